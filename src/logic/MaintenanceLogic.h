@@ -1,0 +1,79 @@
+#pragma once
+
+#include "FbService.h"
+#include "SelectionState.h"
+
+#include <QString>
+
+class PasswordSettings;
+
+// The fourteen system labels, in the order of the recognised-database table.
+enum class SystemLabel {
+    lblKORV, lblKORVFotos, lblFileServer, lblDuv, lblMek, lblMekArq, lblBav,
+    lblBavFotos, lblFep, lblJUX, lblWALP, lblZor, lblPuv, lblKeb,
+};
+constexpr int kSystemLabelCount = 14;
+
+// The operations of the main window that do the maintenance work: the Start command,
+// the three procedures and the identification of the chosen database. They reach the
+// window only through the window operations and message boxes declared here, which
+// the window (or a test's scripted stand-in) implements.
+class MaintenanceLogic {
+public:
+    virtual ~MaintenanceLogic();
+    MaintenanceLogic(const MaintenanceLogic&) = delete;
+    MaintenanceLogic& operator=(const MaintenanceLogic&) = delete;
+
+    // Event handlers.
+    void btnProcedimentoClick(void* Sender = nullptr);
+    void btnSelBancoClick(void* Sender = nullptr);
+    // The dialog's close hook: runs when the user accepts a file, before the dialog
+    // closes, with DialogPath() already the file being accepted.
+    void odDirBaseCanClose(void* Sender, bool& CanClose);
+
+    const SelectionState& State() const { return state_; }
+
+    FbBackup Backup;
+    FbRestore Restore;
+
+protected:
+    // `passwords` must outlive this object.
+    explicit MaintenanceLogic(PasswordSettings& passwords);
+
+    // Window operations.
+    virtual QString PortText() const = 0;
+    virtual void FocusPort() = 0;
+    virtual QString DirBancoText() const = 0;
+    virtual void SetDirBancoText(const QString& text) = 0;
+    virtual int ProcIndex() const = 0; // 0 Backup, 1 Restaurar, 2 Reindexar
+    virtual void SetProcIndex(int index) = 0;
+    virtual void ClearLog() = 0;
+    virtual void AppendLog(const QString& line) = 0;
+    virtual void SetStartEnabled(bool enabled) = 0; // Start alone
+    virtual void HabilitaBotoes(bool bHabilitar) = 0; // Start and Exit together
+    // Runs odDirBase modally; true when a file was accepted. The dialog calls
+    // odDirBaseCanClose on acceptance.
+    virtual bool ExecuteDialog() = 0;
+    // The full path of the file last accepted in odDirBase; empty before the first.
+    virtual QString DialogPath() const = 0;
+    virtual void SetSystemLabelBold(SystemLabel label, bool bold) = 0;
+
+    // Message boxes.
+    virtual void ShowInformation(const QString& text) = 0; // "Informação", OK
+    virtual void ShowError(const QString& text) = 0;       // "Erro", OK
+    virtual bool Confirm(const QString& text) = 0;          // "Confirmar": true for "&Sim"
+    virtual void ShowNotice(const QString& text) = 0;       // application title, no icon, OK
+
+    // Operations, called from within the class.
+    bool ValidaCampos();
+    bool ValidaArqProc();
+    bool ValidaSistema();
+    void GerarBackup();
+    void GerearRestore();
+    void Reindexa();
+    QString CalculaTempo(const QString& Inicio, const QString& Fim) const;
+
+private:
+    SelectionState state_;
+    PasswordSettings& passwords_;
+};

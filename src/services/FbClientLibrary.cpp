@@ -1,0 +1,156 @@
+#include "FbClientLibrary.h"
+
+#include "Exception.h"
+#include "NarrowText.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <dlfcn.h>
+#include <elf.h>
+
+#include <cstring>
+
+using namespace fbapi;
+
+namespace {
+
+const QString kPrefix = QStringLiteral("[FireDAC][Phys][FB]");
+
+#if defined(__x86_64__)
+constexpr const char* kBitness = "x64";
+#elif defined(__i386__)
+constexpr const char* kBitness = "x86";
+#elif defined(__aarch64__)
+constexpr const char* kBitness = "arm64";
+#else
+constexpr const char* kBitness = "unknown";
+#endif
+
+QString MachineName(uint16_t machine)
+{
+    switch (machine) {
+    case EM_386: return QStringLiteral("x86");
+    case EM_X86_64: return QStringLiteral("x64");
+    case EM_AARCH64: return QStringLiteral("arm64");
+    default: return QStringLiteral("machine %1").arg(machine);
+    }
+}
+
+// The processor a library file in `folder` is built for, when it is another than ours.
+QString ForeignArchitecture(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray header = file.read(sizeof(Elf64_Ehdr));
+    if (header.size() < 20 || !header.startsWith(ELFMAG)) return {};
+    uint16_t machine = 0;
+    memcpy(&machine, header.constData() + 18, sizeof machine);
+    const QString arch = MachineName(machine);
+    return arch == QLatin1String(kBitness) ? QString() : arch;
+}
+
+QString TrimReason(QString reason)
+{
+    while (!reason.isEmpty() && (reason.back() == u' ' || reason.back() == u'\n' ||
+                                 reason.back() == u'\r' || reason.back() == u'.'))
+        reason.chop(1);
+    return reason;
+}
+
+} // namespace
+
+FbClientLibrary& FbClientLibrary::Instance()
+{
+    static FbClientLibrary library({QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient.so")});
+    return library;
+}
+
+FbClientLibrary::FbClientLibrary(QStringList names, QString folder)
+    : names_(std::move(names)), folder_(std::move(folder))
+{
+}
+
+void FbClientLibrary::EnsureLoaded()
+{
+    std::lock_guard guard(loadLock_);
+    if (handle_) return;
+
+    QString reason;
+    QString architectureLines;
+    const QDir here(folder_.isEmpty() ? QDir::currentPath() : folder_);
+    for (const QString& name : names_) {
+        const QString path = folder_.isEmpty() ? name : here.filePath(name);
+        handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (handle_) break;
+        reason = TrimReason(QString::fromLocal8Bit(dlerror()));
+        const QString foreign = ForeignArchitecture(here.filePath(name));
+        if (!foreign.isEmpty())
+            architectureLines += QStringLiteral("%1 has unsupported architecture [%2]. Required [%3].\r\n")
+                                     .arg(name, foreign, QLatin1String(kBitness));
+    }
+    if (!handle_) {
+        throw Exception(kPrefix + QStringLiteral("-314. Cannot load vendor library [%1]. ").arg(names_.join(QStringLiteral(" or "))) +
+                        architectureLines + reason + QStringLiteral("\r\n") +
+                        QStringLiteral("Hint: check it is in the PATH or application EXE directories, and has %1 bitness.")
+                            .arg(QLatin1String(kBitness)));
+    }
+    try {
+        ResolveEntryPoints();
+    } catch (...) {
+        dlclose(handle_);
+        handle_ = nullptr;
+        throw;
+    }
+}
+
+void FbClientLibrary::ResolveEntryPoints()
+{
+    QStringList missing;
+    auto resolve = [&](auto& target, const char* name, bool required) {
+        target = reinterpret_cast<std::remove_reference_t<decltype(target)>>(dlsym(handle_, name));
+        if (!target && required) missing << QLatin1String(name);
+    };
+    resolve(isc_service_attach, "isc_service_attach", true);
+    resolve(isc_service_start, "isc_service_start", true);
+    resolve(isc_service_query, "isc_service_query", true);
+    resolve(isc_service_detach, "isc_service_detach", true);
+
+    // A library that tells no version of 2.0 or later only knows isc_interprete.
+    isc_get_client_major_version_t majorVersion = nullptr;
+    resolve(majorVersion, "isc_get_client_major_version", false);
+    const bool modern = majorVersion && majorVersion() >= 2;
+    fb_interpret_ = nullptr;
+    isc_interprete_ = nullptr;
+    if (modern)
+        resolve(fb_interpret_, "fb_interpret", true);
+    else
+        resolve(isc_interprete_, "isc_interprete", true);
+
+    if (!missing.isEmpty())
+        throw Exception(kPrefix + QStringLiteral("-315. Cannot get vendor library entry point[s]. [%1]")
+                                      .arg(missing.join(QStringLiteral(", "))));
+}
+
+QString FbClientLibrary::StatusText(const ISC_STATUS* status) const
+{
+    QString text = kPrefix;
+    const ISC_STATUS* position = status;
+    // isc_interprete writes without a size, so it gets a larger buffer.
+    char buffer[1024];
+    for (bool first = true;; first = false) {
+        buffer[0] = '\0';
+        const ISC_LONG length = fb_interpret_
+            ? fb_interpret_(buffer, 513, &position)
+            : isc_interprete_(buffer, const_cast<ISC_STATUS**>(&position));
+        if (length <= 0 || buffer[0] == '\0') break;
+        if (!first) text += QStringLiteral("\r\n");
+        text += FromNarrow(buffer, static_cast<qsizetype>(strnlen(buffer, sizeof buffer)));
+    }
+    return text;
+}
+
+bool IsErrorStatus(ISC_STATUS status)
+{
+    return status != 0 && (static_cast<uint32_t>(status) & 0xC0000000u) == 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "FbApi.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+
+// The Firebird client library, loaded with dlopen at the first service call and kept
+// until the program ends. A load that fails is tried again at the next call.
+class FbClientLibrary {
+public:
+    // The program's one library, found by the system's library search.
+    static FbClientLibrary& Instance();
+
+    // `names` are tried in order; with a `folder`, each is looked for there alone.
+    explicit FbClientLibrary(QStringList names, QString folder = {});
+    FbClientLibrary(const FbClientLibrary&) = delete;
+    FbClientLibrary& operator=(const FbClientLibrary&) = delete;
+
+    // Raises the "-314" text when no name loads, "-315" when an entry point is missing.
+    void EnsureLoaded();
+
+    // The failure text of a status vector: "[FireDAC][Phys][FB]" and the library's
+    // texts, one per line.
+    QString StatusText(const fbapi::ISC_STATUS* status) const;
+
+    // Attach and detach are made under this lock.
+    std::mutex& AttachLock() { return attachLock_; }
+
+    fbapi::isc_service_attach_t isc_service_attach = nullptr;
+    fbapi::isc_service_start_t isc_service_start = nullptr;
+    fbapi::isc_service_query_t isc_service_query = nullptr;
+    fbapi::isc_service_detach_t isc_service_detach = nullptr;
+
+private:
+    void ResolveEntryPoints();
+
+    const QStringList names_;
+    const QString folder_;
+    void* handle_ = nullptr;
+    fbapi::fb_interpret_t fb_interpret_ = nullptr;
+    fbapi::isc_interprete_t isc_interprete_ = nullptr;
+    std::mutex loadLock_;
+    std::mutex attachLock_;
+};
+
+// A failing status: non-zero with both top bits of the code clear.
+bool IsErrorStatus(fbapi::ISC_STATUS status);

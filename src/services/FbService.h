@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ServiceBlocks.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class FbClientLibrary;
+class WaitCursor;
+
+// The client side of the Firebird Services API: one job per call, run on the
+// calling thread through the server's service manager, its verbose output handed
+// line by line to OnProgress. Every failure raises Exception.
+class FbService {
+public:
+    using TProgressEvent = std::function<void(FbService* ASender, const QString& AMessage)>;
+
+    virtual ~FbService() = default;
+    FbService(const FbService&) = delete;
+    FbService& operator=(const FbService&) = delete;
+
+    QString UserName;
+    QString Password;
+    int32_t Port = 0; // 0: the client library's default port
+    TIBProtocol Protocol = ipLocal;
+    bool Verbose = false;
+    QString Database;
+    QStringList BackupFiles;
+    TProgressEvent OnProgress;
+    WaitCursor* Cursor = nullptr;
+
+    const QString& Host() const { return host_; }
+    // A new host while the protocol is local switches to TCP/IP.
+    void SetHost(const QString& host);
+
+protected:
+    explicit FbService(FbClientLibrary& library);
+    void Execute(const std::function<QByteArray()>& buildStartBlock);
+
+private:
+    void ReadOutput(void* handle);
+
+    FbClientLibrary& library_;
+    QString host_;
+};
+
+class FbBackup : public FbService {
+public:
+    FbBackup();
+    explicit FbBackup(FbClientLibrary& library) : FbService(library) {}
+    void Backup();
+};
+
+enum TFDIBRestoreOption { roReplace = 1 };
+
+class FbRestore : public FbService {
+public:
+    FbRestore();
+    explicit FbRestore(FbClientLibrary& library) : FbService(library) {}
+    unsigned Options = 0; // set of TFDIBRestoreOption
+    void Restore();
+};

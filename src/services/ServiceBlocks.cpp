@@ -1,0 +1,95 @@
+#include "ServiceBlocks.h"
+
+#include "FbApi.h"
+#include "IntegerText.h"
+#include "NarrowText.h"
+
+using namespace fbapi;
+
+namespace {
+
+void AppendShortItem(QByteArray& block, unsigned char item, const QString& text)
+{
+    const QByteArray bytes = ToNarrow(text).left(255);
+    block.append(static_cast<char>(item));
+    block.append(static_cast<char>(bytes.size()));
+    block.append(bytes);
+}
+
+void AppendLongItem(QByteArray& block, unsigned char item, const QString& text)
+{
+    const QByteArray bytes = ToNarrow(text).left(0xFFFF);
+    block.append(static_cast<char>(item));
+    block.append(static_cast<char>(bytes.size() & 0xFF));
+    block.append(static_cast<char>(bytes.size() >> 8));
+    block.append(bytes);
+}
+
+void AppendNumberItem(QByteArray& block, unsigned char item, uint32_t value)
+{
+    block.append(static_cast<char>(item));
+    for (int shift = 0; shift < 32; shift += 8) block.append(static_cast<char>((value >> shift) & 0xFF));
+}
+
+bool IsBlank(const QString& entry)
+{
+    for (QChar c : entry)
+        if (c != u' ') return false;
+    return true;
+}
+
+} // namespace
+
+QByteArray ServiceManagerName(const QString& host, int32_t port, TIBProtocol protocol)
+{
+    QString name;
+    if (protocol == ipTCPIP) {
+        name = host;
+        if (port != 0) name += u'/' + QString::number(port);
+        name += u':';
+    }
+    name += QStringLiteral("service_mgr");
+    return ToNarrow(name);
+}
+
+QByteArray AttachBlock(const QString& userName, const QString& password)
+{
+    QByteArray block;
+    block.append(static_cast<char>(isc_spb_version));
+    block.append(static_cast<char>(isc_spb_current_version));
+    if (!userName.isEmpty()) AppendShortItem(block, isc_spb_user_name, userName);
+    if (!password.isEmpty()) AppendShortItem(block, isc_spb_password, password);
+    return block;
+}
+
+QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose)
+{
+    QByteArray block(1, static_cast<char>(isc_action_svc_backup));
+    AppendLongItem(block, isc_spb_dbname, database);
+    if (verbose) block.append(static_cast<char>(isc_spb_verbose));
+    for (const QString& entry : backupFiles) {
+        if (IsBlank(entry)) continue;
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals < 0) {
+            AppendLongItem(block, isc_spb_bkp_file, entry);
+            continue;
+        }
+        AppendLongItem(block, isc_spb_bkp_file, entry.left(equals));
+        const QString length = entry.mid(equals + 1);
+        if (!length.isEmpty())
+            AppendNumberItem(block, isc_spb_bkp_length, static_cast<uint32_t>(StrToInt(length)));
+    }
+    return block;
+}
+
+QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose,
+                             bool replace)
+{
+    QByteArray block(1, static_cast<char>(isc_action_svc_restore));
+    for (const QString& entry : backupFiles)
+        if (!IsBlank(entry)) AppendLongItem(block, isc_spb_bkp_file, entry);
+    AppendLongItem(block, isc_spb_dbname, database);
+    if (verbose) block.append(static_cast<char>(isc_spb_verbose));
+    AppendNumberItem(block, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
+    return block;
+}

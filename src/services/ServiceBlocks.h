@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The byte blocks a service call sends. Texts go in the locale's narrow character set.
+
+enum TIBProtocol { ipLocal, ipTCPIP };
+
+// "localhost/3050:service_mgr"; the port is left out when it is 0.
+QByteArray ServiceManagerName(const QString& host, int32_t port, TIBProtocol protocol);
+
+// Version 2 service parameter block with the login; empty texts are left out,
+// longer ones cut to 255 bytes.
+QByteArray AttachBlock(const QString& userName, const QString& password);
+
+// Raises EConvertError when an entry's length after "=" is not a whole number.
+QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose);
+
+QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose,
+                             bool replace);

@@ -1,0 +1,94 @@
+#include "PrivateFirebird.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+QString GeneratePassword()
+{
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789";
+    QString password;
+    for (int i = 0; i < 16; ++i)
+        password += QChar(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+    return password;
+}
+
+} // namespace
+
+PrivateFirebird& PrivateFirebird::Shared()
+{
+    static std::unique_ptr<PrivateFirebird> server(new PrivateFirebird);
+    return *server;
+}
+
+PrivateFirebird::PrivateFirebird() : root_(QDir::tempPath() + QStringLiteral("/fbtest-XXXXXX"))
+{
+    if (!root_.isValid()) throw std::runtime_error("cannot create the server folder");
+    port_ = Run({QStringLiteral("start"), root_.path(), QStringLiteral("--owner"), QString::number(getpid())})
+                .trimmed()
+                .toInt();
+    QFile file(root_.filePath(QStringLiteral("sysdba.password")));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("no SYSDBA password");
+    sysdbaPassword_ = QString::fromUtf8(file.readAll());
+    passwords_.insert(QStringLiteral("SYSDBA"), sysdbaPassword_);
+    QDir(root_.path()).mkpath(QStringLiteral("data"));
+}
+
+PrivateFirebird::~PrivateFirebird()
+{
+    try {
+        Run({QStringLiteral("stop"), root_.path()});
+    } catch (...) {
+    }
+}
+
+QString PrivateFirebird::DataDir() const { return root_.filePath(QStringLiteral("data")); }
+
+QString PrivateFirebird::Password(const QString& account)
+{
+    auto it = passwords_.find(account);
+    if (it != passwords_.end()) return *it;
+    const QString password = GeneratePassword();
+    Run({QStringLiteral("user"), root_.path(), account, password});
+    passwords_.insert(account, password);
+    return password;
+}
+
+void PrivateFirebird::CreateDatabase(const QString& account, const QString& path, const QString& sql)
+{
+    QTemporaryDir scratch;
+    const QString sqlFile = scratch.filePath(QStringLiteral("init.sql"));
+    QFile file(sqlFile);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the SQL file");
+    file.write(sql.toUtf8());
+    file.close();
+    Run({QStringLiteral("createdb"), root_.path(), account, Password(account), path, sqlFile});
+}
+
+QString PrivateFirebird::Query(const QString& account, const QString& path, const QString& sql)
+{
+    return Run({QStringLiteral("sql"), root_.path(), account, Password(account), path}, sql.toUtf8());
+}
+
+QString PrivateFirebird::Run(const QStringList& arguments, const QByteArray& input) const
+{
+    QProcess process;
+    process.start(QStringLiteral(PRIVATE_FIREBIRD_SCRIPT), arguments);
+    if (!process.waitForStarted()) throw std::runtime_error("cannot run the server script");
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    const QByteArray out = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw std::runtime_error(("private-firebird " + arguments.value(0).toStdString() + " failed: " +
+                                  process.readAllStandardError().toStdString() + out.toStdString()));
+    return QString::fromUtf8(out);
+}

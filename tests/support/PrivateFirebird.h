@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+
+// A private Firebird server for the tests: its own root folder, security database
+// and loopback port, started on first use and stopped when the test process ends
+// (a watchdog stops it too if the process is killed).
+class PrivateFirebird {
+public:
+    static PrivateFirebird& Shared();
+
+    PrivateFirebird();
+    ~PrivateFirebird();
+    PrivateFirebird(const PrivateFirebird&) = delete;
+    PrivateFirebird& operator=(const PrivateFirebird&) = delete;
+
+    int Port() const { return port_; }
+    // A folder in which the tests may put databases and backups.
+    QString DataDir() const;
+    QString SysdbaPassword() const { return sysdbaPassword_; }
+
+    // The password of `account`, created with a generated password on first use.
+    QString Password(const QString& account);
+    // Creates a database owned by `account`, then runs `sql` in it.
+    void CreateDatabase(const QString& account, const QString& path, const QString& sql = {});
+    // Runs `sql` as `account` in an existing database; returns isql's output.
+    QString Query(const QString& account, const QString& path, const QString& sql);
+
+    // Runs the server script; raises std::runtime_error when it fails.
+    QString Run(const QStringList& arguments, const QByteArray& input = {}) const;
+
+private:
+    QTemporaryDir root_;
+    int port_ = 0;
+    QString sysdbaPassword_;
+    QMap<QString, QString> passwords_;
+};
