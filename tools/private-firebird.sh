@@ -79,7 +79,8 @@ CONF
     printf "create database '%s/security3.fdb';\ncreate user SYSDBA password '%s';\ncommit;\n" "$root" "$sysdba" \
         | FIREBIRD=$root "$ISQL" -q -user SYSDBA >/dev/null
 
-    FIREBIRD=$root FIREBIRD_LOCK=$root/lock FIREBIRD_TMP=$root/tmp \
+    # The server reads file names in its locale's character set: UTF-8, as the desktop sends them.
+    LC_ALL=C.UTF-8 FIREBIRD=$root FIREBIRD_LOCK=$root/lock FIREBIRD_TMP=$root/tmp \
         setsid "$SERVER" -e "$root" </dev/null >"$root/server.log" 2>&1 &
     local pid=$!
     echo "$pid" >"$root/server.pid"

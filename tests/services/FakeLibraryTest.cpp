@@ -1,0 +1,294 @@
+// The service client against a scripted stand-in for the client library: answers
+// and failures that a real server does not give on demand.
+#include "Exception.h"
+#include "FbClientLibrary.h"
+#include "FbService.h"
+#include "ServiceBlocks.h"
+#include "WaitCursor.h"
+#include "fake_fbclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+namespace {
+
+const QStringList kNames{QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient.so")};
+
+FakeScript* ScriptOf(const char* folder)
+{
+    const QByteArray path = QByteArray(folder) + "/libfbclient.so.2";
+    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL); // kept open: the script lives in it
+    if (!handle) throw std::runtime_error(dlerror());
+    auto reset = reinterpret_cast<FakeScript* (*)()>(dlsym(handle, "fake_script"));
+    return reset();
+}
+
+void SetLine(FakeScript* s, int index, const QByteArray& text)
+{
+    unsigned char* a = s->answers[index];
+    a[0] = 62;
+    a[1] = static_cast<unsigned char>(text.size() & 0xFF);
+    a[2] = static_cast<unsigned char>(text.size() >> 8);
+    memcpy(a + 3, text.constData(), static_cast<size_t>(text.size()));
+    s->answer_count = std::max(s->answer_count, index + 1);
+}
+
+class CountingCursor : public WaitCursor {
+public:
+    void StartWait() override { ++starts; }
+    void StopWait() override { ++stops; }
+    int starts = 0;
+    int stops = 0;
+};
+
+QString MessageOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no failure>");
+}
+
+class FakeLibrary : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        script = ScriptOf(FAKE_COMPLETE_DIR);
+        backup.Cursor = &cursor;
+        restore.Cursor = &cursor;
+        backup.OnProgress = restore.OnProgress = [this](FbService* sender, const QString& text) {
+            EXPECT_TRUE(sender == &backup || sender == &restore);
+            lines << text;
+        };
+        backup.Database = QStringLiteral("/d/X.FDB");
+        backup.BackupFiles = QStringList{QStringLiteral("/d/X.FBK")};
+    }
+
+    FakeScript* script = nullptr;
+    FbClientLibrary library{kNames, QStringLiteral(FAKE_COMPLETE_DIR)};
+    FbBackup backup{library};
+    FbRestore restore{library};
+    CountingCursor cursor;
+    QStringList lines;
+};
+
+TEST_F(FakeLibrary, DeliversEveryTextInOrderAndDetaches)
+{
+    SetLine(script, 0, "gbak: first");
+    script->answers[1][0] = 67; // running: an empty text
+    SetLine(script, 2, "gbak: second");
+    backup.Backup();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("gbak: first"), QString(), QStringLiteral("gbak: second")}));
+    EXPECT_EQ(script->attach_calls, 1);
+    EXPECT_EQ(script->start_calls, 1);
+    EXPECT_EQ(script->query_calls, 4);
+    EXPECT_EQ(script->detach_calls, 1);
+    EXPECT_EQ(cursor.starts, 1);
+    EXPECT_EQ(cursor.stops, 1);
+}
+
+TEST_F(FakeLibrary, AnItemOtherThanLineOrRunningEndsTheOutput)
+{
+    SetLine(script, 0, "one");
+    script->answers[1][0] = 2; // isc_info_truncated
+    SetLine(script, 2, "never read");
+    backup.Backup();
+    EXPECT_EQ(lines, QStringList{QStringLiteral("one")});
+    EXPECT_EQ(script->query_calls, 2);
+}
+
+TEST_F(FakeLibrary, LengthPastTheBufferFailsTheCallAndStillDetaches)
+{
+    SetLine(script, 0, "before");
+    script->answers[1][0] = 62;
+    script->answers[1][1] = 0xFF;
+    script->answers[1][2] = 0x7F;
+    script->answer_count = 2;
+    const QString message = MessageOf([&] { backup.Backup(); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("[FireDAC][Phys][FB]Resposta inválida do servidor"))) << message.toStdString();
+    EXPECT_EQ(lines, QStringList{QStringLiteral("before")});
+    EXPECT_EQ(script->detach_calls, 1);
+    EXPECT_EQ(cursor.stops, 1);
+}
+
+struct FailureCase {
+    const char* name;
+    intptr_t attach, start, detach;
+    int queryFailAt;
+    const char* message;
+    int starts, detaches;
+    int linesKept;
+};
+
+class FakeFailures : public FakeLibrary, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FakeFailures, ReachTheCallerWithTheirText)
+{
+    const FailureCase& c = GetParam();
+    script->attach_status = c.attach;
+    script->start_status = c.start;
+    script->detach_status = c.detach;
+    script->query_fail_at = c.queryFailAt;
+    script->query_status = 335544000;
+    SetLine(script, 0, "line before the failure");
+    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), QString::fromUtf8(c.message)) << c.name;
+    EXPECT_EQ(script->start_calls, c.starts) << c.name;
+    EXPECT_EQ(script->detach_calls, c.detaches) << c.name;
+    EXPECT_EQ(lines.size(), c.linesKept) << c.name;
+    EXPECT_EQ(cursor.stops, 1) << c.name;
+
+    // The object keeps its settings and works again.
+    script = ScriptOf(FAKE_COMPLETE_DIR);
+    lines.clear();
+    SetLine(script, 0, "again");
+    EXPECT_NO_THROW(backup.Backup()) << c.name;
+    EXPECT_EQ(lines, QStringList{QStringLiteral("again")}) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FakeFailures, testing::Values(
+    FailureCase{"attach refused", 335544472, 0, 0, -1,
+                "[FireDAC][Phys][FB]fake error 335544472\r\nfake detail", 0, 0, 0},
+    FailureCase{"start refused", 0, 335544344, 0, -1,
+                "[FireDAC][Phys][FB]fake error 335544344\r\nfake detail", 1, 1, 0},
+    FailureCase{"query fails after a line", 0, 0, 0, 1,
+                "[FireDAC][Phys][FB]fake error 335544000\r\nfake detail", 1, 1, 1},
+    FailureCase{"detach fails after success", 0, 0, 335544001, -1,
+                "[FireDAC][Phys][FB]fake error 335544001\r\nfake detail", 1, 1, 1},
+    FailureCase{"detach failure replaces the query's", 0, 0, 335544002, 1,
+                "[FireDAC][Phys][FB]fake error 335544002\r\nfake detail", 1, 1, 1}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(FakeLibrary, StatusWithATopBitSetIsNoFailure)
+{
+    for (intptr_t status : {intptr_t(0x40000001), intptr_t(0x80000001), intptr_t(0xC0000001)}) {
+        script = ScriptOf(FAKE_COMPLETE_DIR);
+        script->attach_status = status;
+        script->start_status = status;
+        script->detach_status = status;
+        EXPECT_NO_THROW(backup.Backup()) << std::hex << status;
+        EXPECT_EQ(script->detach_calls, 1);
+    }
+}
+
+TEST_F(FakeLibrary, LengthConversionFailsAfterTheAttachAndBeforeAnyJob)
+{
+    backup.BackupFiles = QStringList{QStringLiteral("/srv/a=b/X.FBK")};
+    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), QStringLiteral("'b/X.FBK' is not a valid integer value"));
+    EXPECT_EQ(script->attach_calls, 1);
+    EXPECT_EQ(script->start_calls, 0);
+    EXPECT_EQ(script->detach_calls, 1);
+}
+
+TEST_F(FakeLibrary, ProgressHandlerFailurePassesUnchangedAfterTheDetach)
+{
+    SetLine(script, 0, "one");
+    backup.OnProgress = [](FbService*, const QString&) { throw std::logic_error("handler"); };
+    EXPECT_THROW(backup.Backup(), std::logic_error);
+    EXPECT_EQ(script->detach_calls, 1);
+    EXPECT_EQ(cursor.stops, 1);
+}
+
+TEST_F(FakeLibrary, RestoreSendsItsBlockWithReplace)
+{
+    restore.Options = roReplace;
+    restore.Verbose = true;
+    restore.Database = QStringLiteral("/d/X.FDB");
+    restore.BackupFiles = QStringList{QStringLiteral("/d/X.FBK")};
+    restore.Restore();
+    const QByteArray sent(reinterpret_cast<const char*>(script->last_start_block), script->last_start_length);
+    EXPECT_EQ(sent, RestoreStartBlock(restore.BackupFiles, restore.Database, true, true));
+    EXPECT_EQ(static_cast<unsigned char>(sent.right(4)[1]), 0x10); // isc_spb_res_replace
+}
+
+TEST_F(FakeLibrary, OldLibraryIsAskedWithIscInterprete)
+{
+    script->major_version = 1;
+    FbClientLibrary oldLibrary(kNames, QStringLiteral(FAKE_COMPLETE_DIR));
+    FbBackup old(oldLibrary);
+    script->attach_status = 335544472;
+    EXPECT_EQ(MessageOf([&] { old.Backup(); }), QStringLiteral("[FireDAC][Phys][FB]fake error 335544472\r\nfake detail"));
+    EXPECT_GT(script->isc_interprete_calls, 0);
+    EXPECT_EQ(script->fb_interpret_calls, 0);
+}
+
+TEST(ServiceSettings, InitialValuesAndTheHostRule)
+{
+    FbRestore restore;
+    EXPECT_TRUE(restore.UserName.isEmpty());
+    EXPECT_TRUE(restore.Password.isEmpty());
+    EXPECT_TRUE(restore.Host().isEmpty());
+    EXPECT_EQ(restore.Port, 0);
+    EXPECT_EQ(restore.Protocol, ipLocal);
+    EXPECT_FALSE(restore.Verbose);
+    EXPECT_TRUE(restore.Database.isEmpty());
+    EXPECT_TRUE(restore.BackupFiles.isEmpty());
+    EXPECT_EQ(restore.Options, 0u);
+
+    restore.SetHost(QString());
+    EXPECT_EQ(restore.Protocol, ipLocal);
+    restore.SetHost(QStringLiteral("localhost"));
+    EXPECT_EQ(restore.Protocol, ipTCPIP);
+    restore.Protocol = ipLocal;
+    restore.SetHost(QStringLiteral("localhost")); // the same host: no change
+    EXPECT_EQ(restore.Protocol, ipLocal);
+}
+
+TEST(ClientLibraryLoad, MissingLibraryNamesBothFilesAndIsTriedAgainLater)
+{
+    QTemporaryDir folder;
+    // A file of another processor in the folder is named in the text.
+    QFile foreign(folder.filePath(QStringLiteral("libfbclient.so")));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    QByteArray header(64, '\0');
+    header.replace(0, 4, "\x7f" "ELF");
+    header[4] = 1;  // 32-bit
+    header[5] = 1;  // little endian
+    header[18] = 3; // EM_386
+    foreign.write(header);
+    foreign.close();
+
+    FbClientLibrary library(kNames, folder.path());
+    FbBackup backup(library);
+    CountingCursor cursor;
+    backup.Cursor = &cursor;
+    const QString message = MessageOf([&] { backup.Backup(); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral(
+        "[FireDAC][Phys][FB]-314. Cannot load vendor library [libfbclient.so.2 or libfbclient.so]. "
+        "libfbclient.so has unsupported architecture [x86]. Required [x64].\r\n")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral(
+        "\r\nHint: check it is in the PATH or application EXE directories, and has x64 bitness.")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral(".\r\nHint"))) << "the reason keeps no full stop";
+    EXPECT_EQ(cursor.stops, 1);
+
+    FakeScript* script = ScriptOf(FAKE_COMPLETE_DIR);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_COMPLETE_DIR "/libfbclient.so.2"),
+                            folder.filePath(QStringLiteral("libfbclient.so.2"))));
+    EXPECT_EQ(script->attach_calls, 0) << "nothing reached the server";
+    // The copy is another file, so it carries its own script: reset and check it.
+    FakeScript* copied = ScriptOf(folder.path().toUtf8().constData());
+    EXPECT_NO_THROW(backup.Backup());
+    EXPECT_EQ(copied->attach_calls, 1);
+}
+
+TEST(ClientLibraryLoad, MissingEntryPointIsNamedAndNothingIsSent)
+{
+    FakeScript* script = ScriptOf(FAKE_PARTIAL_DIR);
+    FbClientLibrary library(kNames, QStringLiteral(FAKE_PARTIAL_DIR));
+    FbBackup backup(library);
+    EXPECT_EQ(MessageOf([&] { backup.Backup(); }),
+              QStringLiteral("[FireDAC][Phys][FB]-315. Cannot get vendor library entry point[s]. [isc_service_query]"));
+    EXPECT_EQ(script->attach_calls, 0);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "Exception.h"
+#include "ServiceBlocks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values) bytes.append(static_cast<char>(v));
+    return bytes;
+}
+
+const QByteArray kDatabase("C:\\B\\X.FDB");
+const QByteArray kBackup("C:\\B\\X.FBK");
+
+TEST(AttachBlock, SysdbaWithPassword)
+{
+    const QByteArray expected = Bytes({0x02, 0x02, 0x1C, 0x06}) + "SYSDBA" + Bytes({0x1D, 0x09}) + "masterkey";
+    EXPECT_EQ(AttachBlock(QStringLiteral("SYSDBA"), QStringLiteral("masterkey")), expected);
+}
+
+TEST(AttachBlock, EmptyLoginSendsOnlyTheVersion)
+{
+    EXPECT_EQ(AttachBlock({}, {}), Bytes({0x02, 0x02}));
+    EXPECT_EQ(AttachBlock(QStringLiteral("DUV"), {}), Bytes({0x02, 0x02, 0x1C, 0x03}) + "DUV");
+    EXPECT_EQ(AttachBlock({}, QStringLiteral("pw")), Bytes({0x02, 0x02, 0x1D, 0x02}) + "pw");
+}
+
+TEST(AttachBlock, LongAccountAndPasswordAreCutTo255Bytes)
+{
+    const QString account(300, u'A');
+    const QString password(256, u'p');
+    const QByteArray expected = Bytes({0x02, 0x02, 0x1C, 0xFF}) + QByteArray(255, 'A') + Bytes({0x1D, 0xFF}) +
+                                QByteArray(255, 'p');
+    EXPECT_EQ(AttachBlock(account, password), expected);
+}
+
+TEST(BackupStartBlock, OneDatabaseOneFileVerbose)
+{
+    const QByteArray expected = Bytes({0x01, 0x6A, 0x0A, 0x00}) + kDatabase + Bytes({0x6B}) +
+                                Bytes({0x05, 0x0A, 0x00}) + kBackup;
+    EXPECT_EQ(BackupStartBlock(QString::fromLatin1(kDatabase), {QString::fromLatin1(kBackup)}, true), expected);
+}
+
+TEST(BackupStartBlock, BlankEntriesAreSkippedAndLengthsFollowTheirFile)
+{
+    const QStringList files{QString(), QStringLiteral("   "), QStringLiteral("/b/1.FBK=2048"),
+                            QStringLiteral("/b/2.FBK"), QStringLiteral("/b/3.FBK=")};
+    const QByteArray expected = Bytes({0x01, 0x6A, 0x05, 0x00}) + "/d.db" +
+                                Bytes({0x05, 0x08, 0x00}) + "/b/1.FBK" + Bytes({0x07, 0x00, 0x08, 0x00, 0x00}) +
+                                Bytes({0x05, 0x08, 0x00}) + "/b/2.FBK" +
+                                Bytes({0x05, 0x08, 0x00}) + "/b/3.FBK";
+    EXPECT_EQ(BackupStartBlock(QStringLiteral("/d.db"), files, false), expected);
+}
+
+TEST(BackupStartBlock, NoFilesSendsNoFileItem)
+{
+    EXPECT_EQ(BackupStartBlock(QStringLiteral("/d.db"), {QStringLiteral(" ")}, true),
+              Bytes({0x01, 0x6A, 0x05, 0x00}) + "/d.db" + Bytes({0x6B}));
+}
+
+TEST(BackupStartBlock, TextAfterEqualsMustBeAWholeNumber)
+{
+    try {
+        BackupStartBlock(QStringLiteral("/d.db"), {QStringLiteral("/srv/a=b/X.FBK")}, true);
+        FAIL() << "the length text was accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("'b/X.FBK' is not a valid integer value"));
+    }
+}
+
+TEST(BackupStartBlock, LongPathIsCutTo65535Bytes)
+{
+    const QByteArray block = BackupStartBlock(QString(70000, u'd'), {}, false);
+    EXPECT_EQ(block.left(4), Bytes({0x01, 0x6A, 0xFF, 0xFF}));
+    EXPECT_EQ(block.size(), 1 + 3 + 65535);
+}
+
+TEST(RestoreStartBlock, ReplaceOneFileVerbose)
+{
+    const QByteArray expected = Bytes({0x02, 0x05, 0x0A, 0x00}) + kBackup + Bytes({0x6A, 0x0A, 0x00}) + kDatabase +
+                                Bytes({0x6B, 0x6C, 0x00, 0x10, 0x00, 0x00});
+    EXPECT_EQ(RestoreStartBlock({QString::fromLatin1(kBackup)}, QString::fromLatin1(kDatabase), true, true),
+              expected);
+}
+
+TEST(RestoreStartBlock, WithoutReplaceCreatesAndEqualsIsPartOfThePath)
+{
+    const QByteArray block = RestoreStartBlock({QStringLiteral(""), QStringLiteral("/a=b/X.FBK")},
+                                               QStringLiteral("/d.db"), false, false);
+    EXPECT_EQ(block, Bytes({0x02, 0x05, 0x0A, 0x00}) + "/a=b/X.FBK" + Bytes({0x6A, 0x05, 0x00}) + "/d.db" +
+                         Bytes({0x6C, 0x00, 0x20, 0x00, 0x00}));
+}
+
+struct NameCase {
+    const char* host;
+    int32_t port;
+    TIBProtocol protocol;
+    const char* expected;
+};
+
+class ServiceManagerNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(ServiceManagerNames, Builds)
+{
+    const NameCase& c = GetParam();
+    EXPECT_EQ(ServiceManagerName(QString::fromLatin1(c.host), c.port, c.protocol), QByteArray(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, ServiceManagerNames, testing::Values(
+    NameCase{"localhost", 3050, ipTCPIP, "localhost/3050:service_mgr"},
+    NameCase{"localhost", 0, ipTCPIP, "localhost:service_mgr"},
+    NameCase{"localhost", -5, ipTCPIP, "localhost/-5:service_mgr"},
+    NameCase{"localhost", 70000, ipTCPIP, "localhost/70000:service_mgr"},
+    NameCase{"localhost", INT32_MIN, ipTCPIP, "localhost/-2147483648:service_mgr"},
+    NameCase{"", 3050, ipLocal, "service_mgr"}));
+
+} // namespace

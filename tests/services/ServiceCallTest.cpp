@@ -1,0 +1,200 @@
+// Backups and restores through the service client against a private Firebird server.
+#include "Exception.h"
+#include "FbService.h"
+#include "PrivateFirebird.h"
+#include "WaitCursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+const QString kAccount = QStringLiteral("MKLHEUR2");
+const QString kTable = QStringLiteral(
+    "create table clientes (id integer primary key, nome varchar(40));\n"
+    "create index clientes_nome on clientes (nome);\n"
+    "commit;\n"
+    "insert into clientes values (1, 'Ana');\n"
+    "insert into clientes values (2, 'Bruno');\n");
+
+class CountingCursor : public WaitCursor {
+public:
+    void StartWait() override { ++starts; }
+    void StopWait() override { ++stops; }
+    int starts = 0;
+    int stops = 0;
+};
+
+class ServiceCall : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = QDir(server.DataDir()).filePath(QString::fromUtf8(
+            testing::UnitTest::GetInstance()->current_test_info()->name()));
+        QDir().mkpath(folder);
+        database = folder + QStringLiteral("/KORV2021.FDB");
+        backupFile = folder + QStringLiteral("/KORV2021.FBK");
+        server.CreateDatabase(kAccount, database, kTable);
+        for (FbService* service : {static_cast<FbService*>(&backup), static_cast<FbService*>(&restore)}) {
+            service->UserName = kAccount;
+            service->Password = server.Password(kAccount);
+            service->SetHost(QStringLiteral("localhost"));
+            service->Port = server.Port();
+            service->Verbose = true;
+            service->Cursor = &cursor;
+            service->OnProgress = [this](FbService*, const QString& text) { lines << text; };
+        }
+        restore.Options = roReplace;
+        backup.Database = database;
+        backup.BackupFiles = QStringList{backupFile};
+        restore.Database = database;
+        restore.BackupFiles = QStringList{backupFile};
+    }
+
+    QString Rows(const QString& path)
+    {
+        return server.Query(kAccount, path, QStringLiteral("select id, nome from clientes order by id;"));
+    }
+
+    QString MessageOf(const std::function<void()>& call)
+    {
+        try {
+            call();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QStringLiteral("<no failure>");
+    }
+
+    PrivateFirebird& server = PrivateFirebird::Shared();
+    QString folder, database, backupFile;
+    FbBackup backup;
+    FbRestore restore;
+    CountingCursor cursor;
+    QStringList lines;
+};
+
+qsizetype IndexOf(const QStringList& lines, const QString& part)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(part)) return i;
+    return -1;
+}
+
+TEST_F(ServiceCall, VerboseBackupDeliversTheServerLinesInOrder)
+{
+    backup.Backup();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("gbak:readied database"))) << lines.first().toStdString();
+    const qsizetype created = IndexOf(lines, QStringLiteral("creating file"));
+    const qsizetype table = IndexOf(lines, QStringLiteral("CLIENTES"));
+    const qsizetype closing = IndexOf(lines, QStringLiteral("closing file, committing, and finishing"));
+    EXPECT_GE(created, 0);
+    EXPECT_GT(table, created);
+    EXPECT_EQ(closing, lines.size() - 1) << "the call returned before the job's last line";
+    EXPECT_GT(QFileInfo(backupFile).size(), 0);
+    EXPECT_EQ(cursor.starts, 1);
+    EXPECT_EQ(cursor.stops, 1);
+}
+
+TEST_F(ServiceCall, RestoreReplacesTheExistingDatabase)
+{
+    const QString before = Rows(database);
+    backup.Backup();
+    server.Query(kAccount, database, QStringLiteral("delete from clientes where id = 1; "
+                                                    "insert into clientes values (3, 'Carla'); commit;"));
+    ASSERT_NE(Rows(database), before);
+
+    lines.clear();
+    restore.Restore();
+    EXPECT_EQ(Rows(database), before);
+    EXPECT_GE(IndexOf(lines, QStringLiteral("CLIENTES")), 0);
+}
+
+struct Failure {
+    const char* name;
+    std::function<void(FbBackup&, PrivateFirebird&)> spoil;
+    const char* serverWords;
+};
+
+class ServiceFailures : public ServiceCall, public testing::WithParamInterface<Failure> {};
+
+TEST_P(ServiceFailures, FailWithTheServerWordsAndLeaveTheObjectUsable)
+{
+    const QString password = backup.Password;
+    const int32_t port = backup.Port;
+    const QString source = backup.Database;
+
+    GetParam().spoil(backup, server);
+    const QString message = MessageOf([&] { backup.Backup(); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("[FireDAC][Phys][FB]"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().serverWords))) << message.toStdString();
+    EXPECT_EQ(cursor.stops, 1);
+
+    backup.Password = password;
+    backup.Port = port;
+    backup.Database = source;
+    lines.clear();
+    EXPECT_NO_THROW(backup.Backup());
+    EXPECT_GE(IndexOf(lines, QStringLiteral("closing file")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServiceFailures, testing::Values(
+    Failure{"wrong_password", [](FbBackup& b, PrivateFirebird&) { b.Password = QStringLiteral("errada"); },
+            "Your user name and password are not defined"},
+    Failure{"closed_port", [](FbBackup& b, PrivateFirebird&) { b.Port = 1; },
+            "Unable to complete network request to host"},
+    Failure{"missing_database", [](FbBackup& b, PrivateFirebird& s) {
+                b.Database = s.DataDir() + QStringLiteral("/nao-existe/DUV.FDB");
+            },
+            "nao-existe/DUV.FDB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServiceCall, FailedJobKeepsTheLinesDeliveredBeforeIt)
+{
+    // Restoring a database file as if it were a backup: the server starts the job,
+    // talks, then fails.
+    restore.BackupFiles = QStringList{database};
+    restore.Database = folder + QStringLiteral("/OUTRO.FDB");
+    const QString message = MessageOf([&] { restore.Restore(); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("[FireDAC][Phys][FB]"))) << message.toStdString();
+    EXPECT_GT(message.size(), QStringLiteral("[FireDAC][Phys][FB]").size());
+    EXPECT_FALSE(lines.isEmpty()) << "the server's lines before the failure were lost";
+    EXPECT_EQ(Rows(database).contains(QStringLiteral("Bruno")), true) << "the source was touched";
+}
+
+TEST_F(ServiceCall, NonAsciiPathGoesToTheServerAndBackIntact)
+{
+    const QString accented = folder + QStringLiteral("/Configuração");
+    QDir().mkpath(accented);
+    const QString source = accented + QStringLiteral("/ção.FDB");
+    const QString target = accented + QStringLiteral("/ção.FBK");
+    server.CreateDatabase(kAccount, source, kTable);
+
+    backup.Database = source;
+    backup.BackupFiles = QStringList{target};
+    backup.Backup();
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_GE(IndexOf(lines, source), 0) << "the server's lines name the path as sent";
+
+    restore.BackupFiles = QStringList{target};
+    restore.Database = accented + QStringLiteral("/restaurado.FDB");
+    restore.Restore();
+    EXPECT_EQ(Rows(restore.Database), Rows(database));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // As the program does at start-up, and before the client library is loaded, which
+    // fixes its own character set then: these tests run under a UTF-8 locale.
+    setlocale(LC_ALL, "C.UTF-8");
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
