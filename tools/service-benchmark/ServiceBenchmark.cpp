@@ -1,0 +1,171 @@
+// Times verbose backups and restores through the service client against fbsvcmgr on
+// a private server, alternating the two, and prints the medians and their ratio.
+//
+//   service-benchmark [--tables N] [--rows N] [--runs N]
+#include "FbService.h"
+#include "PrivateFirebird.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Options {
+    int tables = 1000;
+    int rows = 1000000;
+    int runs = 5;
+};
+
+Options ParseOptions(const QStringList& arguments)
+{
+    Options options;
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        const int value = arguments[i + 1].toInt();
+        if (arguments[i] == QLatin1String("--tables")) options.tables = value;
+        else if (arguments[i] == QLatin1String("--rows")) options.rows = value;
+        else if (arguments[i] == QLatin1String("--runs")) options.runs = value;
+    }
+    return options;
+}
+
+QString SchemaSql(const Options& options)
+{
+    QString sql;
+    for (int t = 0; t < options.tables; ++t)
+        sql += QStringLiteral("create table t%1 (id integer primary key, nome varchar(40), valor numeric(12,2), "
+                              "criado timestamp);\n").arg(t);
+    sql += QStringLiteral("create table grande (id integer primary key, nome varchar(40), valor integer);\n"
+                          "commit;\n"
+                          "set term ^ ;\n"
+                          "execute block as declare i integer = 0; begin\n"
+                          "  while (i < %1) do begin\n"
+                          "    insert into grande values (:i, 'linha ' || :i, :i * 2); i = i + 1;\n"
+                          "  end\n"
+                          "end^\n"
+                          "set term ; ^\n").arg(options.rows);
+    return sql;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double TimeFbsvcmgr(const QStringList& arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral("fbsvcmgr"), arguments);
+    process.waitForFinished(-1);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (process.exitCode() != 0) {
+        std::fprintf(stderr, "fbsvcmgr failed: %s\n", process.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return seconds;
+}
+
+template <typename Call>
+double TimeClient(Call call)
+{
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void Report(const char* job, const std::vector<double>& client, const std::vector<double>& fbsvcmgr, long lines)
+{
+    const double c = Median(client);
+    const double f = Median(fbsvcmgr);
+    std::printf("%-8s client median %7.3f s | fbsvcmgr median %7.3f s | ratio %.3f | %ld lines\n", job, c, f, c / f,
+                lines);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setlocale(LC_ALL, "");
+    QCoreApplication app(argc, argv);
+    const Options options = ParseOptions(app.arguments());
+
+    PrivateFirebird server;
+    const QString account = QStringLiteral("MKLHEUR2");
+    const QString password = server.Password(account);
+    const QString database = server.DataDir() + QStringLiteral("/KORV2021.FDB");
+    const QString backupFile = server.DataDir() + QStringLiteral("/KORV2021.FBK");
+    const QString restored = server.DataDir() + QStringLiteral("/RESTAURADO.FDB");
+    const QString serviceManager = QStringLiteral("localhost/%1:service_mgr").arg(server.Port());
+
+    std::printf("building a database of %d tables and one of %d rows...\n", options.tables, options.rows);
+    std::fflush(stdout);
+    server.CreateDatabase(account, database, SchemaSql(options));
+
+    long lines = 0;
+    FbBackup backup;
+    FbRestore restore;
+    for (FbService* service : {static_cast<FbService*>(&backup), static_cast<FbService*>(&restore)}) {
+        service->UserName = account;
+        service->Password = password;
+        service->SetHost(QStringLiteral("localhost"));
+        service->Port = server.Port();
+        service->Verbose = true;
+        service->OnProgress = [&lines](FbService*, const QString&) { ++lines; };
+    }
+    backup.Database = database;
+    backup.BackupFiles = QStringList{backupFile};
+    restore.Options = roReplace;
+    restore.Database = restored;
+    restore.BackupFiles = QStringList{backupFile};
+
+    const QStringList login{serviceManager, QStringLiteral("user"), account, QStringLiteral("password"), password};
+    const QStringList fbsvcmgrBackup = login + QStringList{QStringLiteral("action_backup"), QStringLiteral("dbname"),
+                                                           database, QStringLiteral("bkp_file"), backupFile,
+                                                           QStringLiteral("verbose")};
+    const QStringList fbsvcmgrRestore = login + QStringList{QStringLiteral("action_restore"), QStringLiteral("bkp_file"),
+                                                            backupFile, QStringLiteral("dbname"), restored,
+                                                            QStringLiteral("res_replace"), QStringLiteral("verbose")};
+
+    std::vector<double> clientBackup, toolBackup, clientRestore, toolRestore;
+    long backupLines = 0, restoreLines = 0;
+    for (int run = 0; run < options.runs; ++run) {
+        // Alternate which goes first, so that neither always meets a warm cache.
+        const bool clientFirst = run % 2 == 0;
+        lines = 0;
+        if (clientFirst) clientBackup.push_back(TimeClient([&] { backup.Backup(); }));
+        toolBackup.push_back(TimeFbsvcmgr(fbsvcmgrBackup));
+        if (!clientFirst) clientBackup.push_back(TimeClient([&] { backup.Backup(); }));
+        backupLines = lines;
+
+        lines = 0;
+        if (clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }));
+        toolRestore.push_back(TimeFbsvcmgr(fbsvcmgrRestore));
+        if (!clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }));
+        restoreLines = lines;
+        std::printf("run %d: backup %.3f / %.3f s, restore %.3f / %.3f s\n", run + 1, clientBackup.back(),
+                    toolBackup.back(), clientRestore.back(), toolRestore.back());
+        std::fflush(stdout);
+    }
+
+    Report("backup", clientBackup, toolBackup, backupLines);
+    Report("restore", clientRestore, toolRestore, restoreLines);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("client peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}
