@@ -155,17 +155,23 @@ INSTANTIATE_TEST_SUITE_P(Server, ServiceFailures, testing::Values(
             "nao-existe/DUV.FDB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ServiceCall, FailedJobKeepsTheLinesDeliveredBeforeIt)
+// A job the server starts and then fails. The server itself may drop the lines it had
+// queued when the job fails, so which lines arrive is its business; that the client
+// keeps every line it received is shown with the scripted library.
+TEST_F(ServiceCall, JobFailingOnTheServerReportsTheServerWords)
 {
-    // Restoring a database file as if it were a backup: the server starts the job,
-    // talks, then fails.
-    restore.BackupFiles = QStringList{database};
+    restore.BackupFiles = QStringList{database}; // a database file is no backup
     restore.Database = folder + QStringLiteral("/OUTRO.FDB");
     const QString message = MessageOf([&] { restore.Restore(); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("[FireDAC][Phys][FB]"))) << message.toStdString();
-    EXPECT_GT(message.size(), QStringLiteral("[FireDAC][Phys][FB]").size());
-    EXPECT_FALSE(lines.isEmpty()) << "the server's lines before the failure were lost";
-    EXPECT_EQ(Rows(database).contains(QStringLiteral("Bruno")), true) << "the source was touched";
+    EXPECT_TRUE(message.contains(QStringLiteral("expected backup description record"))) << message.toStdString();
+    EXPECT_TRUE(Rows(database).contains(QStringLiteral("Bruno"))) << "the source was touched";
+    EXPECT_FALSE(QFileInfo::exists(restore.Database));
+
+    restore.BackupFiles = QStringList{backupFile};
+    backup.Backup();
+    EXPECT_NO_THROW(restore.Restore());
+    EXPECT_EQ(Rows(restore.Database), Rows(database));
 }
 
 TEST_F(ServiceCall, NonAsciiPathGoesToTheServerAndBackIntact)
