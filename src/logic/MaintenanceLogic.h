@@ -2,17 +2,13 @@
 
 #include "FbService.h"
 #include "SelectionState.h"
+#include "SystemLabel.h"
 
 #include <QString>
 
-class PasswordSettings;
+#include <functional>
 
-// The fourteen system labels, in the order of the recognised-database table.
-enum class SystemLabel {
-    lblKORV, lblKORVFotos, lblFileServer, lblDuv, lblMek, lblMekArq, lblBav,
-    lblBavFotos, lblFep, lblJUX, lblWALP, lblZor, lblPuv, lblKeb,
-};
-constexpr int kSystemLabelCount = 14;
+class PasswordSettings;
 
 // The operations of the main window that do the maintenance work: the Start command,
 // the three procedures and the identification of the chosen database. They reach the
@@ -74,6 +70,27 @@ protected:
     QString CalculaTempo(const QString& Inicio, const QString& Fim) const;
 
 private:
+    // The Start command runs a procedure only for the file that the last
+    // identification recognised, and only while the path field still names it.
+    bool SelectionIsIdentified();
+    // The copy of the database offered before a reindex; false after its error box.
+    bool CopyOriginal();
+
+    QString OutputName(const QString& suffix) const;
+    // The login, the server and the files of a service call, always in this order.
+    void Configure(FbService& service, const QString& database, const QString& backupFile);
+    // The protected block of a procedure and what follows it; `failureNote`, when
+    // given, adds to the error box.
+    void RunProtected(const QString& errorHeading, const std::function<QString()>& failureNote,
+                      const std::function<void()>& block);
+    void RunSingleJob(FbService& service, const QString& database, const QString& backupFile,
+                      const std::function<void()>& call, const QString& successText,
+                      const QString& errorHeading);
+    // hFim, then the information box with the time spent.
+    void ReportSuccess(const QString& successText);
+    void AppendClosingLines();
+
     SelectionState state_;
     PasswordSettings& passwords_;
+    QString identifiedPath_; // the dialog's path that the last identification recognised
 };

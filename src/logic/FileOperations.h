@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Copies `source` to `target`, replacing a file of that name. The copy is written
+// beside the target under a temporary name and then renamed over it, so a failed
+// copy leaves an earlier target as it was. Returns the reason of a failure.
+std::optional<QString> CopyFileReplacing(const QString& source, const QString& target);
+
+// `prefix` + a random part + `suffix`, naming no existing file (nor link).
+QString UnusedFileName(const QString& prefix, const QString& suffix);

@@ -1,0 +1,125 @@
+#include "MaintenanceLogic.h"
+
+#include "ElapsedTime.h"
+#include "Exception.h"
+#include "FileOperations.h"
+#include "IntegerText.h"
+#include "PathTexts.h"
+#include "ProcedureTexts.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString CurrentTimeText() { return TimeOfDayText(QTime::currentTime()); }
+
+} // namespace
+
+void MaintenanceLogic::GerarBackup()
+{
+    state_.dirbkp = DirectoryPart(DialogPath());
+    RunSingleJob(Backup, DirBancoText(), OutputName(QStringLiteral(".FBK")), [this] { Backup.Backup(); },
+                 kBackupSuccess, kBackupErrorHeading);
+}
+
+void MaintenanceLogic::GerearRestore()
+{
+    state_.dirbkp = DirectoryPart(DialogPath());
+    RunSingleJob(Restore, OutputName(QStringLiteral(".FDB")), DirBancoText(), [this] { Restore.Restore(); },
+                 kRestoreSuccess, kRestoreErrorHeading);
+}
+
+void MaintenanceLogic::Reindexa()
+{
+    state_.dirbkp = DirectoryPart(DialogPath());
+    // Taken before the buttons change, so the time covers the whole reindex.
+    state_.hIni = CurrentTimeText();
+    // The temporary backup gets a name of its own, so that no backup of the user's is lost.
+    const QString temporary = UnusedFileName(OutputName(QStringLiteral(".REINDEX-")), QStringLiteral(".FBK"));
+    const auto keptBackupNote = [&temporary] {
+        // After a failed restore it may be the only copy of the data, under a name nobody knows.
+        return QFileInfo::exists(temporary)
+                   ? QStringLiteral("\r\n\r\nO backup temporário foi mantido em %1").arg(temporary)
+                   : QString();
+    };
+    RunProtected(kReindexErrorHeading, keptBackupNote, [&] {
+        HabilitaBotoes(false);
+        Backup.BackupFiles.clear();
+        Restore.BackupFiles.clear();
+        // The rebuilt database goes back over the one backed up.
+        const QString database = DirBancoText();
+        Configure(Backup, database, temporary);
+        Backup.Backup();
+        Backup.BackupFiles.clear();
+        Configure(Restore, database, temporary);
+        Restore.Restore();
+        ReportSuccess(kReindexSuccess);
+        QFile::remove(temporary);
+        AppendClosingLines();
+        HabilitaBotoes(true);
+    });
+}
+
+QString MaintenanceLogic::CalculaTempo(const QString& Inicio, const QString& Fim) const
+{
+    return LongTimeText(ElapsedSeconds(Inicio, Fim));
+}
+
+void MaintenanceLogic::RunSingleJob(FbService& service, const QString& database, const QString& backupFile,
+                                    const std::function<void()>& call, const QString& successText,
+                                    const QString& errorHeading)
+{
+    RunProtected(errorHeading, {}, [&] {
+        HabilitaBotoes(false);
+        service.BackupFiles.clear();
+        Configure(service, database, backupFile);
+        state_.hIni = CurrentTimeText();
+        call();
+        ReportSuccess(successText);
+        AppendClosingLines();
+        HabilitaBotoes(true);
+    });
+}
+
+void MaintenanceLogic::RunProtected(const QString& errorHeading, const std::function<QString()>& failureNote,
+                                    const std::function<void()>& block)
+{
+    try {
+        block();
+    } catch (const Exception& failure) {
+        HabilitaBotoes(true);
+        ShowError(errorHeading + QStringLiteral("\r\n") + failure.Message() +
+                  (failureNote ? failureNote() : QString()));
+    }
+    state_.nomeBanco.clear();
+    state_.exer.clear();
+    // The names are gone, so the next run needs a new identification.
+    identifiedPath_.clear();
+}
+
+void MaintenanceLogic::Configure(FbService& service, const QString& database, const QString& backupFile)
+{
+    service.UserName = state_.usuario;
+    service.Password = state_.senha;
+    service.SetHost(QStringLiteral("localhost"));
+    service.Port = StrToInt(PortText());
+    service.Protocol = ipTCPIP;
+    service.Verbose = true;
+    service.Database = database;
+    service.BackupFiles.append(backupFile);
+}
+
+void MaintenanceLogic::ReportSuccess(const QString& successText)
+{
+    state_.hFim = CurrentTimeText();
+    const QString elapsed = CalculaTempo(state_.hIni, state_.hFim);
+    ShowInformation(successText + QStringLiteral("\r\rTempo Gasto: ") + elapsed);
+}
+
+void MaintenanceLogic::AppendClosingLines()
+{
+    AppendLog(QString());
+    AppendLog(QString());
+    AppendLog(kClosingLine);
+}

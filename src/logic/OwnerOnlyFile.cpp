@@ -1,0 +1,99 @@
+#include "OwnerOnlyFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t kGroupAndOthers = S_IRWXG | S_IRWXO;
+
+QString ErrnoText() { return qt_error_string(errno); }
+
+// Closes a descriptor however the function that owns it ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { if (fd_ >= 0) ::close(fd_); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { const int fd = fd_; fd_ = -1; return fd; }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const QByteArray& content)
+{
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+std::optional<QString> MakeOwnerOnlyFolders(const QString& folder)
+{
+    QStringList missing;
+    for (QDir dir(folder); !dir.exists(); dir.setPath(QFileInfo(dir.path()).path()))
+        missing.prepend(dir.path());
+    for (const QString& path : missing)
+        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return QStringLiteral("%1: %2").arg(path, ErrnoText());
+    return std::nullopt;
+}
+
+} // namespace
+
+OwnerOnlyRead ReadOwnerOnlyFile(const QString& path)
+{
+    // Non-blocking so that a FIFO in the file's place cannot hang the program.
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0)
+        return errno == ENOENT ? OwnerOnlyRead{OwnerOnlyRead::Missing, {}, {}}
+                               : OwnerOnlyRead{OwnerOnlyRead::Unreadable, {}, ErrnoText()};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return {OwnerOnlyRead::Unreadable, {}, ErrnoText()};
+    if (!S_ISREG(info.st_mode))
+        return {OwnerOnlyRead::Unreadable, {}, QStringLiteral("não é um arquivo comum")};
+    if (info.st_mode & kGroupAndOthers) return {OwnerOnlyRead::OpenToOthers, {}, {}};
+
+    QByteArray content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {OwnerOnlyRead::Unreadable, {}, ErrnoText()};
+        if (n == 0) break;
+        content.append(buffer, n);
+    }
+    return {OwnerOnlyRead::Read, content, {}};
+}
+
+std::optional<QString> WriteOwnerOnlyFile(const QString& path, const QByteArray& content)
+{
+    const QFileInfo target(path);
+    if (auto failure = MakeOwnerOnlyFolders(target.path())) return failure;
+
+    QByteArray temporary =
+        QFile::encodeName(target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    Descriptor fd(::mkstemp(temporary.data()));
+    if (fd.get() < 0) return QStringLiteral("%1: %2").arg(target.path(), ErrnoText());
+    const bool written = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && WriteAll(fd.get(), content) &&
+                         ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0 &&
+                         ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
+    if (written) return std::nullopt;
+    const QString reason = QStringLiteral("%1: %2").arg(path, ErrnoText());
+    ::unlink(temporary.constData());
+    return reason;
+}

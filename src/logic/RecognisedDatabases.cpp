@@ -1,0 +1,30 @@
+#include "RecognisedDatabases.h"
+
+#include "PathTexts.h"
+
+const RecognisedDatabase kRecognisedDatabases[kSystemLabelCount] = {
+    {true, u"KORV2", u"KORV", true, u"MKLHEUR2", SystemLabel::lblKORV},
+    {true, u"KORVF", u"KORVFOTOS", false, u"MKLHEUR2", SystemLabel::lblKORVFotos},
+    {false, u"FILESERVER", u"FILESERVER", false, u"QMTANEXOS", SystemLabel::lblFileServer},
+    {false, u"DUV", u"DUV", false, u"QMTDUV", SystemLabel::lblDuv},
+    {false, u"MEKDADOS", u"MEKDADOS", false, u"QMTMEK", SystemLabel::lblMek},
+    {false, u"MEKARQUIVOS", u"MEKARQUIVOS", false, u"QMTMEK", SystemLabel::lblMekArq},
+    {false, u"BAV", u"BAV", false, u"MKLHEUR2", SystemLabel::lblBav},
+    {false, u"BAV_FOTOS", u"BAV_FOTOS", false, u"SYSDBA", SystemLabel::lblBavFotos},
+    {false, u"VIQ", u"VIQ", false, u"SYSDBA", SystemLabel::lblFep},
+    {false, u"SECRETARIA", u"SECRETARIA", false, u"SYSDBA", SystemLabel::lblJUX},
+    {false, u"WALP", u"WALP", false, u"SYSDBA", SystemLabel::lblWALP},
+    {false, u"DBZOR", u"DBZOR", false, u"SYSDBA", SystemLabel::lblZor},
+    {false, u"PUVBOLANTRE", u"PUVBOLANTRE", false, u"SYSDBA", SystemLabel::lblPuv},
+    {false, u"KEB", u"KEB", false, u"SYSDBA", SystemLabel::lblKeb},
+};
+
+const RecognisedDatabase* FindRecognisedDatabase(const QString& identifiedName)
+{
+    const QString firstFive = FirstFiveText(identifiedName);
+    for (const RecognisedDatabase& row : kRecognisedDatabases) {
+        const QString& compared = row.matchesFirstFive ? firstFive : identifiedName;
+        if (compared == QStringView(row.matchText)) return &row;
+    }
+    return nullptr;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// What the user must see, written out here independently of the program's own texts.
+namespace expected {
+
+inline const QString kPortNotice = QStringLiteral("Informe a porta do firebird!");
+inline const QString kPathNotice = QStringLiteral("Selecione o banco para realizar o procedimento!");
+inline const QString kTypeNotice = QStringLiteral("Tipo de arquivo incompativel com o procedimento realizado");
+inline const QString kChooseNotice =
+    QStringLiteral("Selecione o banco de dados com o botão ao lado do caminho antes de começar.");
+inline const QString kInvalidNotice = QStringLiteral("Banco selecionado invalido!");
+inline const QString kCopyQuestion = QStringLiteral("Deseja realizar um copia do banco de dados original?");
+inline const QString kBackupBanner = QStringLiteral("--------------GERANDO BACKUP--------------");
+inline const QString kRestoreBanner = QStringLiteral("--------RESTAURANDO BASE DE DADOS--------");
+inline const QString kReindexBanner = QStringLiteral("--------REINDEXANDO BASE DE DADOS--------");
+inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
+
+} // namespace expected

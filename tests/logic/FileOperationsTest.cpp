@@ -1,0 +1,83 @@
+#include "FileOperations.h"
+#include "QtPrinting.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CopyFileReplacingTest : public testing::Test {
+protected:
+    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    QStringList Entries() const {
+        return QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QTemporaryDir dir_;
+    // Larger than one chunk of the copy, with a tail that is not a whole chunk.
+    const QByteArray database_ = QByteArray(3 * (1 << 20) + 17, 'd');
+};
+
+TEST_F(CopyFileReplacingTest, CopiesContentAndPermissions)
+{
+    WriteTestFile(Path("DUV.FDB"), database_);
+    QFile::setPermissions(Path("DUV.FDB"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+
+    EXPECT_EQ(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")), std::nullopt);
+    EXPECT_EQ(FileContent(Path("DUVORIGINAL.FDB")), database_);
+    EXPECT_EQ(QFile::permissions(Path("DUVORIGINAL.FDB")), QFile::permissions(Path("DUV.FDB")));
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
+}
+
+TEST_F(CopyFileReplacingTest, ReplacesAnEarlierCopy)
+{
+    WriteTestFile(Path("DUV.FDB"), database_);
+    WriteTestFile(Path("DUVORIGINAL.FDB"), "earlier copy, longer than nothing");
+
+    EXPECT_EQ(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")), std::nullopt);
+    EXPECT_EQ(FileContent(Path("DUVORIGINAL.FDB")), database_);
+}
+
+TEST_F(CopyFileReplacingTest, AFailureKeepsTheEarlierCopyAndLeavesNothingBehind)
+{
+    WriteTestFile(Path("DUVORIGINAL.FDB"), "earlier copy");
+
+    const auto failure = CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB"));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->isEmpty());
+    EXPECT_EQ(FileContent(Path("DUVORIGINAL.FDB")), QByteArray("earlier copy"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("DUVORIGINAL.FDB")});
+}
+
+TEST_F(CopyFileReplacingTest, FailsWhenTheCopyCannotBeWritten)
+{
+    WriteTestFile(Path("DUV.FDB"), database_);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("DUVORIGINAL.FDB")));
+
+    EXPECT_TRUE(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")).has_value());
+    EXPECT_TRUE(CopyFileReplacing(Path("DUV.FDB"), Path("sem-pasta/DUVORIGINAL.FDB")).has_value());
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
+}
+
+TEST(UnusedFileName, NamesNoExistingFile)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("DUV.REINDEX-"));
+    QStringList names;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = UnusedFileName(prefix, QStringLiteral(".FBK"));
+        EXPECT_TRUE(name.startsWith(prefix)) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".FBK"))) << name.toStdString();
+        EXPECT_GT(name.size(), prefix.size() + 4);
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        // Taken from now on, so a later call must avoid it.
+        WriteTestFile(name, "taken");
+        names << name;
+    }
+}
+
+} // namespace

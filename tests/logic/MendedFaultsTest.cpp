@@ -1,0 +1,217 @@
+// Runs in which the plain reading of the names would lose data: each test keeps a
+// file that must not be replaced and checks its content afterwards.
+
+#include "ExpectedTexts.h"
+#include "FileTypeRule.h"
+#include "QtPrinting.h"
+#include "ServerFixture.h"
+
+#include <QDir>
+
+#include <functional>
+
+namespace {
+
+using namespace expected;
+
+const QString kMklheur2 = QStringLiteral("MKLHEUR2");
+const QString kQmtduv = QStringLiteral("QMTDUV");
+
+class MendedFaultsTest : public ServerFixture {
+protected:
+    // A real backup of another database of the same account, under `name`.
+    void MakeForeignBackup(const QString& name)
+    {
+        CreateDatabase(kMklheur2, QStringLiteral("KORV2019.FDB"), QStringLiteral("foreign"));
+        // Through a window of its own, so that the test's window starts fresh.
+        ScriptedWindow other(passwords_.settings());
+        other.port = window_.port;
+        other.Choose(Path(QStringLiteral("KORV2019.FDB")));
+        other.Start(procBackup);
+        ASSERT_TRUE(other.Events(QStringLiteral("error")).isEmpty());
+        ASSERT_TRUE(QFile::rename(Path(QStringLiteral("KORV2019.FBK")), Path(name)));
+        QFile::remove(Path(QStringLiteral("KORV2019.FDB")));
+    }
+
+    void ExpectNoErrors() const
+    {
+        EXPECT_TRUE(window_.Events(QStringLiteral("error")).isEmpty())
+            << window_.Events(QStringLiteral("error")).join(u'\n').toStdString();
+    }
+};
+
+// Each case leaves the selection pointing elsewhere than the identified database
+// KORV2021, with a real backup OUTRO.FBK at hand that a restore would write over it.
+struct StaleCase {
+    const char* what;
+    std::function<void(ScriptedWindow&, const QString& folder)> select;
+    int procIndex;
+};
+
+class StaleSelectionTest : public MendedFaultsTest, public testing::WithParamInterface<StaleCase> {};
+
+TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
+{
+    MakeForeignBackup(QStringLiteral("OUTRO.FBK"));
+    CreateDatabase(kMklheur2, QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
+    GetParam().select(window_, folder_.path() + u'/');
+    const QStringList filesBefore = Files();
+    window_.events.clear();
+    window_.Start(GetParam().procIndex);
+
+    EXPECT_EQ(window_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kChooseNotice,
+                                           QStringLiteral("start on")}));
+    EXPECT_EQ(Files(), filesBefore);
+    EXPECT_EQ(Marker(kMklheur2, QStringLiteral("KORV2021.FDB")), QStringLiteral("korv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, StaleSelectionTest,
+    testing::Values(
+        StaleCase{"an unrecognised backup chosen after the database",
+                  [](ScriptedWindow& w, const QString& folder) {
+                      w.Choose(folder + QStringLiteral("KORV2021.FDB"));
+                      w.Choose(folder + QStringLiteral("OUTRO.FBK"));
+                  },
+                  procRestaurar},
+        StaleCase{"the path edited by hand after the identification",
+                  [](ScriptedWindow& w, const QString& folder) {
+                      w.Choose(folder + QStringLiteral("KORV2021.FBK"));
+                      w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
+                  },
+                  procRestaurar},
+        StaleCase{"another file accepted in the Start command's own dialog",
+                  [](ScriptedWindow& w, const QString& folder) {
+                      w.Choose(folder + QStringLiteral("KORV2021.FDB"));
+                      w.dirBanco.clear();
+                      w.dialogAnswers.push_back({true, folder + QStringLiteral("OUTRO.FBK")});
+                      w.btnProcedimentoClick();
+                  },
+                  procRestaurar},
+        StaleCase{"a procedure ran since the identification",
+                  [](ScriptedWindow& w, const QString& folder) {
+                      w.Choose(folder + QStringLiteral("KORV2021.FDB"));
+                      w.Start(procBackup);
+                  },
+                  procBackup},
+        StaleCase{"a path typed by hand without any identification",
+                  [](ScriptedWindow& w, const QString& folder) { w.dirBanco = folder + QStringLiteral("OUTRO.FBK"); },
+                  procRestaurar}),
+    NamedByWhat());
+
+TEST_F(MendedFaultsTest, AnotherSystemDoesNotTakeTheYearSuffixOfTheLastOne)
+{
+    CreateDatabase(kQmtduv, QStringLiteral("DUV2021.FDB"), QStringLiteral("duv 2021"));
+    CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
+    window_.Choose(Path(QStringLiteral("DUV.FDB")));
+    window_.Start(procBackup);
+    SetMarker(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
+
+    window_.Choose(Path(QStringLiteral("KORV2021.FDB")));
+    window_.Choose(Path(QStringLiteral("DUV.FBK")));
+    window_.Start(procRestaurar);
+
+    ExpectNoErrors();
+    EXPECT_EQ(window_.Restore.Database, Path(QStringLiteral("DUV.FDB")));
+    EXPECT_EQ(Marker(kQmtduv, QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
+    EXPECT_EQ(Marker(kQmtduv, QStringLiteral("DUV2021.FDB")), QStringLiteral("duv 2021"));
+}
+
+struct NameCase {
+    const char16_t* chosen;    // the database reindexed
+    const char16_t* builtName; // what the identification's names make of it
+    const char16_t* account;
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << testing::PrintToString(c.chosen); }
+
+class ReindexTargetTest : public MendedFaultsTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(ReindexTargetTest, RestoresOverTheDatabaseItBackedUp)
+{
+    const QString chosen = QString::fromUtf16(GetParam().chosen);
+    const QString builtName = QString::fromUtf16(GetParam().builtName);
+    const QString account = QString::fromUtf16(GetParam().account);
+    CreateDatabase(account, chosen, QStringLiteral("chosen"));
+    CreateDatabase(account, builtName, QStringLiteral("bystander"));
+    const ino_t chosenBefore = Inode(chosen);
+    const QByteArray bystander = Bytes(builtName);
+
+    window_.Choose(Path(chosen));
+    window_.confirmAnswers.push_back(false);
+    window_.Start(procReindexar);
+
+    ExpectNoErrors();
+    EXPECT_NE(Inode(chosen), chosenBefore) << "the chosen database was not rebuilt";
+    EXPECT_EQ(Marker(account, chosen), QStringLiteral("chosen"));
+    EXPECT_EQ(Bytes(builtName), bystander);
+    EXPECT_EQ(Marker(account, builtName), QStringLiteral("bystander"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReindexTargetTest,
+                         testing::Values(NameCase{u"korv2021.fdb", u"KORV2021.FDB", u"MKLHEUR2"},
+                                         NameCase{u"KORVFOTOS2020.FDB", u"KORVFOTOS.FDB", u"MKLHEUR2"},
+                                         NameCase{u"KORV2021XYZWQ.FDB", u"KORV2021XYZ.FDB", u"MKLHEUR2"},
+                                         NameCase{u"DUV.GDB", u"DUV.FDB", u"QMTDUV"}));
+
+TEST_F(MendedFaultsTest, AReindexLeavesTheUsersBackupAlone)
+{
+    CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
+    window_.Choose(Path(QStringLiteral("DUV.FDB")));
+    window_.Start(procBackup);
+    const QByteArray backup = Bytes(QStringLiteral("DUV.FBK"));
+
+    window_.Choose(Path(QStringLiteral("DUV.FDB")));
+    window_.confirmAnswers.push_back(false);
+    window_.Start(procReindexar);
+
+    ExpectNoErrors();
+    EXPECT_EQ(window_.Events(QStringLiteral("info")).size(), 2);
+    EXPECT_EQ(Bytes(QStringLiteral("DUV.FBK")), backup);
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
+}
+
+TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
+{
+    CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("DUVORIGINAL.FDB")));
+    const ino_t before = Inode(QStringLiteral("DUV.FDB"));
+    window_.Choose(Path(QStringLiteral("DUV.FDB")));
+    window_.confirmAnswers.push_back(true);
+    window_.Start(procReindexar);
+
+    ASSERT_EQ(window_.Events(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(window_.Events(QStringLiteral("error")).first().startsWith(QStringLiteral("Erro ao Reindexar\r\n")));
+    EXPECT_TRUE(window_.log.isEmpty());
+    EXPECT_TRUE(window_.startEnabled);
+    EXPECT_EQ(Inode(QStringLiteral("DUV.FDB")), before);
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
+}
+
+TEST_F(MendedFaultsTest, AReindexWhoseRestoreFailsKeepsItsTemporaryBackup)
+{
+    CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
+    window_.Choose(Path(QStringLiteral("DUV.FDB")));
+    window_.confirmAnswers.push_back(false);
+    {
+        // A database in use cannot be replaced, so the restore half fails.
+        const HeldAttachment attachment(kQmtduv, Path(QStringLiteral("DUV.FDB")));
+        window_.Start(procReindexar);
+    }
+
+    const QStringList errors = window_.Events(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Erro ao Reindexar\r\n[FireDAC][Phys][FB]")))
+        << errors.first().toStdString();
+    EXPECT_TRUE(window_.Events(QStringLiteral("info")).isEmpty());
+    const QStringList temporary = TemporaryBackups();
+    ASSERT_EQ(temporary.size(), 1);
+    EXPECT_EQ(window_.Restore.BackupFiles, QStringList{Path(temporary.first())});
+    EXPECT_TRUE(errors.first().endsWith(QStringLiteral("\r\n\r\nO backup temporário foi mantido em ") +
+                                        Path(temporary.first())))
+        << errors.first().toStdString();
+    EXPECT_GT(QFileInfo(Path(temporary.first())).size(), 0);
+    EXPECT_EQ(Marker(kQmtduv, QStringLiteral("DUV.FDB")), QStringLiteral("duv"));
+}
+
+} // namespace

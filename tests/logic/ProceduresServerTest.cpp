@@ -1,0 +1,180 @@
+#include "ExpectedTexts.h"
+#include "FileTypeRule.h"
+#include "QtPrinting.h"
+#include "ServerFixture.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using namespace expected;
+
+class ProceduresTest : public ServerFixture {
+protected:
+    // The run went through: banner, the server's lines, the success box, the closing
+    // lines, and the buttons back, in that order.
+    void ExpectSuccess(const QString& banner, const QString& successText) const
+    {
+        QStringList boxesAndButtons;
+        for (const QString& event : window_.events)
+            if (!event.startsWith(QStringLiteral("log: "))) boxesAndButtons << event;
+        const QString info = QStringLiteral("info: ") + successText + QStringLiteral("\r\rTempo Gasto: ") +
+                             window_.CalculaTempo(window_.State().hIni, window_.State().hFim);
+        QStringList expected{QStringLiteral("clear log"), QStringLiteral("start off")};
+        if (banner == kReindexBanner) expected << QStringLiteral("confirm: ") + kCopyQuestion;
+        expected << QStringLiteral("buttons off") << info << QStringLiteral("buttons on") << QStringLiteral("start on");
+        EXPECT_EQ(boxesAndButtons, expected);
+
+        ASSERT_GT(window_.log.size(), 4) << "no lines from the server";
+        EXPECT_EQ(window_.log.first(), banner);
+        EXPECT_EQ(window_.log.mid(window_.log.size() - 3), (QStringList{QString(), QString(), kClosingLine}));
+        const qsizetype box = window_.events.indexOf(info);
+        EXPECT_EQ(window_.events.mid(box + 1, 3), (QStringList{QStringLiteral("log: "), QStringLiteral("log: "),
+                                                               QStringLiteral("log: ") + kClosingLine}))
+            << "the closing lines must follow the success box";
+
+        const QRegularExpression timeText(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        EXPECT_TRUE(timeText.match(window_.State().hIni).hasMatch()) << window_.State().hIni.toStdString();
+        EXPECT_TRUE(timeText.match(window_.State().hFim).hasMatch()) << window_.State().hFim.toStdString();
+        EXPECT_TRUE(window_.State().nomeBanco.isEmpty());
+        EXPECT_TRUE(window_.State().exer.isEmpty());
+    }
+
+    void ExpectSettings(const FbService& service, const QString& account, const QString& database,
+                        const QStringList& backupFiles) const
+    {
+        EXPECT_EQ(service.UserName, account);
+        EXPECT_EQ(service.Password, Server().Password(account));
+        EXPECT_EQ(service.Host(), QStringLiteral("localhost"));
+        EXPECT_EQ(service.Port, Server().Port());
+        EXPECT_EQ(service.Protocol, ipTCPIP);
+        EXPECT_TRUE(service.Verbose);
+        EXPECT_EQ(service.Database, database);
+        EXPECT_EQ(service.BackupFiles, backupFiles);
+    }
+};
+
+TEST_F(ProceduresTest, BackupWritesTheBackupFileBesideTheDatabase)
+{
+    CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
+    window_.Choose(Path(QStringLiteral("KORV2021.FDB")));
+    window_.events.clear();
+    window_.Start(procBackup);
+
+    ExpectSuccess(kBackupBanner, QStringLiteral("Backup realizado com sucesso!"));
+    ExpectSettings(window_.Backup, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")),
+                   {Path(QStringLiteral("KORV2021.FBK"))});
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
+    EXPECT_EQ(window_.Restore.Options, unsigned(roReplace));
+}
+
+TEST_F(ProceduresTest, RestoreBringsBackTheBackedUpData)
+{
+    CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
+    window_.Choose(Path(QStringLiteral("DUV.FDB")));
+    window_.Start(procBackup);
+    ASSERT_TRUE(window_.Events(QStringLiteral("error")).isEmpty())
+        << window_.Events(QStringLiteral("error")).join(u'\n').toStdString();
+    SetMarker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
+
+    window_.Choose(Path(QStringLiteral("DUV.FBK")));
+    ASSERT_EQ(window_.procIndex, procRestaurar);
+    window_.events.clear();
+    window_.Start(window_.procIndex);
+
+    ExpectSuccess(kRestoreBanner, QStringLiteral("Backup restaurado com sucesso!"));
+    ExpectSettings(window_.Restore, QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
+                   {Path(QStringLiteral("DUV.FBK"))});
+    EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
+}
+
+class ReindexTest : public ProceduresTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
+{
+    const bool withCopy = GetParam();
+    CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
+    const QByteArray before = Bytes(QStringLiteral("KORV2021.FDB"));
+    const ino_t inodeBefore = Inode(QStringLiteral("KORV2021.FDB"));
+    window_.Choose(Path(QStringLiteral("KORV2021.FDB")));
+    window_.events.clear();
+    window_.confirmAnswers.push_back(withCopy);
+    QStringList temporaryAtBox;
+    window_.onEvent = [&](const QString& event) {
+        if (event.startsWith(QStringLiteral("info: "))) temporaryAtBox = TemporaryBackups();
+    };
+    window_.Start(procReindexar);
+
+    ExpectSuccess(kReindexBanner, QStringLiteral("Base de dados reindexada com sucesso!"));
+    ASSERT_EQ(temporaryAtBox.size(), 1) << "the temporary backup must exist while the box is open";
+    const QString temporary = Path(temporaryAtBox.first());
+    EXPECT_TRUE(temporary.startsWith(Path(QStringLiteral("KORV2021.REINDEX-")))) << temporary.toStdString();
+    EXPECT_TRUE(temporary.endsWith(QStringLiteral(".FBK"))) << temporary.toStdString();
+    EXPECT_TRUE(TemporaryBackups().isEmpty());
+    ExpectSettings(window_.Restore, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")), {temporary});
+    EXPECT_EQ(window_.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
+    EXPECT_TRUE(window_.Backup.BackupFiles.isEmpty());
+
+    EXPECT_NE(Inode(QStringLiteral("KORV2021.FDB")), inodeBefore) << "the database was not rebuilt";
+    EXPECT_EQ(Marker(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB")), QStringLiteral("korv"));
+    if (withCopy) {
+        EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FDB"), QStringLiteral("KORV2021ORIGINAL.FDB")}));
+        EXPECT_EQ(Bytes(QStringLiteral("KORV2021ORIGINAL.FDB")), before);
+    } else {
+        EXPECT_EQ(Files(), QStringList{QStringLiteral("KORV2021.FDB")});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copy, ReindexTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? "WithCopy" : "WithoutCopy";
+});
+
+struct RefusalCase {
+    const char16_t* name;
+    int procIndex;
+    const QString* banner;
+    const char16_t* heading;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << testing::PrintToString(c.name) << " with procedure " << c.procIndex;
+}
+
+class ServerRefusalTest : public ProceduresTest, public testing::WithParamInterface<RefusalCase> {};
+
+// An account without a password: the identification says so, the server refuses
+// the login, and the procedure shows the server's text under its heading.
+TEST_P(ServerRefusalTest, ShowsTheServersTextUnderTheHeading)
+{
+    const RefusalCase& c = GetParam();
+    CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
+    passwords_.Write("MKLHEUR2=irrelevant\n");
+    window_.Choose(Path(QString::fromUtf16(c.name)));
+    ASSERT_EQ(window_.Events(QStringLiteral("notice")).size(), 1);
+    EXPECT_TRUE(window_.Events(QStringLiteral("notice")).first().contains(QStringLiteral("conta QMTDUV")));
+    window_.events.clear();
+    window_.confirmAnswers.push_back(false);
+    window_.Start(c.procIndex);
+
+    ASSERT_GE(window_.events.size(), 6);
+    const QStringList tail = window_.events.mid(window_.events.size() - 4);
+    EXPECT_EQ(tail[0], QStringLiteral("buttons off"));
+    EXPECT_EQ(tail[1], QStringLiteral("buttons on"));
+    EXPECT_TRUE(tail[2].startsWith(QStringLiteral("error: ") + QString::fromUtf16(c.heading) +
+                                   QStringLiteral("\r\n[FireDAC][Phys][FB]")))
+        << tail[2].toStdString();
+    EXPECT_EQ(tail[3], QStringLiteral("start on"));
+    EXPECT_EQ(window_.log, QStringList{*c.banner});
+    EXPECT_TRUE(window_.State().nomeBanco.isEmpty());
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("DUV.FDB")});
+    EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("duv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, ServerRefusalTest,
+    testing::Values(RefusalCase{u"DUV.FDB", procBackup, &kBackupBanner, u"Erro ao Gerar Backup"},
+                    RefusalCase{u"DUV.FBK", procRestaurar, &kRestoreBanner, u"Erro ao Restaurar Backup"},
+                    RefusalCase{u"DUV.FDB", procReindexar, &kReindexBanner, u"Erro ao Reindexar"}));
+
+} // namespace

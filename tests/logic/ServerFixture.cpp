@@ -1,0 +1,92 @@
+#include "ServerFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace {
+
+const QStringList kAccounts = {QStringLiteral("MKLHEUR2"), QStringLiteral("QMTANEXOS"), QStringLiteral("QMTDUV"),
+                               QStringLiteral("QMTMEK"), QStringLiteral("SYSDBA")};
+
+} // namespace
+
+ServerFixture::ServerFixture() : folder_(PrivateFirebird::Shared().DataDir() + QStringLiteral("/caseXXXXXX"))
+{
+    QMap<QString, QString> passwords;
+    for (const QString& account : kAccounts) passwords.insert(account, Server().Password(account));
+    passwords_.Write(passwords);
+    window_.port = QString::number(Server().Port());
+}
+
+void ServerFixture::CreateDatabase(const QString& account, const QString& name, const QString& marker) const
+{
+    Server().CreateDatabase(
+        account, Path(name),
+        QStringLiteral("create table T (V varchar(60));\ninsert into T values ('%1');").arg(marker));
+}
+
+QString ServerFixture::Marker(const QString& account, const QString& name) const
+{
+    // isql prints the column name, a rule of '=' and then the value.
+    const QStringList lines = Server().Query(account, Path(name), QStringLiteral("select V from T;"))
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
+}
+
+void ServerFixture::SetMarker(const QString& account, const QString& name, const QString& marker) const
+{
+    Server().Query(account, Path(name), QStringLiteral("update T set V = '%1';\ncommit;").arg(marker));
+}
+
+QByteArray ServerFixture::Bytes(const QString& name) const
+{
+    QFile file(Path(name));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + name.toStdString());
+    return file.readAll();
+}
+
+ino_t ServerFixture::Inode(const QString& name) const
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(Path(name)).constData(), &info) != 0)
+        throw std::runtime_error("no file " + name.toStdString());
+    return info.st_ino;
+}
+
+QStringList ServerFixture::Files() const
+{
+    return QDir(folder_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+QStringList ServerFixture::TemporaryBackups() const
+{
+    return Files().filter(QStringLiteral(".REINDEX-"));
+}
+
+HeldAttachment::HeldAttachment(const QString& account, const QString& path) : process_(std::make_unique<QProcess>())
+{
+    PrivateFirebird& server = PrivateFirebird::Shared();
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    process_->start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
+    if (!process_->waitForStarted()) throw std::runtime_error("cannot run isql-fb");
+    process_->write(QStringLiteral("connect 'localhost/%1:%2' user '%3' password '%4';\n"
+                                   "select 'attached' from rdb$database;\n")
+                        .arg(QString::number(server.Port()), path, account, server.Password(account))
+                        .toUtf8());
+    QByteArray output;
+    while (!output.contains("attached")) {
+        if (!process_->waitForReadyRead(60000))
+            throw std::runtime_error("isql-fb did not attach: " + output.toStdString());
+        output += process_->readAllStandardOutput();
+    }
+}
+
+HeldAttachment::~HeldAttachment()
+{
+    process_->closeWriteChannel();
+    process_->waitForFinished();
+}

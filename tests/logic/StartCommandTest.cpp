@@ -1,0 +1,278 @@
+#include "ExpectedTexts.h"
+#include "FileTypeRule.h"
+#include "QtPrinting.h"
+#include "ScriptedWindow.h"
+#include "TestFiles.h"
+#include "TestPasswords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+using namespace expected;
+
+struct RuleCase {
+    const char16_t* fileType;
+    bool backup, restaurar, reindexar;
+};
+
+TEST(FileTypeRule, FitsTheTypeToTheProcedure)
+{
+    const RuleCase cases[] = {
+        {u".FDB", true, false, true}, {u".FBK", false, true, false}, {u".fdb", true, true, true},
+        {u".fbk", true, true, true},  {u".FDX", true, true, true},  {u"", true, true, true},
+    };
+    for (const RuleCase& c : cases) {
+        const QString type = QString::fromUtf16(c.fileType);
+        EXPECT_EQ(FileTypeFits(type, procBackup), c.backup) << type.toStdString();
+        EXPECT_EQ(FileTypeFits(type, procRestaurar), c.restaurar) << type.toStdString();
+        EXPECT_EQ(FileTypeFits(type, procReindexar), c.reindexar) << type.toStdString();
+    }
+}
+
+// The port "abc" makes every procedure fail before it reaches the server, so these
+// tests see which procedure ran without needing one.
+class StartCommandTest : public testing::Test {
+protected:
+    StartCommandTest() { passwords_.Write("MKLHEUR2=pw\nQMTDUV=pw\n"); }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    void ChooseAndPreparePort(const QString& name)
+    {
+        window_.Choose(Path(name));
+        window_.port = QStringLiteral("abc");
+        window_.events.clear();
+    }
+    QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    QTemporaryDir dir_;
+    TestPasswords passwords_;
+    ScriptedWindow window_{passwords_.settings()};
+};
+
+TEST_F(StartCommandTest, WithoutPortOnlyThePortNoticeIsShown)
+{
+    window_.log = QStringList{QStringLiteral("earlier line")};
+    window_.btnProcedimentoClick();
+    EXPECT_EQ(window_.events, (QStringList{QStringLiteral("notice: ") + kPortNotice, QStringLiteral("focus port"),
+                                           QStringLiteral("start on")}));
+    EXPECT_EQ(window_.log, QStringList{QStringLiteral("earlier line")});
+}
+
+TEST_F(StartCommandTest, WithoutPathTheDialogFillsThePathAndNothingRuns)
+{
+    window_.port = QStringLiteral("3050");
+    window_.log = QStringList{QStringLiteral("earlier line")};
+    window_.dialogAnswers.push_back({true, Path(QStringLiteral("DUV.FBK"))});
+    window_.btnProcedimentoClick();
+
+    EXPECT_EQ(window_.events, (QStringList{QStringLiteral("notice: ") + kPathNotice, QStringLiteral("dialog"),
+                                           QStringLiteral("start on")}));
+    EXPECT_EQ(window_.dirBanco, Path(QStringLiteral("DUV.FBK")));
+    EXPECT_EQ(window_.procIndex, procRestaurar); // the close hook acts on this run too
+    EXPECT_EQ(window_.BoldCount(), 0);           // but nothing is identified
+    EXPECT_TRUE(window_.State().usuario.isEmpty());
+    EXPECT_EQ(window_.log, QStringList{QStringLiteral("earlier line")});
+}
+
+TEST_F(StartCommandTest, WithoutPathACancelledDialogLeavesThePathEmpty)
+{
+    window_.port = QStringLiteral("3050");
+    window_.dialogAnswers.push_back({false, {}});
+    window_.btnProcedimentoClick();
+    EXPECT_EQ(window_.events, (QStringList{QStringLiteral("notice: ") + kPathNotice, QStringLiteral("dialog"),
+                                           QStringLiteral("start on")}));
+    EXPECT_TRUE(window_.dirBanco.isEmpty());
+}
+
+struct RefusedTypeCase {
+    const char16_t* name;
+    int procIndex;
+};
+
+void PrintTo(const RefusedTypeCase& c, std::ostream* out)
+{
+    *out << testing::PrintToString(c.name) << " with procedure " << c.procIndex;
+}
+
+class RefusedTypeTest : public StartCommandTest, public testing::WithParamInterface<RefusedTypeCase> {};
+
+TEST_P(RefusedTypeTest, EmptiesTheLogShowsTheNoticeAndRunsNothing)
+{
+    const QString name = QString::fromUtf16(GetParam().name);
+    ChooseAndPreparePort(name);
+    window_.log = QStringList{QStringLiteral("earlier line")};
+    window_.Start(GetParam().procIndex);
+
+    EXPECT_EQ(window_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kTypeNotice,
+                                           QStringLiteral("start on")}));
+    EXPECT_TRUE(window_.log.isEmpty());
+    EXPECT_EQ(window_.State().exten, name.right(4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedTypeTest,
+                         testing::Values(RefusedTypeCase{u"DUV.FBK", procBackup},
+                                         RefusedTypeCase{u"DUV.FBK", procReindexar},
+                                         RefusedTypeCase{u"DUV.FDB", procRestaurar}));
+
+struct DispatchCase {
+    const char16_t* name;
+    int procIndex;
+    const QString* banner;
+    const char16_t* heading;
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* out)
+{
+    *out << testing::PrintToString(c.name) << " with procedure " << c.procIndex;
+}
+
+const DispatchCase kDispatchCases[] = {
+    {u"KORV2021.FDB", procBackup, &kBackupBanner, u"Erro ao Gerar Backup"},
+    {u"KORV2021.FBK", procRestaurar, &kRestoreBanner, u"Erro ao Restaurar Backup"},
+    {u"KORV2021.FDB", procReindexar, &kReindexBanner, u"Erro ao Reindexar"},
+};
+
+class DispatchTest : public StartCommandTest,
+                     public testing::WithParamInterface<std::tuple<DispatchCase, const char16_t*>> {};
+
+// Each procedure runs after its banner and stops at a port text that is no number,
+// before anything reaches a server; the order of the buttons and boxes is the same
+// for all three.
+TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
+{
+    const auto& [c, portText] = GetParam();
+    const QString port = QString::fromUtf16(portText);
+    ChooseAndPreparePort(QString::fromUtf16(c.name));
+    window_.port = port;
+    window_.confirmAnswers.push_back(false);
+    window_.Start(c.procIndex);
+
+    QStringList expected{QStringLiteral("clear log"), QStringLiteral("start off")};
+    if (c.procIndex == procReindexar) expected << QStringLiteral("confirm: ") + kCopyQuestion;
+    expected
+        << QStringLiteral("log: ") + *c.banner << QStringLiteral("buttons off") << QStringLiteral("buttons on")
+        << QStringLiteral("error: %1\r\n'%2' is not a valid integer value").arg(QString::fromUtf16(c.heading), port)
+        << QStringLiteral("start on");
+    EXPECT_EQ(window_.events, expected);
+    EXPECT_EQ(window_.log, QStringList{*c.banner});
+    EXPECT_TRUE(window_.startEnabled);
+    EXPECT_TRUE(window_.exitEnabled);
+    EXPECT_TRUE(window_.State().nomeBanco.isEmpty());
+    EXPECT_TRUE(window_.State().exer.isEmpty());
+    EXPECT_EQ(window_.State().dirbkp, dir_.path() + u'/');
+
+    // The settings stopped at the port: login and host were given, nothing after it.
+    const FbService& service = c.procIndex == procRestaurar ? static_cast<const FbService&>(window_.Restore)
+                                                            : window_.Backup;
+    EXPECT_EQ(service.UserName, QStringLiteral("MKLHEUR2"));
+    EXPECT_EQ(service.Password, QStringLiteral("pw"));
+    EXPECT_EQ(service.Host(), QStringLiteral("localhost"));
+    EXPECT_FALSE(service.Verbose);
+    EXPECT_TRUE(service.Database.isEmpty());
+    EXPECT_TRUE(service.BackupFiles.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Procedures, DispatchTest,
+                         testing::Combine(testing::ValuesIn(kDispatchCases),
+                                          testing::Values(u"abc", u"3050 ", u" ", u"99999999999")));
+
+struct PortCase {
+    const char16_t* text;
+    int32_t value;
+};
+
+void PrintTo(const PortCase& c, std::ostream* out) { *out << testing::PrintToString(c.text); }
+
+class PortTextTest : public StartCommandTest, public testing::WithParamInterface<PortCase> {};
+
+// Any whole number goes to the service object unchecked; what the client makes of
+// it is the client's (here no server answers, so the call fails).
+TEST_P(PortTextTest, GoesToTheServiceObjectAsItsNumber)
+{
+    ChooseAndPreparePort(QStringLiteral("KORV2021.FDB"));
+    window_.port = QString::fromUtf16(GetParam().text);
+    window_.Start(procBackup);
+
+    EXPECT_EQ(window_.Backup.Port, GetParam().value);
+    EXPECT_TRUE(window_.Backup.Verbose);
+    EXPECT_EQ(window_.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
+    const QStringList errors = window_.Events(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Erro ao Gerar Backup\r\n[FireDAC][Phys][FB]")))
+        << errors.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PortTextTest,
+                         testing::Values(PortCase{u"70000", 70000}, PortCase{u"  +2", 2}, PortCase{u"-2", -2},
+                                         PortCase{u"$2", 2}, PortCase{u"0X2", 2}, PortCase{u"x2", 2}));
+
+TEST_F(StartCommandTest, AYesCopiesTheDatabaseBeforeTheBanner)
+{
+    WriteTestFile(Path(QStringLiteral("KORV2021.FDB")), "the database");
+    WriteTestFile(Path(QStringLiteral("KORV2021ORIGINAL.FDB")), "an older copy");
+    ChooseAndPreparePort(QStringLiteral("KORV2021.FDB"));
+    window_.confirmAnswers.push_back(true);
+    QByteArray copyAtBanner;
+    window_.onEvent = [&](const QString& event) {
+        if (event == QStringLiteral("log: ") + kReindexBanner)
+            copyAtBanner = FileContent(Path(QStringLiteral("KORV2021ORIGINAL.FDB")));
+    };
+    window_.Start(procReindexar);
+
+    EXPECT_EQ(copyAtBanner, QByteArray("the database"));
+    EXPECT_EQ(window_.log, QStringList{kReindexBanner});
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FDB"), QStringLiteral("KORV2021ORIGINAL.FDB")}));
+}
+
+TEST_F(StartCommandTest, ANoMakesNoCopy)
+{
+    WriteTestFile(Path(QStringLiteral("KORV2021.FDB")), "the database");
+    ChooseAndPreparePort(QStringLiteral("KORV2021.FDB"));
+    window_.confirmAnswers.push_back(false);
+    window_.Start(procReindexar);
+
+    EXPECT_EQ(window_.log, QStringList{kReindexBanner});
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("KORV2021.FDB")});
+}
+
+// Without the copy the user asked for, the reindex must not start.
+TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
+{
+    struct CopyFailure {
+        const char* what;
+        bool databaseExists;
+        bool folderInPlaceOfCopy;
+    };
+    for (const CopyFailure& c : {CopyFailure{"no database file", false, false},
+                                 CopyFailure{"a folder where the copy goes", true, true}}) {
+        SCOPED_TRACE(c.what);
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+        if (c.databaseExists) WriteTestFile(Path(QStringLiteral("DUV.FDB")), "the database");
+        if (c.folderInPlaceOfCopy) QDir(dir_.path()).mkdir(QStringLiteral("DUVORIGINAL.FDB"));
+        ChooseAndPreparePort(QStringLiteral("DUV.FDB"));
+        window_.confirmAnswers.push_back(true);
+        window_.Start(procReindexar);
+
+        ASSERT_EQ(window_.events.size(), 5);
+        EXPECT_EQ(window_.events.mid(0, 3), (QStringList{QStringLiteral("clear log"), QStringLiteral("start off"),
+                                                        QStringLiteral("confirm: ") + kCopyQuestion}));
+        EXPECT_TRUE(window_.events[3].startsWith(
+            QStringLiteral("error: Erro ao Reindexar\r\nNão foi possível copiar o banco de dados %1 para %2: ")
+                .arg(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("DUVORIGINAL.FDB")))))
+            << window_.events[3].toStdString();
+        EXPECT_EQ(window_.events[4], QStringLiteral("start on"));
+        EXPECT_TRUE(window_.log.isEmpty());
+        EXPECT_TRUE(window_.Backup.UserName.isEmpty()) << "the reindex was configured";
+        EXPECT_EQ(window_.State().nomeBanco, QStringLiteral("DUV"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PasswordSettings.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+
+// A password settings file of the test's own, in a folder of its own.
+class TestPasswords {
+public:
+    TestPasswords() : settings_(dir_.filePath(QStringLiteral("senhas"))) {}
+
+    PasswordSettings& settings() { return settings_; }
+    const QString& Path() const { return settings_.Path(); }
+
+    // Writes the file with the given mode (0600 unless told).
+    void Write(const QByteArray& content, unsigned mode = 0600) const;
+    // One "ACCOUNT=password" line each.
+    void Write(const QMap<QString, QString>& passwords) const;
+
+private:
+    QTemporaryDir dir_;
+    PasswordSettings settings_;
+};
