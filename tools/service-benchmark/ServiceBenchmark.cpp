@@ -79,21 +79,34 @@ double TimeFbsvcmgr(const QStringList& arguments)
     return seconds;
 }
 
-template <typename Call>
-double TimeClient(Call call)
+double CpuSeconds()
 {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall time of one call; its processor time is added to `cpu`.
+template <typename Call>
+double TimeClient(Call call, double& cpu)
+{
+    const double cpuBefore = CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     call();
-    return timer.nsecsElapsed() / 1e9;
+    const double wall = timer.nsecsElapsed() / 1e9;
+    cpu += CpuSeconds() - cpuBefore;
+    return wall;
 }
 
-void Report(const char* job, const std::vector<double>& client, const std::vector<double>& fbsvcmgr, long lines)
+void Report(const char* job, const std::vector<double>& client, const std::vector<double>& fbsvcmgr, long lines,
+            double cpu)
 {
     const double c = Median(client);
     const double f = Median(fbsvcmgr);
-    std::printf("%-8s client median %7.3f s | fbsvcmgr median %7.3f s | ratio %.3f | %ld lines\n", job, c, f, c / f,
-                lines);
+    std::printf("%-8s client median %7.3f s | fbsvcmgr median %7.3f s | ratio %.3f | %ld lines | "
+                "client processor time %.1f us a line\n",
+                job, c, f, c / f, lines, cpu / client.size() / lines * 1e6);
 }
 
 } // namespace
@@ -143,27 +156,28 @@ int main(int argc, char** argv)
 
     std::vector<double> clientBackup, toolBackup, clientRestore, toolRestore;
     long backupLines = 0, restoreLines = 0;
+    double backupCpu = 0, restoreCpu = 0;
     for (int run = 0; run < options.runs; ++run) {
         // Alternate which goes first, so that neither always meets a warm cache.
         const bool clientFirst = run % 2 == 0;
         lines = 0;
-        if (clientFirst) clientBackup.push_back(TimeClient([&] { backup.Backup(); }));
+        if (clientFirst) clientBackup.push_back(TimeClient([&] { backup.Backup(); }, backupCpu));
         toolBackup.push_back(TimeFbsvcmgr(fbsvcmgrBackup));
-        if (!clientFirst) clientBackup.push_back(TimeClient([&] { backup.Backup(); }));
+        if (!clientFirst) clientBackup.push_back(TimeClient([&] { backup.Backup(); }, backupCpu));
         backupLines = lines;
 
         lines = 0;
-        if (clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }));
+        if (clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }, restoreCpu));
         toolRestore.push_back(TimeFbsvcmgr(fbsvcmgrRestore));
-        if (!clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }));
+        if (!clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }, restoreCpu));
         restoreLines = lines;
         std::printf("run %d: backup %.3f / %.3f s, restore %.3f / %.3f s\n", run + 1, clientBackup.back(),
                     toolBackup.back(), clientRestore.back(), toolRestore.back());
         std::fflush(stdout);
     }
 
-    Report("backup", clientBackup, toolBackup, backupLines);
-    Report("restore", clientRestore, toolRestore, restoreLines);
+    Report("backup", clientBackup, toolBackup, backupLines, backupCpu);
+    Report("restore", clientRestore, toolRestore, restoreLines, restoreCpu);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("client peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
