@@ -1,0 +1,12 @@
+#include "ApplicationTitle.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+QString ApplicationTitleOf(const QString& executablePath)
+{
+    const QString name = QFileInfo(executablePath).fileName().section(QLatin1Char('.'), 0, 0);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString ApplicationTitle() { return ApplicationTitleOf(QCoreApplication::applicationFilePath()); }

@@ -1,0 +1,60 @@
+#include "MessageBoxes.h"
+
+#include "ApplicationTitle.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+// QDialog centres a box on its parent window; the program's boxes sit in the middle of the screen.
+class ScreenCentredBox : public QMessageBox {
+public:
+    ScreenCentredBox(Icon icon, const QString& title, const QString& text) : QMessageBox(icon, title, QString(), NoButton)
+    {
+        setTextFormat(Qt::PlainText); // server texts may hold '<'
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        setText(lines);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // settles the size
+        setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(), screen()->availableGeometry()));
+    }
+};
+
+void ShowOkBox(QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    ScreenCentredBox box(icon, title, text);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+} // namespace
+
+void ShowInformationBox(const QString& text)
+{
+    ShowOkBox(QMessageBox::Information, QStringLiteral("Informação"), text);
+}
+
+void ShowErrorBox(const QString& text) { ShowOkBox(QMessageBox::Critical, QStringLiteral("Erro"), text); }
+
+bool ShowConfirmationBox(const QString& text)
+{
+    ScreenCentredBox box(QMessageBox::Question, QStringLiteral("Confirmar"), text);
+    QPushButton* yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no); // Escape and the close box answer "&Não"
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void ShowNoticeBox(const QString& text) { ShowOkBox(QMessageBox::NoIcon, ApplicationTitle(), text); }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The program's four kinds of message box, each modal and centred on the screen.
+// A carriage return in the text breaks the line, as on the original platform.
+void ShowInformationBox(const QString& text);  // "Informação", information icon, OK
+void ShowErrorBox(const QString& text);        // "Erro", error icon, OK
+bool ShowConfirmationBox(const QString& text); // "Confirmar": true for "&Sim", the default
+void ShowNoticeBox(const QString& text);       // the application title, no icon, OK

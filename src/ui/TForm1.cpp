@@ -1,0 +1,293 @@
+#include "TForm1.h"
+
+#include "FileTypeRule.h"
+#include "MessageBoxes.h"
+#include "OpenFileDialog.h"
+#include "ProgressLog.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+#include <limits>
+
+namespace {
+
+constexpr int kFontPixels = 11;      // Tahoma 8 pt at 96 DPI
+constexpr int kTitleFontPixels = 27; // Tahoma 20 pt at 96 DPI
+
+struct SystemLabelPlace {
+    QLabel* TForm1::*member;
+    const char* name;
+    const char* caption;
+    int left;
+    int top;
+};
+
+// In the order of SystemLabel, in two columns of the group box.
+const SystemLabelPlace kSystemLabelPlaces[kSystemLabelCount] = {
+    {&TForm1::lblKORV, "lblKORV", "KORV", 11, 21},
+    {&TForm1::lblKORVFotos, "lblKORVFotos", "KORV - FOTOS", 11, 40},
+    {&TForm1::lblFileServer, "lblFileServer", "KORV - FILESERVER", 11, 59},
+    {&TForm1::lblDuv, "lblDuv", "DUV", 11, 78},
+    {&TForm1::lblMek, "lblMek", "MEK", 11, 97},
+    {&TForm1::lblMekArq, "lblMekArq", "MEK - ARQUIVOS", 11, 116},
+    {&TForm1::lblBav, "lblBav", "BAV", 11, 135},
+    {&TForm1::lblBavFotos, "lblBavFotos", "BAV - FOTOS", 155, 21},
+    {&TForm1::lblFep, "lblFep", "LUV", 155, 40},
+    {&TForm1::lblJUX, "lblJUX", "JUX", 155, 59},
+    {&TForm1::lblWALP, "lblWALP", "WALP", 155, 78},
+    {&TForm1::lblZor, "lblZor", "ZOR", 155, 97},
+    {&TForm1::lblPuv, "lblPuv", "PUV", 155, 117},
+    {&TForm1::lblKeb, "lblKeb", "KEB", 155, 135},
+};
+
+const char* const kProcedureItems[] = {"Backup", "Restaurar", "Reindexar"};
+
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(kFontPixels);
+    font.setStyleHint(QFont::SansSerif); // the stand-in where Tahoma is missing
+    return font;
+}
+
+// A label sized to its caption.
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+template <typename Control>
+Control* NewControl(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* button = NewControl<QPushButton>(parent, name, geometry);
+    button->setText(caption);
+    button->setAutoDefault(false); // the window has no default button
+    return button;
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* edit = NewControl<QLineEdit>(parent, name, geometry);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
+} // namespace
+
+TForm1::TForm1(PasswordSettings& passwords) : QWidget(nullptr), MaintenanceLogic(passwords)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Utilitario de Restore/Backup"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/utilitario-backup.png")));
+    setFont(WindowFont());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(524, 469),
+                                    screen()->availableGeometry()));
+
+    CreateControls();
+    SetTabOrder();
+    BindEvents();
+    FormCreate(this);
+    edtPorta->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls()
+{
+    Label1 = NewLabel(this, "Label1", QStringLiteral("Utilitario de Restore/Backup"), 86, 8);
+    QFont titleFont = font();
+    titleFont.setPixelSize(kTitleFontPixels);
+    Label1->setFont(titleFont);
+    Label1->adjustSize();
+
+    Label4 = NewLabel(this, "Label4", QStringLiteral("Porta do Firebird"), 24, 70);
+    edtPorta = NewEdit(this, "edtPorta", {24, 86, 65, 21});
+    Label3 = NewLabel(this, "Label3", QStringLiteral("Caminho do Banco de Dados"), 24, 123);
+    edtDirBanco = NewEdit(this, "edtDirBanco", {24, 139, 193, 21});
+
+    btnSelBanco = NewControl<QToolButton>(this, "btnSelBanco", {223, 139, 26, 21});
+    btnSelBanco->setFocusPolicy(Qt::NoFocus);
+    btnSelBanco->setIcon(QIcon(QStringLiteral(":/icons/folder.png")));
+    btnSelBanco->setIconSize({20, 20});
+
+    CreateProcedureGroup();
+
+    GroupBox1 = NewControl<QGroupBox>(this, "GroupBox1", {264, 67, 233, 154});
+    GroupBox1->setTitle(QStringLiteral("Sistemas Diponíveis"));
+    CreateSystemLabels();
+
+    mmoProgresso = NewControl<QPlainTextEdit>(this, "mmoProgresso", {24, 227, 473, 169});
+    mmoProgresso->setReadOnly(true);
+    mmoProgresso->setFocusPolicy(Qt::StrongFocus);
+    mmoProgresso->setTabChangesFocus(true);
+    mmoProgresso->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmoProgresso->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mmoProgresso->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mmoProgresso->setPlainText(QStringLiteral("mmoProgresso")); // the layout's line; FormCreate empties it
+    log_ = new ProgressLog(*mmoProgresso);
+
+    btnProcedimento = NewButton(this, "btnProcedimento", QStringLiteral("Começar"), {326, 422, 75, 25});
+    btnSair = NewButton(this, "btnSair", QStringLiteral("Sair"), {422, 422, 75, 25});
+
+    odDirBase = new OpenFileDialog(this);
+    odDirBase->setObjectName(QStringLiteral("odDirBase"));
+}
+
+void TForm1::CreateProcedureGroup()
+{
+    rdgProc = NewControl<QGroupBox>(this, "rdgProc", {24, 178, 225, 43});
+    rdgProc->setTitle(QStringLiteral("Procedimento"));
+    procedureItems_ = new QButtonGroup(rdgProc);
+    // Side by side in equal columns below the caption, as a three-column radio group sets them.
+    const int columns = std::size(kProcedureItems);
+    const int captionHeight = QFontMetrics(rdgProc->font()).height();
+    const int columnWidth = (rdgProc->width() - 10) / columns;
+    const int itemHeight = rdgProc->height() - captionHeight - 5;
+    for (int index = 0; index < columns; ++index) {
+        auto* item = new QRadioButton(QLatin1String(kProcedureItems[index]), rdgProc);
+        item->setGeometry(8 + index * columnWidth, captionHeight + 1, columnWidth, itemHeight);
+        procedureItems_->addButton(item, index);
+    }
+    FitItemsInColumns(columnWidth);
+    procedureItems_->button(procBackup)->setChecked(true);
+    KeepTabStopOnTheChosenProcedure();
+}
+
+void TForm1::FitItemsInColumns(int columnWidth)
+{
+    // The stand-in for Tahoma is wider; a narrower cut of it keeps every caption whole.
+    QFont font = rdgProc->font();
+    auto fits = [&] {
+        for (QAbstractButton* item : procedureItems_->buttons())
+            if (item->sizeHint().width() > columnWidth) return false;
+        return true;
+    };
+    for (int stretch = 95; !fits() && stretch >= 70; stretch -= 5) {
+        font.setStretch(stretch);
+        for (QAbstractButton* item : procedureItems_->buttons()) item->setFont(font);
+    }
+}
+
+void TForm1::CreateSystemLabels()
+{
+    for (const SystemLabelPlace& place : kSystemLabelPlaces)
+        this->*place.member =
+            NewLabel(GroupBox1, place.name, QString::fromUtf8(place.caption), place.left, place.top);
+}
+
+void TForm1::SetTabOrder()
+{
+    QWidget* order[] = {edtPorta,
+                        edtDirBanco,
+                        procedureItems_->button(procBackup),
+                        procedureItems_->button(procRestaurar),
+                        procedureItems_->button(procReindexar),
+                        btnProcedimento,
+                        btnSair,
+                        mmoProgresso};
+    for (size_t index = 1; index < std::size(order); ++index) setTabOrder(order[index - 1], order[index]);
+}
+
+void TForm1::KeepTabStopOnTheChosenProcedure()
+{
+    // Qt leaves the tab stop of a radio group on the item last focused; Tab is to land
+    // on the chosen one.
+    for (QAbstractButton* item : procedureItems_->buttons())
+        item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TForm1::BindEvents()
+{
+    connect(btnSelBanco, &QToolButton::clicked, this, [this] { btnSelBancoClick(btnSelBanco); });
+    connect(btnProcedimento, &QPushButton::clicked, this, [this] { btnProcedimentoClick(btnProcedimento); });
+    connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(btnSair); });
+    connect(procedureItems_, &QButtonGroup::idToggled, this, &TForm1::KeepTabStopOnTheChosenProcedure);
+    odDirBase->OnCanClose = [this](bool& CanClose) { odDirBaseCanClose(odDirBase, CanClose); };
+    Backup.OnProgress = [this](FbService* ASender, const QString& AMessage) { BackupProgress(ASender, AMessage); };
+    Restore.OnProgress = [this](FbService* ASender, const QString& AMessage) { RestoreProgress(ASender, AMessage); };
+    Backup.Cursor = &FDGUIxWaitCursor1;
+    Restore.Cursor = &FDGUIxWaitCursor1;
+}
+
+void TForm1::FormCreate(void* /*Sender*/) { log_->Clear(); }
+
+void TForm1::btnSairClick(void* /*Sender*/) { close(); }
+
+void TForm1::BackupProgress(FbService* /*ASender*/, const QString& AMessage) { log_->Append(AMessage); }
+
+void TForm1::RestoreProgress(FbService* /*ASender*/, const QString& AMessage) { log_->Append(AMessage); }
+
+QString TForm1::PortText() const { return edtPorta->text(); }
+
+void TForm1::FocusPort() { edtPorta->setFocus(); }
+
+QString TForm1::DirBancoText() const { return edtDirBanco->text(); }
+
+void TForm1::SetDirBancoText(const QString& text) { edtDirBanco->setText(text); }
+
+int TForm1::ProcIndex() const { return procedureItems_->checkedId(); }
+
+void TForm1::SetProcIndex(int index) { procedureItems_->button(index)->setChecked(true); }
+
+void TForm1::ClearLog() { log_->Clear(); }
+
+void TForm1::AppendLog(const QString& line) { log_->Append(line); }
+
+void TForm1::SetStartEnabled(bool enabled) { btnProcedimento->setEnabled(enabled); }
+
+void TForm1::HabilitaBotoes(bool bHabilitar)
+{
+    btnProcedimento->setEnabled(bHabilitar);
+    btnSair->setEnabled(bHabilitar);
+}
+
+bool TForm1::ExecuteDialog() { return odDirBase->Execute(); }
+
+QString TForm1::DialogPath() const { return odDirBase->FileName(); }
+
+QLabel* TForm1::SystemLabelWidget(SystemLabel label) const
+{
+    return this->*kSystemLabelPlaces[static_cast<int>(label)].member;
+}
+
+void TForm1::SetSystemLabelBold(SystemLabel label, bool bold)
+{
+    QLabel* widget = SystemLabelWidget(label);
+    QFont style = GroupBox1->font(); // no style but bold, when asked
+    style.setBold(bold);
+    widget->setFont(style);
+    widget->adjustSize();
+}
+
+void TForm1::ShowInformation(const QString& text) { ShowInformationBox(text); }
+
+void TForm1::ShowError(const QString& text) { ShowErrorBox(text); }
+
+bool TForm1::Confirm(const QString& text) { return ShowConfirmationBox(text); }
+
+void TForm1::ShowNotice(const QString& text) { ShowNoticeBox(text); }

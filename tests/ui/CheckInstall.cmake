@@ -1,0 +1,31 @@
+# Installs the build into PREFIX and checks that every file the desktop needs is there.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cmake --install failed")
+endif()
+foreach(file
+    bin/utilitario-backup
+    bin/utilitario-backup-senha
+    share/applications/utilitario-backup.desktop
+    share/icons/hicolor/32x32/apps/utilitario-backup.png
+    share/icons/hicolor/128x128/apps/utilitario-backup.png)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+foreach(program utilitario-backup utilitario-backup-senha)
+  execute_process(COMMAND test -x ${PREFIX}/bin/${program} RESULT_VARIABLE not_executable)
+  if(not_executable)
+    message(FATAL_ERROR "not executable: bin/${program}")
+  endif()
+endforeach()
+file(STRINGS ${PREFIX}/share/applications/utilitario-backup.desktop entry)
+foreach(line "[Desktop Entry]" "Type=Application" "Name=Utilitario de Restore/Backup" "Exec=utilitario-backup"
+             "Icon=utilitario-backup")
+  list(FIND entry "${line}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the menu entry lacks the line ${line}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})

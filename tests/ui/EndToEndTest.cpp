@@ -1,0 +1,226 @@
+#include "FormFixture.h"
+#include "PrivateFirebird.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
+
+QMap<QString, QString> ServerAccounts()
+{
+    QMap<QString, QString> passwords;
+    for (const QString& account : AllAccounts(QString()).keys())
+        passwords.insert(account, PrivateFirebird::Shared().Password(account));
+    return passwords;
+}
+
+bool Busy()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// The real window against the private server: the test types, picks files in the
+// real dialog, chooses the procedure, presses Start and answers the boxes.
+class EndToEnd : public FormFixture {
+protected:
+    EndToEnd() : FormFixture(ServerAccounts()), server(PrivateFirebird::Shared())
+    {
+        const QString name = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = QDir(server.DataDir()).filePath(name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        // Every server line passes through the window's own handlers; the test notes
+        // the busy pointer on the way.
+        for (FbService* service : {static_cast<FbService*>(&form->Backup), static_cast<FbService*>(&form->Restore)})
+            service->OnProgress = [this, handler = service->OnProgress](FbService* sender, const QString& line) {
+                serverLines << line;
+                busyOnEveryLine = busyOnEveryLine && Busy();
+                handler(sender, line);
+            };
+    }
+
+    QString Path(const QString& name) const { return QDir(folder).filePath(name); }
+
+    void CreateDatabase(const QString& account, const QString& name)
+    {
+        server.CreateDatabase(account, Path(name),
+                              QStringLiteral("create table CLIENTE (ID integer not null primary key, NOME varchar(40));"
+                                             "insert into CLIENTE values (1, 'Ana');"));
+    }
+
+    int Rows(const QString& account, const QString& name)
+    {
+        const QString out = server.Query(account, Path(name), QStringLiteral("select count(*) from CLIENTE;"));
+        return QRegularExpression(QStringLiteral("(\\d+)\\s*$")).match(out.trimmed()).captured(1).toInt();
+    }
+
+    void TypePort(int port)
+    {
+        form->edtPorta->clear();
+        QTest::keyClicks(form->edtPorta, QString::number(port));
+    }
+
+    void Choose(const QString& name)
+    {
+        answers.AcceptFile(Path(name));
+        QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
+    }
+
+    void ChooseProcedure(int index)
+    {
+        QTest::mouseClick(form->rdgProc->findChildren<QRadioButton*>().at(index), Qt::LeftButton);
+    }
+
+    void Start()
+    {
+        serverLines.clear();
+        busyOnEveryLine = true;
+        QTest::mouseClick(form->btnProcedimento, Qt::LeftButton);
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+
+    // The log after a successful run: the banner, the server's lines, two empty lines
+    // and the closing line.
+    void ExpectSuccessLog(const QString& banner)
+    {
+        const QStringList expected = QStringList{banner} + serverLines + QStringList{QString(), QString(), kClosingLine};
+        EXPECT_EQ(LogLines(), expected);
+        EXPECT_TRUE(busyOnEveryLine);
+    }
+
+    void ExpectButtonsEnabledAndPointerBack()
+    {
+        EXPECT_TRUE(form->btnProcedimento->isEnabled());
+        EXPECT_TRUE(form->btnSair->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }));
+    }
+
+    QStringList Files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+    PrivateFirebird& server;
+    QString folder;
+    QStringList serverLines;
+    bool busyOnEveryLine = true;
+};
+
+QRegularExpression SuccessBox(const QString& text)
+{
+    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(text) +
+                              QStringLiteral("\n\nTempo Gasto: \\d\\d:\\d\\d:\\d\\d$"));
+}
+
+bool AnyLineStartsWith(const QStringList& lines, const QString& start)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); });
+}
+
+} // namespace
+
+TEST_F(EndToEnd, BackupOfAYearSuffixedDatabase)
+{
+    CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"));
+    TypePort(server.Port());
+    Choose(QStringLiteral("KORV2021.FDB"));
+    EXPECT_TRUE(form->lblKORV->font().bold());
+    EXPECT_EQ(form->ProcIndex(), 0);
+
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Informação"));
+    EXPECT_TRUE(SuccessBox(QStringLiteral("Backup realizado com sucesso!")).match(answers.boxes[0].text).hasMatch())
+        << answers.boxes[0].text.toStdString();
+    EXPECT_TRUE(AnyLineStartsWith(serverLines, QStringLiteral("gbak:readied database ") + Path(QStringLiteral("KORV2021.FDB"))));
+    EXPECT_TRUE(serverLines.last().startsWith(QStringLiteral("gbak:closing file, committing, and finishing")));
+    ExpectSuccessLog(QStringLiteral("--------------GERANDO BACKUP--------------"));
+    ExpectButtonsEnabledAndPointerBack();
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
+    EXPECT_GT(QFileInfo(Path(QStringLiteral("KORV2021.FBK"))).size(), 0);
+}
+
+TEST_F(EndToEnd, BackupThenRestoreBringsTheDatabaseBack)
+{
+    CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
+    TypePort(server.Port());
+    Choose(QStringLiteral("DUV.FDB"));
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+    server.Query(QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
+                 QStringLiteral("insert into CLIENTE values (2, 'Bia'); commit;"));
+    ASSERT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), 2);
+
+    Choose(QStringLiteral("DUV.FBK")); // the dialog's hook moves the choice to Restaurar
+    EXPECT_EQ(form->ProcIndex(), 1);
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_TRUE(SuccessBox(QStringLiteral("Backup restaurado com sucesso!")).match(answers.boxes[1].text).hasMatch())
+        << answers.boxes[1].text.toStdString();
+    EXPECT_TRUE(AnyLineStartsWith(serverLines, QStringLiteral("gbak:    restoring column NOME")));
+    ExpectSuccessLog(QStringLiteral("--------RESTAURANDO BASE DE DADOS--------"));
+    ExpectButtonsEnabledAndPointerBack();
+    EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), 1);
+}
+
+TEST_F(EndToEnd, ReindexWithACopyOfTheOriginal)
+{
+    CreateDatabase(QStringLiteral("SYSDBA"), QStringLiteral("KEB.FDB"));
+    TypePort(server.Port());
+    Choose(QStringLiteral("KEB.FDB"));
+    ChooseProcedure(2);
+    answers.PressInBox(QStringLiteral("&Sim"));
+    QStringList filesDuringTheBox;
+    answers.ActOnBox([&](QMessageBox& box) {
+        filesDuringTheBox = Files();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    Start();
+
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Confirmar"));
+    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Deseja realizar um copia do banco de dados original?"));
+    EXPECT_TRUE(SuccessBox(QStringLiteral("Base de dados reindexada com sucesso!")).match(answers.boxes[1].text).hasMatch())
+        << answers.boxes[1].text.toStdString();
+    // Both halves reached the log, with the busy pointer on throughout.
+    EXPECT_TRUE(AnyLineStartsWith(serverLines, QStringLiteral("gbak:closing file, committing, and finishing")));
+    EXPECT_TRUE(serverLines.last().startsWith(QStringLiteral("gbak:adjusting the ONLINE and FORCED WRITES flags")) ||
+                AnyLineStartsWith(serverLines, QStringLiteral("gbak:finishing, closing, and going home")));
+    ExpectSuccessLog(QStringLiteral("--------REINDEXANDO BASE DE DADOS--------"));
+    ExpectButtonsEnabledAndPointerBack();
+    EXPECT_EQ(filesDuringTheBox.size(), 3) << filesDuringTheBox.join(u' ').toStdString(); // the temporary backup too
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("KEB.FDB"), QStringLiteral("KEBORIGINAL.FDB")}));
+    EXPECT_EQ(Rows(QStringLiteral("SYSDBA"), QStringLiteral("KEB.FDB")), 1);
+}
+
+TEST_F(EndToEnd, AFailedBackupShowsTheServersTextAndFreesTheButtons)
+{
+    CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
+    TypePort(server.Port());
+    Choose(QStringLiteral("DUV.FDB"));
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("DUV.FDB")))); // gone before Start is pressed
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Erro"));
+    EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(answers.boxes[0].text.startsWith(QStringLiteral("Erro ao Gerar Backup\n[FireDAC][Phys][FB]")))
+        << answers.boxes[0].text.toStdString();
+    EXPECT_TRUE(answers.boxes[0].text.contains(Path(QStringLiteral("DUV.FDB")))) << answers.boxes[0].text.toStdString();
+    const QStringList expected = QStringList{QStringLiteral("--------------GERANDO BACKUP--------------")} + serverLines;
+    EXPECT_EQ(LogLines(), expected);
+    ExpectButtonsEnabledAndPointerBack();
+}

@@ -1,0 +1,29 @@
+#include "FormFixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
+
+FormFixture::FormFixture(const QMap<QString, QString>& accounts)
+    : passwords(accounts), form(std::make_unique<ExposedForm>(passwords.settings))
+{
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+FormFixture::~FormFixture() { form.reset(); }
+
+QStringList FormFixture::LogLines() const
+{
+    QCoreApplication::processEvents();
+    return form->mmoProgresso->toPlainText().split(QLatin1Char('\n'));
+}
+
+QString FormFixture::ScratchFile(const QString& name) const
+{
+    const QString path = scratch.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    return path;
+}

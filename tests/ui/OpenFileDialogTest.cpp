@@ -1,0 +1,156 @@
+#include "ModalAnswers.h"
+#include "OpenFileDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "QtPrinting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OpenFileDialogTest : public testing::Test {
+protected:
+    QString File(const QString& name) const
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    QTemporaryDir folder;
+    OpenFileDialog dialog;
+    ModalAnswers answers;
+};
+
+// The names the dialog lists, once its folder has been read.
+QStringList Listed(QFileDialog& dialog, int expected)
+{
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    auto read = [&] {
+        names.clear();
+        QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+            names << model->index(row, 0, view->rootIndex()).data().toString();
+        return names.size() == expected;
+    };
+    (void)QTest::qWaitFor(read);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST_F(OpenFileDialogTest, FilterListsDatabasesAndBackupsWhateverTheCase)
+{
+    const std::pair<const char*, bool> files[] = {
+        {"a.fdb", true},  {"b.FDB", true},       {"c.FBK", true},      {"d.fbk", true},
+        {"eFBK", true},   {"copiafbk", true},    {"g.Fdb", true},      {"f.txt", false},
+        {"h.fdbx", false}, {"i.fbk.old", false}, {"FDB", false},
+    };
+    QStringList expected;
+    for (const auto& [name, listed] : files) {
+        File(QLatin1String(name));
+        if (listed) expected << QLatin1String(name);
+    }
+    expected.sort();
+    QStringList listed;
+    answers.ActOnDialog([&](QFileDialog& shown) {
+        listed = Listed(shown, expected.size());
+        shown.reject();
+    });
+    dialog.setDirectory(folder.path());
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("Firebird (*.FDB *FBK)")});
+}
+
+TEST_F(OpenFileDialogTest, HasNoTitleOrFolderOfItsOwn)
+{
+    EXPECT_EQ(dialog.windowTitle(), QFileDialog().windowTitle());
+    EXPECT_EQ(dialog.directory(), QFileDialog().directory()); // where any file dialog would open
+    EXPECT_TRUE(dialog.FileName().isEmpty());
+}
+
+TEST_F(OpenFileDialogTest, HookRunsOnAcceptanceBeforeTheDialogClosesWithThePathSet)
+{
+    const QString path = File(QStringLiteral("DUV.FBK"));
+    int runs = 0;
+    dialog.OnCanClose = [&](bool& CanClose) {
+        ++runs;
+        EXPECT_TRUE(CanClose);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.FileName(), path);
+    };
+    answers.AcceptFile(path);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(dialog.FileName(), path);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(OpenFileDialogTest, CancelRunsNoHookAndKeepsTheLastAcceptedPath)
+{
+    const QString first = File(QStringLiteral("KEB.FDB"));
+    int runs = 0;
+    dialog.OnCanClose = [&](bool&) { ++runs; };
+    answers.CancelDialog();
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_TRUE(dialog.FileName().isEmpty());
+    answers.AcceptFile(first);
+    EXPECT_TRUE(dialog.Execute());
+    // The next run opens where the last file was, with its name filled in.
+    QString offered;
+    answers.ActOnDialog([&](QFileDialog& shown) {
+        offered = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        EXPECT_EQ(shown.directory().absolutePath(), QDir(folder.path()).absolutePath());
+        shown.reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(offered, QStringLiteral("KEB.FDB"));
+    EXPECT_EQ(dialog.FileName(), first);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(OpenFileDialogTest, HookMayKeepTheDialogOpen)
+{
+    const QString refused = File(QStringLiteral("DUV.FDB"));
+    const QString taken = File(QStringLiteral("KEB.FDB"));
+    dialog.OnCanClose = [&](bool& CanClose) { CanClose = dialog.FileName() != refused; };
+    bool openAfterRefusal = false;
+    answers.ActOnDialog([&](QFileDialog& shown) {
+        auto* name = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(refused);
+        QTest::keyClick(name, Qt::Key_Return);
+        openAfterRefusal = shown.isVisible();
+        shown.selectFile(taken);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(dialog.FileName(), taken);
+}
+
+TEST_F(OpenFileDialogTest, AMissingFileIsNotAccepted)
+{
+    int runs = 0;
+    dialog.OnCanClose = [&](bool&) { ++runs; };
+    answers.ActOnDialog([&](QFileDialog& shown) {
+        auto* name = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(folder.filePath(QStringLiteral("NAOEXISTE.FDB")));
+        QTest::keyClick(name, Qt::Key_Return); // Qt says the file is not found
+        EXPECT_TRUE(shown.isVisible());
+        shown.reject();
+    });
+    answers.PressInBox(QStringLiteral("OK"));
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(dialog.FileName().isEmpty());
+}

@@ -1,0 +1,90 @@
+#include "FormFixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using Selection = FormFixture;
+
+QStringList BoldLabels(const TForm1& form)
+{
+    QStringList bold;
+    for (QLabel* label : form.GroupBox1->findChildren<QLabel*>())
+        if (label->font().bold()) bold << label->objectName();
+    return bold;
+}
+
+} // namespace
+
+// Choosing a file with the select button marks the recognised system's label.
+TEST_F(Selection, ChosenDatabaseMarksItsSystemsLabelInBold)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"KORV2021.FDB", "lblKORV"},       {"KORVFOTOS.FDB", "lblKORVFotos"},
+        {"FILESERVER.FDB", "lblFileServer"}, {"DUV.FDB", "lblDuv"},
+        {"MEKDADOS.FDB", "lblMek"},        {"MEKARQUIVOS.FDB", "lblMekArq"},
+        {"BAV.FDB", "lblBav"},             {"BAV_FOTOS.FDB", "lblBavFotos"},
+        {"VIQ.FDB", "lblFep"},             {"Secretaria.fdb", "lblJUX"},
+        {"WALP.FDB", "lblWALP"},           {"DBZOR.FDB", "lblZor"},
+        {"PUVBOLANTRE.FDB", "lblPuv"},     {"KEB.FDB", "lblKeb"},
+    };
+    for (const auto& [file, label] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = ScratchFile(QLatin1String(file));
+        answers.AcceptFile(path);
+        QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
+        EXPECT_TRUE(answers.AllAnswered());
+        EXPECT_EQ(form->edtDirBanco->text(), path);
+        EXPECT_EQ(BoldLabels(*form), QStringList{QLatin1String(label)});
+    }
+    answers.AcceptFile(ScratchFile(QStringLiteral("OUTRO.FDB")));
+    answers.PressInBox(QStringLiteral("OK"));
+    QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Banco selecionado invalido!"));
+    EXPECT_EQ(answers.boxes[0].icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(BoldLabels(*form).isEmpty());
+}
+
+// The dialog's hook moves the procedure to Restaurar for a backup file, on every run
+// of the dialog: from the select button and from the Start command's check alike.
+TEST_F(Selection, AcceptedBackupFileChoosesRestaurar)
+{
+    answers.AcceptFile(ScratchFile(QStringLiteral("DUV.FBK")));
+    QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
+    EXPECT_EQ(form->ProcIndex(), 1);
+    EXPECT_EQ(BoldLabels(*form), QStringList{QStringLiteral("lblDuv")});
+
+    form->SetProcIndex(0);
+    form->edtDirBanco->clear();
+    QTest::keyClicks(form->edtPorta, QStringLiteral("3050"));
+    const QString backup = ScratchFile(QStringLiteral("KEB.FBK"));
+    answers.PressInBox(QStringLiteral("OK"));
+    answers.AcceptFile(backup);
+    QTest::mouseClick(form->btnProcedimento, Qt::LeftButton);
+    EXPECT_TRUE(answers.AllAnswered());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Selecione o banco para realizar o procedimento!"));
+    EXPECT_EQ(form->ProcIndex(), 1);
+    EXPECT_EQ(form->edtDirBanco->text(), backup);
+    EXPECT_EQ(BoldLabels(*form), QStringList{QStringLiteral("lblDuv")}); // nothing identified
+    EXPECT_EQ(LogLines(), QStringList{QString()});
+    EXPECT_TRUE(form->btnProcedimento->isEnabled());
+}
+
+TEST_F(Selection, StartWithoutAPortAsksForItAndFocusesIt)
+{
+    answers.PressInBox(QStringLiteral("OK"));
+    QTest::mouseClick(form->btnProcedimento, Qt::LeftButton);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Informe a porta do firebird!"));
+    EXPECT_EQ(answers.boxes[0].title, QStringLiteral("ui_widget_tests"));
+    EXPECT_EQ(form->focusWidget(), form->edtPorta);
+    EXPECT_TRUE(form->btnProcedimento->isEnabled());
+}
