@@ -1,10 +1,10 @@
 // The service client against a scripted stand-in for the client library: answers
 // and failures that a real server does not give on demand.
+#include "CallRecorders.h"
 #include "Exception.h"
 #include "FbClientLibrary.h"
 #include "FbService.h"
 #include "ServiceBlocks.h"
-#include "WaitCursor.h"
 #include "fake_fbclient.h"
 
 #include <QDir>
@@ -38,24 +38,6 @@ void SetLine(FakeScript* s, int index, const QByteArray& text)
     a[2] = static_cast<unsigned char>(text.size() >> 8);
     memcpy(a + 3, text.constData(), static_cast<size_t>(text.size()));
     s->answer_count = std::max(s->answer_count, index + 1);
-}
-
-class CountingCursor : public WaitCursor {
-public:
-    void StartWait() override { ++starts; }
-    void StopWait() override { ++stops; }
-    int starts = 0;
-    int stops = 0;
-};
-
-QString MessageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no failure>");
 }
 
 class FakeLibrary : public testing::Test {

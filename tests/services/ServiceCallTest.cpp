@@ -1,8 +1,8 @@
 // Backups and restores through the service client against a private Firebird server.
+#include "CallRecorders.h"
 #include "Exception.h"
 #include "FbService.h"
 #include "PrivateFirebird.h"
-#include "WaitCursor.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,14 +21,6 @@ const QString kTable = QStringLiteral(
     "commit;\n"
     "insert into clientes values (1, 'Ana');\n"
     "insert into clientes values (2, 'Bruno');\n");
-
-class CountingCursor : public WaitCursor {
-public:
-    void StartWait() override { ++starts; }
-    void StopWait() override { ++stops; }
-    int starts = 0;
-    int stops = 0;
-};
 
 class ServiceCall : public testing::Test {
 protected:
@@ -59,16 +51,6 @@ protected:
     QString Rows(const QString& path)
     {
         return server.Query(kAccount, path, QStringLiteral("select id, nome from clientes order by id;"));
-    }
-
-    QString MessageOf(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const Exception& e) {
-            return e.Message();
-        }
-        return QStringLiteral("<no failure>");
     }
 
     PrivateFirebird& server = PrivateFirebird::Shared();
