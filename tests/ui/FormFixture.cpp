@@ -6,8 +6,9 @@
 #include <QTest>
 
 FormFixture::FormFixture(const QMap<QString, QString>& accounts)
-    : passwords(accounts), form(std::make_unique<ExposedForm>(passwords.settings))
+    : form(std::make_unique<ExposedForm>(passwords.settings()))
 {
+    passwords.Write(accounts);
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
 }
@@ -26,4 +27,12 @@ QString FormFixture::ScratchFile(const QString& name) const
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     return path;
+}
+
+QMap<QString, QString> AllAccounts(const QString& password)
+{
+    QMap<QString, QString> passwords;
+    for (const char* account : {"MKLHEUR2", "QMTANEXOS", "QMTDUV", "QMTMEK", "SYSDBA"})
+        passwords.insert(QLatin1String(account), password);
+    return passwords;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ModalAnswers.h"
-#include "PasswordFile.h"
 #include "QtPrinting.h"
 #include "TForm1.h"
+#include "TestPasswords.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// A password for each of the five accounts that the recognised databases use.
+QMap<QString, QString> AllAccounts(const QString& password);
 
 // The window with its protected operations in reach of the tests.
 class ExposedForm : public TForm1 {
@@ -43,7 +46,7 @@ protected:
     // An empty file in the scratch folder; its full path.
     QString ScratchFile(const QString& name) const;
 
-    PasswordFile passwords;
+    TestPasswords passwords;
     QTemporaryDir scratch;
     std::unique_ptr<ExposedForm> form;
     ModalAnswers answers;
