@@ -2,6 +2,7 @@
 // a private server, alternating the two, and prints the medians and their ratio.
 //
 //   service-benchmark [--tables N] [--rows N] [--runs N]
+#include "BenchmarkFigures.h"
 #include "FbService.h"
 #include "PrivateFirebird.h"
 
@@ -9,11 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <vector>
@@ -56,46 +55,16 @@ QString SchemaSql(const Options& options)
     return sql;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double TimeFbsvcmgr(const QStringList& arguments)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QStringLiteral("fbsvcmgr"), arguments);
-    process.waitForFinished(-1);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    if (process.exitCode() != 0) {
-        std::fprintf(stderr, "fbsvcmgr failed: %s\n", process.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return seconds;
-}
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Wall time of one call; its processor time is added to `cpu`.
 template <typename Call>
 double TimeClient(Call call, double& cpu)
 {
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     call();
     const double wall = timer.nsecsElapsed() / 1e9;
-    cpu += CpuSeconds() - cpuBefore;
+    cpu += CpuSeconds(RUSAGE_SELF) - cpuBefore;
     return wall;
 }
 
@@ -162,13 +131,13 @@ int main(int argc, char** argv)
         const bool clientFirst = run % 2 == 0;
         lines = 0;
         if (clientFirst) clientBackup.push_back(TimeClient([&] { backup.Backup(); }, backupCpu));
-        toolBackup.push_back(TimeFbsvcmgr(fbsvcmgrBackup));
+        toolBackup.push_back(RunFbsvcmgr(fbsvcmgrBackup));
         if (!clientFirst) clientBackup.push_back(TimeClient([&] { backup.Backup(); }, backupCpu));
         backupLines = lines;
 
         lines = 0;
         if (clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }, restoreCpu));
-        toolRestore.push_back(TimeFbsvcmgr(fbsvcmgrRestore));
+        toolRestore.push_back(RunFbsvcmgr(fbsvcmgrRestore));
         if (!clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }, restoreCpu));
         restoreLines = lines;
         std::printf("run %d: backup %.3f / %.3f s, restore %.3f / %.3f s\n", run + 1, clientBackup.back(),

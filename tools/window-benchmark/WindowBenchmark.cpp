@@ -7,6 +7,7 @@
 //   window-benchmark [RUNS]        (5 runs of each by default)
 
 #include "Application.h"
+#include "BenchmarkFigures.h"
 #include "PasswordSettings.h"
 #include "PrivateFirebird.h"
 #include "TForm1.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,22 +70,6 @@ private:
     QString file_;
 };
 
-// Processor seconds used so far by this process or by its ended children.
-double CpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 QString ManyColumnsSql()
 {
     QString sql;
@@ -101,21 +85,6 @@ QStringList ServiceArguments(PrivateFirebird& server)
 {
     return {QStringLiteral("localhost/%1:service_mgr").arg(server.Port()), QStringLiteral("user"), kAccount,
             QStringLiteral("password"), server.Password(kAccount)};
-}
-
-// Runs fbsvcmgr; returns its wall time in seconds and, when asked, its output.
-double RunFbsvcmgr(const QStringList& arguments, QByteArray* output = nullptr)
-{
-    QProcess process;
-    if (!output) process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral("fbsvcmgr"), arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        throw std::runtime_error("fbsvcmgr failed: " + process.readAllStandardError().toStdString());
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (output) *output = process.readAllStandardOutput();
-    return seconds;
 }
 
 // One restore through the window: from the press of Start to its success box.
