@@ -134,7 +134,7 @@ TEST_P(ReindexTargetTest, RestoresOverTheDatabaseItBackedUp)
     const QString account = QString::fromUtf16(GetParam().account);
     CreateDatabase(account, chosen, QStringLiteral("chosen"));
     CreateDatabase(account, builtName, QStringLiteral("bystander"));
-    const ino_t chosenBefore = Inode(chosen);
+    const QString chosenBefore = CreationDate(account, chosen);
     const QByteArray bystander = Bytes(builtName);
 
     window_.Choose(Path(chosen));
@@ -142,7 +142,7 @@ TEST_P(ReindexTargetTest, RestoresOverTheDatabaseItBackedUp)
     window_.Start(procReindexar);
 
     ExpectNoErrors();
-    EXPECT_NE(Inode(chosen), chosenBefore) << "the chosen database was not rebuilt";
+    EXPECT_NE(CreationDate(account, chosen), chosenBefore) << "the chosen database was not rebuilt";
     EXPECT_EQ(Marker(account, chosen), QStringLiteral("chosen"));
     EXPECT_EQ(Bytes(builtName), bystander);
     EXPECT_EQ(Marker(account, builtName), QStringLiteral("bystander"));
@@ -175,7 +175,7 @@ TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
 {
     CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("DUVORIGINAL.FDB")));
-    const ino_t before = Inode(QStringLiteral("DUV.FDB"));
+    const QString before = CreationDate(kQmtduv, QStringLiteral("DUV.FDB"));
     window_.Choose(Path(QStringLiteral("DUV.FDB")));
     window_.confirmAnswers.push_back(true);
     window_.Start(procReindexar);
@@ -184,7 +184,7 @@ TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
     EXPECT_TRUE(window_.Events(QStringLiteral("error")).first().startsWith(QStringLiteral("Erro ao Reindexar\r\n")));
     EXPECT_TRUE(window_.log.isEmpty());
     EXPECT_TRUE(window_.startEnabled);
-    EXPECT_EQ(Inode(QStringLiteral("DUV.FDB")), before);
+    EXPECT_EQ(CreationDate(kQmtduv, QStringLiteral("DUV.FDB")), before);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
 }
 

@@ -94,8 +94,9 @@ TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
 {
     const bool withCopy = GetParam();
     CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
+    // Read first: the query's own attachment changes the file's header.
+    const QString createdBefore = CreationDate(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"));
     const QByteArray before = Bytes(QStringLiteral("KORV2021.FDB"));
-    const ino_t inodeBefore = Inode(QStringLiteral("KORV2021.FDB"));
     window_.Choose(Path(QStringLiteral("KORV2021.FDB")));
     window_.events.clear();
     window_.confirmAnswers.push_back(withCopy);
@@ -115,7 +116,8 @@ TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
     EXPECT_EQ(window_.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
     EXPECT_TRUE(window_.Backup.BackupFiles.isEmpty());
 
-    EXPECT_NE(Inode(QStringLiteral("KORV2021.FDB")), inodeBefore) << "the database was not rebuilt";
+    EXPECT_NE(CreationDate(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB")), createdBefore)
+        << "the database was not rebuilt";
     EXPECT_EQ(Marker(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB")), QStringLiteral("korv"));
     if (withCopy) {
         EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FDB"), QStringLiteral("KORV2021ORIGINAL.FDB")}));

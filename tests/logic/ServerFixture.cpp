@@ -5,7 +5,6 @@
 #include <QProcess>
 
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace {
 
@@ -49,12 +48,10 @@ QByteArray ServerFixture::Bytes(const QString& name) const
     return file.readAll();
 }
 
-ino_t ServerFixture::Inode(const QString& name) const
+QString ServerFixture::CreationDate(const QString& account, const QString& name) const
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(Path(name)).constData(), &info) != 0)
-        throw std::runtime_error("no file " + name.toStdString());
-    return info.st_ino;
+    return Server().Query(account, Path(name), QStringLiteral("select mon$creation_date from mon$database;"))
+        .trimmed();
 }
 
 QStringList ServerFixture::Files() const

@@ -28,7 +28,9 @@ protected:
     QString Marker(const QString& account, const QString& name) const;
     void SetMarker(const QString& account, const QString& name, const QString& marker) const;
     QByteArray Bytes(const QString& name) const;
-    ino_t Inode(const QString& name) const;
+    // When the database file was made; a restore makes it anew. (A file's inode number
+    // may be reused by the file that replaces it, so it cannot tell.)
+    QString CreationDate(const QString& account, const QString& name) const;
     // The names in the folder, dot files included.
     QStringList Files() const;
     QStringList TemporaryBackups() const;
