@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "NarrowText.h"
+#include "ServiceTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,6 @@
 using namespace fbapi;
 
 namespace {
-
-const QString kPrefix = QStringLiteral("[FireDAC][Phys][FB]");
 
 #if defined(__x86_64__)
 constexpr const char* kBitness = "x64";
@@ -90,7 +89,7 @@ void FbClientLibrary::EnsureLoaded()
                                      .arg(name, foreign, QLatin1String(kBitness));
     }
     if (!handle_) {
-        throw Exception(kPrefix + QStringLiteral("-314. Cannot load vendor library [%1]. ").arg(names_.join(QStringLiteral(" or "))) +
+        throw Exception(kFailurePrefix + QStringLiteral("-314. Cannot load vendor library [%1]. ").arg(names_.join(QStringLiteral(" or "))) +
                         architectureLines + reason + QStringLiteral("\r\n") +
                         QStringLiteral("Hint: check it is in the PATH or application EXE directories, and has %1 bitness.")
                             .arg(QLatin1String(kBitness)));
@@ -128,13 +127,13 @@ void FbClientLibrary::ResolveEntryPoints()
         resolve(isc_interprete_, "isc_interprete", true);
 
     if (!missing.isEmpty())
-        throw Exception(kPrefix + QStringLiteral("-315. Cannot get vendor library entry point[s]. [%1]")
+        throw Exception(kFailurePrefix + QStringLiteral("-315. Cannot get vendor library entry point[s]. [%1]")
                                       .arg(missing.join(QStringLiteral(", "))));
 }
 
 QString FbClientLibrary::StatusText(const ISC_STATUS* status) const
 {
-    QString text = kPrefix;
+    QString text = kFailurePrefix;
     const ISC_STATUS* position = status;
     // isc_interprete writes without a size, so it gets a larger buffer.
     char buffer[1024];

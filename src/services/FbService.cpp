@@ -4,6 +4,7 @@
 #include "FbClientLibrary.h"
 #include "NarrowText.h"
 #include "QueryAnswer.h"
+#include "ServiceTexts.h"
 #include "WaitCursor.h"
 
 #include <exception>
@@ -31,8 +32,7 @@ private:
 unsigned short BlockLength(const QByteArray& block)
 {
     if (block.size() > std::numeric_limits<unsigned short>::max())
-        throw Exception(QStringLiteral("[FireDAC][Phys][FB]Bloco de parâmetros do serviço longo demais (%1 bytes)")
-                            .arg(block.size()));
+        throw Exception(BlockTooLongText(block.size()));
     return static_cast<unsigned short>(block.size());
 }
 
@@ -46,7 +46,7 @@ void FbService::SetHost(const QString& host)
     host_ = host;
 }
 
-void FbService::Execute(const std::function<QByteArray()>& buildStartBlock)
+void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine)
 {
     BusyScope busy(Cursor);
     library_.EnsureLoaded();
@@ -68,7 +68,8 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock)
         const ISC_STATUS rc = library_.isc_service_start(status, &handle, nullptr, BlockLength(startBlock),
                                                          startBlock.constData());
         if (IsErrorStatus(rc)) throw Exception(library_.StatusText(status));
-        ReadOutput(&handle);
+        const OutputEnd end = ReadOutput(&handle, closingLine);
+        if (Verbose && !end.finished) throw Exception(JobEndedEarlyText(end.lastLine));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -83,12 +84,12 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock)
     if (failure) std::rethrow_exception(failure);
 }
 
-void FbService::ReadOutput(void* handlePtr)
+FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView closingLine)
 {
-    auto* handle = static_cast<isc_svc_handle*>(handlePtr);
     const char request = static_cast<char>(isc_info_svc_line);
     char response[kResponseSize];
     ISC_STATUS status[kStatusLength] = {};
+    OutputEnd end;
     for (;;) {
         const ISC_STATUS rc = library_.isc_service_query(status, handle, nullptr, 0, nullptr, 1, &request,
                                                          kResponseSize, response);
@@ -96,17 +97,17 @@ void FbService::ReadOutput(void* handlePtr)
         const QueryAnswer answer = ReadQueryAnswer(response, kResponseSize);
         switch (answer.kind) {
         case QueryAnswer::Line:
-            if (OnProgress) OnProgress(this, FromNarrow(answer.text.constData(), answer.text.size()));
+            end.lastLine = FromNarrow(answer.text.constData(), answer.text.size());
+            end.finished = end.finished || end.lastLine.contains(closingLine);
+            if (OnProgress) OnProgress(this, end.lastLine);
             break;
         case QueryAnswer::Running:
             if (OnProgress) OnProgress(this, QString());
             break;
         case QueryAnswer::End:
-            return;
+            return end;
         case QueryAnswer::Malformed:
-            throw Exception(QStringLiteral("[FireDAC][Phys][FB]Resposta inválida do servidor: "
-                                           "o tamanho informado ultrapassa o buffer de %1 bytes")
-                                .arg(kResponseSize));
+            throw Exception(MalformedAnswerText(kResponseSize));
         }
     }
 }
@@ -115,12 +116,14 @@ FbBackup::FbBackup() : FbService(FbClientLibrary::Instance()) {}
 
 void FbBackup::Backup()
 {
-    Execute([this] { return BackupStartBlock(Database, BackupFiles, Verbose); });
+    Execute([this] { return BackupStartBlock(Database, BackupFiles, Verbose); },
+            u"closing file, committing, and finishing");
 }
 
 FbRestore::FbRestore() : FbService(FbClientLibrary::Instance()) {}
 
 void FbRestore::Restore()
 {
-    Execute([this] { return RestoreStartBlock(BackupFiles, Database, Verbose, Options & roReplace); });
+    Execute([this] { return RestoreStartBlock(BackupFiles, Database, Verbose, Options & roReplace); },
+            u"adjusting the ONLINE and FORCED WRITES flags");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FbApi.h"
 #include "ServiceBlocks.h"
 
 #include <QString>
@@ -38,10 +39,17 @@ public:
 
 protected:
     explicit FbService(FbClientLibrary& library);
-    void Execute(const std::function<QByteArray()>& buildStartBlock);
+    // Runs one job. A verbose job whose output ends without `closingLine`, the line
+    // with which the server finishes such a job, failed: the server ends a job cut
+    // short (a truncated backup file, for one) quietly, without an error status.
+    void Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine);
 
 private:
-    void ReadOutput(void* handle);
+    struct OutputEnd {
+        bool finished = false; // a line held the closing line
+        QString lastLine;
+    };
+    OutputEnd ReadOutput(fbapi::isc_svc_handle* handle, QStringView closingLine);
 
     FbClientLibrary& library_;
     QString host_;

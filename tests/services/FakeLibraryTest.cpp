@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -185,10 +186,66 @@ TEST_F(FakeLibrary, RestoreSendsItsBlockWithReplace)
     restore.Verbose = true;
     restore.Database = QStringLiteral("/d/X.FDB");
     restore.BackupFiles = QStringList{QStringLiteral("/d/X.FBK")};
+    SetLine(script, 0, "gbak:adjusting the ONLINE and FORCED WRITES flags");
     restore.Restore();
     const QByteArray sent(reinterpret_cast<const char*>(script->last_start_block), script->last_start_length);
     EXPECT_EQ(sent, RestoreStartBlock(restore.BackupFiles, restore.Database, true, true));
     EXPECT_EQ(static_cast<unsigned char>(sent.right(4)[1]), 0x10); // isc_spb_res_replace
+}
+
+// The server ends a job cut short (a truncated backup file) quietly: only the
+// missing closing line tells it.
+struct EndingCase {
+    const char* name;
+    bool restore;
+    std::vector<QByteArray> lines;
+    bool completes;
+};
+
+class JobEnding : public FakeLibrary, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(JobEnding, AVerboseJobWithoutItsClosingLineFails)
+{
+    const EndingCase& c = GetParam();
+    for (size_t i = 0; i < c.lines.size(); ++i) SetLine(script, int(i), c.lines[i]);
+    FbService& service = c.restore ? static_cast<FbService&>(restore) : backup;
+    service.Verbose = true;
+    const auto run = [&] { c.restore ? restore.Restore() : backup.Backup(); };
+    if (c.completes) {
+        EXPECT_NO_THROW(run());
+    } else {
+        const QString last = c.lines.empty() ? QStringLiteral("(nenhuma)") : QString::fromUtf8(c.lines.back());
+        EXPECT_EQ(MessageOf(run),
+                  QStringLiteral("[FireDAC][Phys][FB]O servidor encerrou o trabalho antes do fim, sem a sua linha de "
+                                 "conclusão: o backup pode estar incompleto ou danificado.\r\n"
+                                 "Última linha recebida: ") + last);
+    }
+    EXPECT_EQ(lines.size(), qsizetype(c.lines.size())) << "every line reaches the log first";
+    EXPECT_EQ(script->detach_calls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, JobEnding,
+    testing::Values(
+        EndingCase{"BackupClosed", false,
+                   {"gbak:writing data for table T", "gbak:closing file, committing, and finishing. 1024 bytes written"},
+                   true},
+        EndingCase{"BackupCut", false, {"gbak:writing data for table T"}, false},
+        EndingCase{"BackupSilent", false, {}, false},
+        EndingCase{"RestoreClosed", true,
+                   {"gbak:finishing, closing, and going home", "gbak:adjusting the ONLINE and FORCED WRITES flags"},
+                   true},
+        EndingCase{"RestoreCutAfterItsData", true, {"gbak:    restoring data for table T"}, false},
+        EndingCase{"RestoreCutBeforeItsFlags", true, {"gbak:finishing, closing, and going home"}, false},
+        // Each job has its own closing line.
+        EndingCase{"RestoreWithABackupsClosingLine", true,
+                   {"gbak:closing file, committing, and finishing. 1024 bytes written"}, false}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FakeLibrary, AQuietJobIsNotJudgedByItsOutput)
+{
+    backup.Verbose = false;
+    EXPECT_NO_THROW(backup.Backup());
 }
 
 TEST_F(FakeLibrary, OldLibraryIsAskedWithIscInterprete)
