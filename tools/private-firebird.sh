@@ -13,6 +13,10 @@
 #   private-firebird.sh sql ROOT ACCOUNT PASSWORD PATH < SQL
 #       runs SQL from standard input in an existing database.
 #   private-firebird.sh stop ROOT
+#   private-firebird.sh kill ROOT
+#       ends the server at once with SIGKILL, as a crash would; "resume" starts it again.
+#   private-firebird.sh resume ROOT
+#       starts the server of ROOT again on its port, with its accounts and owner.
 set -euo pipefail
 
 FB_HOME=/usr/lib/x86_64-linux-gnu/firebird/3.0
@@ -79,9 +83,16 @@ CONF
     printf "create database '%s/security3.fdb';\ncreate user SYSDBA password '%s';\ncommit;\n" "$root" "$sysdba" \
         | FIREBIRD=$root "$ISQL" -q -user SYSDBA >/dev/null
 
+    [ -n "$owner" ] && echo "$owner" >"$root/owner.pid"
+    launch "$root" "$port"
+    echo "$port"
+}
+
+launch() { # ROOT PORT
+    local root=$1 port=$2
     # The server reads file names in its locale's character set: UTF-8, as the desktop sends them.
     LC_ALL=C.UTF-8 FIREBIRD=$root FIREBIRD_LOCK=$root/lock FIREBIRD_TMP=$root/tmp \
-        setsid "$SERVER" -e "$root" </dev/null >"$root/server.log" 2>&1 &
+        setsid "$SERVER" -e "$root" </dev/null >>"$root/server.log" 2>&1 &
     local pid=$!
     echo "$pid" >"$root/server.pid"
     echo "$port" >"$root/port"
@@ -93,14 +104,31 @@ CONF
     done
     port_in_use "$port" || { kill "$pid"; die "the server did not answer on port $port"; }
 
-    if [ -n "$owner" ]; then
+    if [ -f "$root/owner.pid" ]; then
+        local owner
+        owner=$(cat "$root/owner.pid")
         # Stops the server when its owner ends, even by a signal that leaves no time to clean up.
         ( trap '' INT TERM HUP
           while kill -0 "$owner" 2>/dev/null && kill -0 "$pid" 2>/dev/null; do sleep 0.5; done
           kill "$pid" 2>/dev/null || true ) </dev/null >/dev/null 2>&1 &
         echo $! >"$root/watchdog.pid"
     fi
-    echo "$port"
+}
+
+cmd_kill() {
+    local root=$1 pid
+    pid=$(cat "$root/server.pid") || die "$root holds no server"
+    kill -9 "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    rm -f "$root/server.pid"
+}
+
+cmd_resume() {
+    local root=$1 port
+    [ -e "$root/server.pid" ] && die "$root already holds a server"
+    port=$(cat "$root/port")
+    for _ in $(seq 50); do port_in_use "$port" || break; sleep 0.1; done
+    launch "$root" "$port"
 }
 
 cmd_user() {
@@ -132,7 +160,7 @@ cmd_stop() {
     rm -f "$root/server.pid"
 }
 
-[ $# -ge 2 ] || die "usage: $0 start|user|createdb|sql|stop ROOT ..."
+[ $# -ge 2 ] || die "usage: $0 start|user|createdb|sql|stop|kill|resume ROOT ..."
 command=$1; shift
 case $command in
     start) cmd_start "$@" ;;
@@ -140,5 +168,7 @@ case $command in
     createdb) [ $# -ge 4 ] || die "usage: createdb ROOT ACCOUNT PASSWORD PATH [SQL-FILE]"; cmd_createdb "$@" ;;
     sql) [ $# -eq 4 ] || die "usage: sql ROOT ACCOUNT PASSWORD PATH"; cmd_sql "$@" ;;
     stop) cmd_stop "$@" ;;
+    kill) cmd_kill "$@" ;;
+    resume) cmd_resume "$@" ;;
     *) die "unknown command $command" ;;
 esac

@@ -5,6 +5,9 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace {
 
 constexpr qint64 kCopyChunk = 1 << 20;
@@ -34,6 +37,13 @@ std::optional<QString> CopyFileReplacing(const QString& source, const QString& t
     out.setPermissions(in.permissions());
     if (!out.commit()) return out.errorString();
     return std::nullopt;
+}
+
+std::optional<QString> MoveReplacing(const QString& source, const QString& target)
+{
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return std::nullopt;
+    return qt_error_string(errno);
 }
 
 QString UnusedFileName(const QString& prefix, const QString& suffix)

@@ -9,5 +9,9 @@
 // copy leaves an earlier target as it was. Returns the reason of a failure.
 std::optional<QString> CopyFileReplacing(const QString& source, const QString& target);
 
+// Renames `source` over `target` in one step. Returns the reason of a failure; both
+// files then stay as they were.
+std::optional<QString> MoveReplacing(const QString& source, const QString& target);
+
 // `prefix` + a random part + `suffix`, naming no existing file (nor link).
 QString UnusedFileName(const QString& prefix, const QString& suffix);

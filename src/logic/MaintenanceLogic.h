@@ -77,6 +77,10 @@ private:
     bool CopyOriginal();
 
     QString OutputName(const QString& suffix) const;
+    // A backup by `Backup` into `file`; a failed one leaves no file behind.
+    void BackupInto(const QString& file);
+    // A restore by `Restore` over `database` that, if it fails, leaves the database as it was.
+    void RestoreKeeping(const QString& database);
     // The login, the server and the files of a service call, always in this order.
     void Configure(FbService& service, const QString& database, const QString& backupFile);
     // The protected block of a procedure and what follows it; `failureNote`, when

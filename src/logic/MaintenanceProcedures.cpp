@@ -1,5 +1,6 @@
 #include "MaintenanceLogic.h"
 
+#include "DatabaseSafetyCopy.h"
 #include "ElapsedTime.h"
 #include "Exception.h"
 #include "FileOperations.h"
@@ -19,15 +20,25 @@ QString CurrentTimeText() { return TimeOfDayText(QTime::currentTime()); }
 void MaintenanceLogic::GerarBackup()
 {
     state_.dirbkp = DirectoryPart(DialogPath());
-    RunSingleJob(Backup, DirBancoText(), OutputName(QStringLiteral(".FBK")), [this] { Backup.Backup(); },
-                 kBackupSuccess, kBackupErrorHeading);
+    const QString target = OutputName(QStringLiteral(".FBK"));
+    // The server writes beside the earlier backup, which is replaced only by a complete one.
+    const QString temporary = UnusedFileName(OutputName(QStringLiteral(".BACKUP-")), QStringLiteral(".FBK"));
+    RunSingleJob(
+        Backup, DirBancoText(), temporary,
+        [&] {
+            BackupInto(temporary);
+            if (const auto failure = MoveReplacing(temporary, target))
+                throw Exception(BackupNotMovedText(target, *failure, temporary));
+        },
+        kBackupSuccess, kBackupErrorHeading);
 }
 
 void MaintenanceLogic::GerearRestore()
 {
     state_.dirbkp = DirectoryPart(DialogPath());
-    RunSingleJob(Restore, OutputName(QStringLiteral(".FDB")), DirBancoText(), [this] { Restore.Restore(); },
-                 kRestoreSuccess, kRestoreErrorHeading);
+    const QString target = OutputName(QStringLiteral(".FDB"));
+    RunSingleJob(Restore, target, DirBancoText(), [&] { RestoreKeeping(target); }, kRestoreSuccess,
+                 kRestoreErrorHeading);
 }
 
 void MaintenanceLogic::Reindexa()
@@ -39,9 +50,7 @@ void MaintenanceLogic::Reindexa()
     const QString temporary = UnusedFileName(OutputName(QStringLiteral(".REINDEX-")), QStringLiteral(".FBK"));
     const auto keptBackupNote = [&temporary] {
         // After a failed restore it may be the only copy of the data, under a name nobody knows.
-        return QFileInfo::exists(temporary)
-                   ? QStringLiteral("\r\n\r\nO backup temporário foi mantido em %1").arg(temporary)
-                   : QString();
+        return QFileInfo::exists(temporary) ? KeptReindexBackupText(temporary) : QString();
     };
     RunProtected(kReindexErrorHeading, keptBackupNote, [&] {
         HabilitaBotoes(false);
@@ -50,10 +59,10 @@ void MaintenanceLogic::Reindexa()
         // The rebuilt database goes back over the one backed up.
         const QString database = DirBancoText();
         Configure(Backup, database, temporary);
-        Backup.Backup();
+        BackupInto(temporary);
         Backup.BackupFiles.clear();
         Configure(Restore, database, temporary);
-        Restore.Restore();
+        RestoreKeeping(database);
         ReportSuccess(kReindexSuccess);
         QFile::remove(temporary);
         AppendClosingLines();
@@ -64,6 +73,28 @@ void MaintenanceLogic::Reindexa()
 QString MaintenanceLogic::CalculaTempo(const QString& Inicio, const QString& Fim) const
 {
     return LongTimeText(ElapsedSeconds(Inicio, Fim));
+}
+
+void MaintenanceLogic::BackupInto(const QString& file)
+{
+    try {
+        Backup.Backup();
+    } catch (const Exception&) {
+        // What the server wrote of a failed backup is of no use, and must not pass for a backup.
+        QFile::remove(file);
+        throw;
+    }
+}
+
+void MaintenanceLogic::RestoreKeeping(const QString& database)
+{
+    DatabaseSafetyCopy safety(database);
+    try {
+        Restore.Restore();
+    } catch (const Exception& failure) {
+        throw Exception(failure.Message() + safety.Recover());
+    }
+    safety.Discard();
 }
 
 void MaintenanceLogic::RunSingleJob(FbService& service, const QString& database, const QString& backupFile,

@@ -10,3 +10,38 @@ inline const QString kBackupErrorHeading = QStringLiteral("Erro ao Gerar Backup"
 inline const QString kRestoreErrorHeading = QStringLiteral("Erro ao Restaurar Backup");
 inline const QString kReindexErrorHeading = QStringLiteral("Erro ao Reindexar");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
+
+// What the procedures add when a file of the user's is at stake.
+inline QString KeptReindexBackupText(const QString& path)
+{
+    return QStringLiteral("\r\n\r\nO backup temporário foi mantido em %1").arg(path);
+}
+inline QString BackupNotMovedText(const QString& target, const QString& reason, const QString& kept)
+{
+    return QStringLiteral("O backup foi gerado, mas não foi possível gravá-lo como %1: %2\r\nO novo backup foi mantido "
+                          "em %3")
+        .arg(target, reason, kept);
+}
+inline QString SafetyCopyFailedText(const QString& database, const QString& reason)
+{
+    return QStringLiteral("Não foi possível guardar o banco de dados %1 antes da restauração: %2\r\nNada foi alterado.")
+        .arg(database, reason);
+}
+inline QString DatabasePutBackText(const QString& database)
+{
+    return QStringLiteral("\r\n\r\nO banco de dados %1 foi devolvido como estava antes da restauração.").arg(database);
+}
+inline QString DatabaseUnchangedText(const QString& database)
+{
+    return QStringLiteral("\r\n\r\nO banco de dados %1 não foi alterado.").arg(database);
+}
+inline QString DatabaseNotPutBackText(const QString& database, const QString& reason, const QString& kept)
+{
+    return QStringLiteral("\r\n\r\nNão foi possível devolver o banco de dados %1 como estava (%2). O banco de dados "
+                          "anterior foi mantido em %3")
+        .arg(database, reason, kept);
+}
+inline QString PartialDatabaseRemovedText(const QString& database)
+{
+    return QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(database);
+}

@@ -195,7 +195,7 @@ TEST_F(MendedFaultsTest, AReindexWhoseRestoreFailsKeepsItsTemporaryBackup)
     window_.confirmAnswers.push_back(false);
     {
         // A database in use cannot be replaced, so the restore half fails.
-        const HeldAttachment attachment(kQmtduv, Path(QStringLiteral("DUV.FDB")));
+        const HeldAttachment attachment(Server(), kQmtduv, Path(QStringLiteral("DUV.FDB")));
         window_.Start(procReindexar);
     }
 

@@ -62,8 +62,12 @@ TEST_F(ProceduresTest, BackupWritesTheBackupFileBesideTheDatabase)
     window_.Start(procBackup);
 
     ExpectSuccess(kBackupBanner, QStringLiteral("Backup realizado com sucesso!"));
-    ExpectSettings(window_.Backup, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")),
-                   {Path(QStringLiteral("KORV2021.FBK"))});
+    // The server wrote under a name of its own, renamed over the backup's name once complete.
+    ASSERT_EQ(window_.Backup.BackupFiles.size(), 1);
+    const QString written = window_.Backup.BackupFiles.first();
+    EXPECT_TRUE(written.startsWith(Path(QStringLiteral("KORV2021.BACKUP-")))) << written.toStdString();
+    EXPECT_TRUE(written.endsWith(QStringLiteral(".FBK"))) << written.toStdString();
+    ExpectSettings(window_.Backup, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")), {written});
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
     EXPECT_EQ(window_.Restore.Options, unsigned(roReplace));
 }

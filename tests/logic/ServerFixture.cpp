@@ -13,7 +13,8 @@ const QStringList kAccounts = {QStringLiteral("MKLHEUR2"), QStringLiteral("QMTAN
 
 } // namespace
 
-ServerFixture::ServerFixture() : folder_(PrivateFirebird::Shared().DataDir() + QStringLiteral("/caseXXXXXX"))
+ServerFixture::ServerFixture(PrivateFirebird& server)
+    : server_(server), folder_(server.DataDir() + QStringLiteral("/caseXXXXXX"))
 {
     QMap<QString, QString> passwords;
     for (const QString& account : kAccounts) passwords.insert(account, Server().Password(account));
@@ -64,9 +65,9 @@ QStringList ServerFixture::TemporaryBackups() const
     return Files().filter(QStringLiteral(".REINDEX-"));
 }
 
-HeldAttachment::HeldAttachment(const QString& account, const QString& path) : process_(std::make_unique<QProcess>())
+HeldAttachment::HeldAttachment(PrivateFirebird& server, const QString& account, const QString& path)
+    : process_(std::make_unique<QProcess>())
 {
-    PrivateFirebird& server = PrivateFirebird::Shared();
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
     if (!process_->waitForStarted()) throw std::runtime_error("cannot run isql-fb");

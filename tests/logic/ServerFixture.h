@@ -17,9 +17,9 @@ class QProcess;
 // passwords in the password settings and a scripted window typed with its port.
 class ServerFixture : public testing::Test {
 protected:
-    ServerFixture();
+    explicit ServerFixture(PrivateFirebird& server = PrivateFirebird::Shared());
 
-    static PrivateFirebird& Server() { return PrivateFirebird::Shared(); }
+    PrivateFirebird& Server() const { return server_; }
 
     QString Path(const QString& name) const { return folder_.filePath(name); }
     // A database owned by `account` whose one row holds `marker`.
@@ -35,6 +35,7 @@ protected:
     QStringList Files() const;
     QStringList TemporaryBackups() const;
 
+    PrivateFirebird& server_;
     QTemporaryDir folder_;
     TestPasswords passwords_;
     ScriptedWindow window_{passwords_.settings()};
@@ -43,7 +44,7 @@ protected:
 // An attachment that another program keeps open on a database while it lives.
 class HeldAttachment {
 public:
-    HeldAttachment(const QString& account, const QString& path);
+    HeldAttachment(PrivateFirebird& server, const QString& account, const QString& path);
     ~HeldAttachment();
     HeldAttachment(const HeldAttachment&) = delete;
     HeldAttachment& operator=(const HeldAttachment&) = delete;

@@ -50,6 +50,10 @@ PrivateFirebird::~PrivateFirebird()
     }
 }
 
+void PrivateFirebird::Kill() const { Run({QStringLiteral("kill"), root_.path()}); }
+
+void PrivateFirebird::Resume() const { Run({QStringLiteral("resume"), root_.path()}); }
+
 QString PrivateFirebird::DataDir() const { return root_.filePath(QStringLiteral("data")); }
 
 QString PrivateFirebird::Password(const QString& account)

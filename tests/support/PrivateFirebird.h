@@ -28,6 +28,10 @@ public:
     // Runs `sql` as `account` in an existing database; returns isql's output.
     QString Query(const QString& account, const QString& path, const QString& sql);
 
+    // Ends the server at once, as a crash would, and starts it again.
+    void Kill() const;
+    void Resume() const;
+
     // Runs the server script; raises std::runtime_error when it fails.
     QString Run(const QStringList& arguments, const QByteArray& input = {}) const;
 

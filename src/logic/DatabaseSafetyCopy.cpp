@@ -1,0 +1,91 @@
+#include "DatabaseSafetyCopy.h"
+
+#include "Exception.h"
+#include "FileOperations.h"
+#include "ProcedureTexts.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString ErrnoText() { return qt_error_string(errno); }
+
+// "KORV2021.FDB" keeps its old database as "KORV2021.ANTERIOR-XXXXXXXX.FDB".
+QString KeptName(const QString& database)
+{
+    const qsizetype slash = database.lastIndexOf(u'/');
+    const qsizetype dot = database.lastIndexOf(u'.');
+    const bool hasType = dot > slash + 1;
+    return UnusedFileName((hasType ? database.left(dot) : database) + QStringLiteral(".ANTERIOR-"),
+                          hasType ? database.mid(dot) : QString());
+}
+
+} // namespace
+
+DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database) : database_(database)
+{
+    const QByteArray path = QFile::encodeName(database);
+    pin_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (pin_ < 0) {
+        if (errno == ENOENT) return; // nothing to lose
+        throw Exception(SafetyCopyFailedText(database, ErrnoText()));
+    }
+    kept_ = KeptName(database);
+    if (const auto failure = CopyFileReplacing(database, kept_)) {
+        ::close(pin_);
+        pin_ = -1;
+        kept_.clear();
+        throw Exception(SafetyCopyFailedText(database, *failure));
+    }
+    // Put back, the copy must open for the server as the database did: same owner
+    // and group where this user may give them, else the group alone.
+    struct stat original {};
+    if (::fstat(pin_, &original) == 0) {
+        const QByteArray kept = QFile::encodeName(kept_);
+        if (::chown(kept.constData(), original.st_uid, original.st_gid) != 0)
+            (void)::chown(kept.constData(), uid_t(-1), original.st_gid);
+    }
+}
+
+DatabaseSafetyCopy::~DatabaseSafetyCopy()
+{
+    if (pin_ >= 0) ::close(pin_);
+}
+
+void DatabaseSafetyCopy::Discard()
+{
+    if (!kept_.isEmpty()) QFile::remove(kept_);
+    kept_.clear();
+}
+
+bool DatabaseSafetyCopy::Replaced() const
+{
+    struct stat now {}, before {};
+    if (::stat(QFile::encodeName(database_).constData(), &now) != 0) return true;
+    if (pin_ < 0) return true; // there was none, and now there is one
+    ::fstat(pin_, &before);
+    return now.st_dev != before.st_dev || now.st_ino != before.st_ino;
+}
+
+QString DatabaseSafetyCopy::Recover()
+{
+    if (kept_.isEmpty()) {
+        // The restore was to make a new database: what it left is incomplete.
+        if (QFileInfo::exists(database_) && QFile::remove(database_)) return PartialDatabaseRemovedText(database_);
+        return {};
+    }
+    if (!Replaced()) {
+        Discard();
+        return DatabaseUnchangedText(database_);
+    }
+    if (const auto failure = MoveReplacing(kept_, database_))
+        return DatabaseNotPutBackText(database_, *failure, kept_);
+    kept_.clear();
+    return DatabasePutBackText(database_);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// Keeps a copy of the database that a restore with replace is about to destroy,
+// until the restore has proved complete. (A hard link would cost nothing, but the
+// server marks the header of a database it drops as no database before it unlinks
+// the file.) An open descriptor pins the old file, so that a new file cannot take
+// its inode number and pass for it.
+class DatabaseSafetyCopy {
+public:
+    // Raises Exception when the database exists and cannot be kept.
+    explicit DatabaseSafetyCopy(const QString& database);
+    ~DatabaseSafetyCopy();
+    DatabaseSafetyCopy(const DatabaseSafetyCopy&) = delete;
+    DatabaseSafetyCopy& operator=(const DatabaseSafetyCopy&) = delete;
+
+    // After a complete restore: the kept database goes.
+    void Discard();
+    // After a failed restore: puts the old database back if the restore replaced it
+    // (never over a database the restore left in place), or removes what a restore
+    // into a new name left. Returns what was done, for the error box.
+    QString Recover();
+
+    const QString& KeptPath() const { return kept_; }
+
+private:
+    bool Replaced() const;
+
+    QString database_;
+    QString kept_; // empty when there was no database to keep
+    int pin_ = -1;
+};

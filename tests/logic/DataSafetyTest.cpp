@@ -1,0 +1,440 @@
+// Jobs that end early on a real server: each must end in an error box with the
+// buttons usable again, keep the earlier backup and the database it would replace,
+// and never be called a success.
+
+#include "ExpectedTexts.h"
+#include "FileTypeRule.h"
+#include "QtPrinting.h"
+#include "ServerFixture.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace expected;
+
+const QString kQmtduv = QStringLiteral("QMTDUV");
+const QString kDuv = QStringLiteral("DUV.FDB");
+const QString kDuvBackup = QStringLiteral("DUV.FBK");
+
+// Rows enough that the server is still writing or reading data when a test cuts in.
+QString InsertRowsSql(int rows)
+{
+    return QStringLiteral("set term ^;\n"
+                          "execute block as declare i integer = 0; begin\n"
+                          "  while (i < %1) do begin\n"
+                          "    insert into ROWS_ values (:i, lpad(:i, 100, 'x')); i = i + 1;\n"
+                          "  end\n"
+                          "end^\n"
+                          "set term ;^\n"
+                          "commit;\n")
+        .arg(rows);
+}
+
+class DataSafetyTest : public ServerFixture {
+protected:
+    using ServerFixture::ServerFixture;
+
+    // A database with the marker and `rows` rows, and a good backup of it.
+    void MakeDatabaseAndBackup(int rows)
+    {
+        Server().CreateDatabase(kQmtduv, Path(kDuv),
+                                QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n"
+                                               "create table ROWS_ (ID integer, TXT varchar(100));\ncommit;\n") +
+                                    InsertRowsSql(rows));
+        Run(kDuv, procBackup);
+        ASSERT_EQ(window_.Events(QStringLiteral("info")).size(), 1) << Errors().toStdString();
+        window_.events.clear();
+    }
+
+    void Run(const QString& file, int procIndex)
+    {
+        window_.Choose(Path(file));
+        window_.Start(procIndex);
+    }
+
+    QString Errors() const { return window_.Events(QStringLiteral("error")).join(u'\n'); }
+
+    // One error box, under `heading`, with the server's or the system's words; no
+    // success; the buttons back.
+    QString ExpectOneError(const QString& heading) const
+    {
+        const QStringList errors = window_.Events(QStringLiteral("error"));
+        EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+        EXPECT_TRUE(window_.Events(QStringLiteral("info")).isEmpty());
+        EXPECT_FALSE(window_.log.contains(kClosingLine));
+        EXPECT_TRUE(window_.startEnabled);
+        EXPECT_TRUE(window_.exitEnabled);
+        const QString error = errors.value(0);
+        EXPECT_TRUE(error.startsWith(heading + QStringLiteral("\r\n"))) << error.toStdString();
+        return error;
+    }
+
+    int RowCount() const
+    {
+        const QStringList lines = Server().Query(kQmtduv, Path(kDuv), QStringLiteral("select count(*) from ROWS_;"))
+                                      .split(u'\n', Qt::SkipEmptyParts);
+        return lines.isEmpty() ? -1 : lines.last().trimmed().toInt();
+    }
+};
+
+const QString kRestoreHeading = QStringLiteral("Erro ao Restaurar Backup");
+const QString kBackupHeading = QStringLiteral("Erro ao Gerar Backup");
+
+QString PutBack(const QString& database)
+{
+    return QStringLiteral("\r\n\r\nO banco de dados %1 foi devolvido como estava antes da restauração.").arg(database);
+}
+
+QString Unchanged(const QString& database)
+{
+    return QStringLiteral("\r\n\r\nO banco de dados %1 não foi alterado.").arg(database);
+}
+
+const QString kEndedEarly = QStringLiteral("[FireDAC][Phys][FB]O servidor encerrou o trabalho antes do fim, sem a sua "
+                                           "linha de conclusão: o backup pode estar incompleto ou danificado.");
+
+// ---- Restores from a backup that is not whole ----
+
+struct DamageCase {
+    const char* what;
+    QByteArray (*damage)(const QByteArray& backup);
+    bool endsQuietly; // the server reports nothing: only the missing closing line tells
+};
+
+class DamagedBackupTest : public DataSafetyTest, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedBackupTest, FailsAndLeavesTheDatabaseAsItWas)
+{
+    MakeDatabaseAndBackup(20000);
+    WriteTestFile(Path(kDuvBackup), GetParam().damage(Bytes(kDuvBackup)));
+    // An attachment rewrites the database's header, so the database is known by its
+    // creation date and its data rather than by its bytes.
+    const QString createdBefore = CreationDate(kQmtduv, kDuv);
+
+    Run(kDuvBackup, procRestaurar);
+
+    const QString error = ExpectOneError(kRestoreHeading);
+    EXPECT_EQ(error.contains(kEndedEarly), GetParam().endsQuietly) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(PutBack(Path(kDuv))) || error.endsWith(Unchanged(Path(kDuv)))) << error.toStdString();
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv})) << "no safety copy is left behind";
+    EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
+    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("original"));
+    EXPECT_EQ(RowCount(), 20000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, DamagedBackupTest,
+    testing::Values(DamageCase{"truncated to half", [](const QByteArray& b) { return b.left(b.size() / 2); }, true},
+                    DamageCase{"random bytes after a valid start",
+                               [](const QByteArray& b) {
+                                   QByteArray damaged = b.left(b.size() / 4);
+                                   QRandomGenerator random(7);
+                                   while (damaged.size() < b.size()) damaged.append(char(random.bounded(256)));
+                                   return damaged;
+                               },
+                               false},
+                    DamageCase{"random bytes only",
+                               [](const QByteArray& b) {
+                                   QByteArray damaged;
+                                   QRandomGenerator random(11);
+                                   while (damaged.size() < b.size()) damaged.append(char(random.bounded(256)));
+                                   return damaged;
+                               },
+                               false}),
+    NamedByWhat());
+
+TEST_F(DataSafetyTest, ARefusedRestoreLeavesADatabaseInUseAlone)
+{
+    MakeDatabaseAndBackup(10);
+    {
+        // Restore with replace refuses a database in use.
+        const HeldAttachment attachment(Server(), kQmtduv, Path(kDuv));
+        Run(kDuvBackup, procRestaurar);
+    }
+    const QString error = ExpectOneError(kRestoreHeading);
+    EXPECT_TRUE(error.endsWith(Unchanged(Path(kDuv)))) << error.toStdString();
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
+    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("original"));
+}
+
+TEST_F(DataSafetyTest, ARestoreIntoANewDatabaseLeavesNoPartOfItBehind)
+{
+    MakeDatabaseAndBackup(20000);
+    ASSERT_TRUE(QFile::remove(Path(kDuv)));
+    WriteTestFile(Path(kDuvBackup), Bytes(kDuvBackup).left(QFileInfo(Path(kDuvBackup)).size() / 2));
+
+    Run(kDuvBackup, procRestaurar);
+
+    const QString error = ExpectOneError(kRestoreHeading);
+    EXPECT_TRUE(error.endsWith(QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(Path(kDuv))))
+        << error.toStdString();
+    EXPECT_EQ(Files(), QStringList{kDuvBackup});
+}
+
+TEST_F(DataSafetyTest, ACompleteRestoreLeavesNoSafetyCopy)
+{
+    MakeDatabaseAndBackup(10);
+    SetMarker(kQmtduv, kDuv, QStringLiteral("changed later"));
+    Run(kDuvBackup, procRestaurar);
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().toStdString();
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
+    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("original"));
+}
+
+// ---- Backups that cannot be completed ----
+
+// Makes a folder unwritable even for root, as long as it lives.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(QString path) : path_(std::move(path)) { ok_ = Chattr(QStringLiteral("+i")); }
+    ~ImmutableFolder() { Chattr(QStringLiteral("-i")); }
+    bool ok() const { return ok_; }
+
+private:
+    bool Chattr(const QString& flag) const
+    {
+        return QProcess::execute(QStringLiteral("chattr"), {flag, path_}) == 0;
+    }
+    QString path_;
+    bool ok_ = false;
+};
+
+TEST_F(DataSafetyTest, ABackupIntoAFolderTheServerCannotWriteKeepsTheEarlierBackup)
+{
+    MakeDatabaseAndBackup(10);
+    const QByteArray earlier = Bytes(kDuvBackup);
+    {
+        const ImmutableFolder locked(folder_.path());
+        ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
+        Run(kDuv, procBackup);
+    }
+    const QString error = ExpectOneError(kBackupHeading);
+    EXPECT_TRUE(error.contains(QStringLiteral("cannot open backup file"))) << error.toStdString();
+    EXPECT_EQ(Bytes(kDuvBackup), earlier);
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
+}
+
+TEST_F(DataSafetyTest, AReindexWhoseBackupFailsLeavesNoTemporaryBackupNorNote)
+{
+    MakeDatabaseAndBackup(10);
+    const QString createdBefore = CreationDate(kQmtduv, kDuv);
+    window_.confirmAnswers.push_back(false);
+    {
+        const ImmutableFolder locked(folder_.path());
+        ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
+        Run(kDuv, procReindexar);
+    }
+    const QString error = ExpectOneError(QStringLiteral("Erro ao Reindexar"));
+    EXPECT_FALSE(error.contains(QStringLiteral("mantido"))) << error.toStdString();
+    EXPECT_TRUE(TemporaryBackups().isEmpty());
+    EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
+}
+
+TEST_F(DataSafetyTest, ABackupThatCannotTakeItsNameReportsItAndKeepsTheNewBackup)
+{
+    MakeDatabaseAndBackup(10);
+    ASSERT_TRUE(QFile::remove(Path(kDuvBackup)));
+    // A folder in the backup's place cannot be renamed over.
+    ASSERT_TRUE(QDir(folder_.path()).mkpath(kDuvBackup + QStringLiteral("/inside")));
+
+    Run(kDuv, procBackup);
+
+    const QString error = ExpectOneError(kBackupHeading);
+    const QStringList kept = Files().filter(QStringLiteral("DUV.BACKUP-"));
+    ASSERT_EQ(kept.size(), 1) << Files().join(u' ').toStdString();
+    EXPECT_TRUE(error.startsWith(kBackupHeading + QStringLiteral("\r\nO backup foi gerado, mas não foi possível "
+                                                                 "gravá-lo como ") +
+                                 Path(kDuvBackup) + QStringLiteral(": ")))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("\r\nO novo backup foi mantido em ") + Path(kept.first())))
+        << error.toStdString();
+    EXPECT_GT(QFileInfo(Path(kept.first())).size(), 0);
+}
+
+// A small filesystem of the test's own, mounted over a folder while it lives.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, qint64 bytes) : folder_(QFile::encodeName(folder))
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(DataSafetyTest, ABackupOntoAFullDiskKeepsTheEarlierBackup)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
+    // The earlier backup is of the database with few rows; the new one needs more
+    // room than the disk has left.
+    MakeDatabaseAndBackup(10);
+    const QByteArray earlier = Bytes(kDuvBackup);
+    Server().Query(kQmtduv, Path(kDuv), InsertRowsSql(60000));
+    const QByteArray database = Bytes(kDuv);
+
+    const QString disk = Path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(disk));
+    const SmallDisk small(disk, database.size() + earlier.size() + 1024 * 1024);
+    ASSERT_TRUE(small.mounted());
+    WriteTestFile(disk + QStringLiteral("/DUV.FDB"), database);
+    WriteTestFile(disk + QStringLiteral("/DUV.FBK"), earlier);
+
+    window_.Choose(disk + QStringLiteral("/DUV.FDB"));
+    window_.Start(procBackup);
+
+    const QString error = ExpectOneError(kBackupHeading);
+    EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();
+    EXPECT_EQ(FileContent(disk + QStringLiteral("/DUV.FBK")), earlier);
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
+}
+
+// ---- The password file ----
+
+struct PasswordFileCase {
+    const char* what;
+    void (*make)(const QString& path);
+    const char* notice; // what the identification's notice says of it
+};
+
+class PasswordFileTest : public DataSafetyTest, public testing::WithParamInterface<PasswordFileCase> {};
+
+TEST_P(PasswordFileTest, TheServerRefusesAndNothingChanges)
+{
+    Server().CreateDatabase(kQmtduv, Path(kDuv), QStringLiteral("create table T (V varchar(60));"));
+    QFile::remove(passwords_.Path());
+    GetParam().make(passwords_.Path());
+
+    Run(kDuv, procBackup);
+
+    const QStringList notices = window_.Events(QStringLiteral("notice"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains(QString::fromUtf8(GetParam().notice))) << notices.first().toStdString();
+    EXPECT_FALSE(notices.first().contains(Server().Password(kQmtduv)));
+    const QString error = ExpectOneError(kBackupHeading);
+    EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();
+    EXPECT_EQ(Files(), QStringList{kDuv});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PasswordFileTest,
+    testing::Values(
+        // A link that loops cannot be opened, even by root, as an unreadable file cannot.
+        PasswordFileCase{"unreadable",
+                         [](const QString& path) { ASSERT_TRUE(QFile::link(path, path)); },
+                         "Não foi possível ler o arquivo de senhas"},
+        PasswordFileCase{"a directory", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); },
+                         "não é um arquivo comum"},
+        PasswordFileCase{"lines without an equals sign",
+                         [](const QString& path) {
+                             WriteTestFile(path, "QMTDUV\nsenha sem conta\n\n=orphan\n");
+                             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+                         },
+                         "Não há senha para a conta QMTDUV"}),
+    NamedByWhat());
+
+// ---- A server that goes away ----
+
+// A server of its own, which the tests kill and start again.
+PrivateFirebird& VictimServer()
+{
+    static PrivateFirebird server;
+    return server;
+}
+
+class ServerGoneTest : public DataSafetyTest {
+protected:
+    ServerGoneTest() : DataSafetyTest(VictimServer()) {}
+    ~ServerGoneTest() override
+    {
+        if (killed_) Server().Resume();
+    }
+
+    // Kills the server at the first log line that holds `text`.
+    void KillAt(const QString& text)
+    {
+        window_.onEvent = [this, text](const QString& event) {
+            if (!killed_ && event.startsWith(QStringLiteral("log: ")) && event.contains(text)) Kill();
+        };
+    }
+    void Kill()
+    {
+        Server().Kill();
+        killed_ = true;
+    }
+
+    bool killed_ = false;
+};
+
+TEST_F(ServerGoneTest, AServerKilledMidBackupLeavesTheEarlierBackup)
+{
+    MakeDatabaseAndBackup(200000);
+    const QByteArray earlier = Bytes(kDuvBackup);
+    KillAt(QStringLiteral("records written"));
+
+    Run(kDuv, procBackup);
+
+    ASSERT_TRUE(killed_) << "the backup ended before the server could be killed";
+    const QString error = ExpectOneError(kBackupHeading);
+    EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();
+    EXPECT_EQ(Bytes(kDuvBackup), earlier);
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
+}
+
+TEST_F(ServerGoneTest, AServerKilledMidRestorePutsTheDatabaseBack)
+{
+    MakeDatabaseAndBackup(200000);
+    const QString createdBefore = CreationDate(kQmtduv, kDuv);
+    KillAt(QStringLiteral("records restored"));
+
+    Run(kDuvBackup, procRestaurar);
+
+    ASSERT_TRUE(killed_) << "the restore ended before the server could be killed";
+    const QString error = ExpectOneError(kRestoreHeading);
+    EXPECT_TRUE(error.endsWith(PutBack(Path(kDuv)))) << error.toStdString();
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
+    Server().Resume();
+    killed_ = false;
+    EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
+    EXPECT_EQ(RowCount(), 200000);
+}
+
+TEST_F(ServerGoneTest, NoServerOnThePortFailsEachProcedureAndChangesNothing)
+{
+    MakeDatabaseAndBackup(10);
+    const QByteArray backup = Bytes(kDuvBackup);
+    const QByteArray database = Bytes(kDuv);
+    Kill();
+
+    for (const auto& [file, procIndex, heading] :
+         {std::tuple{kDuv, int(procBackup), kBackupHeading}, std::tuple{kDuvBackup, int(procRestaurar), kRestoreHeading},
+          std::tuple{kDuv, int(procReindexar), QStringLiteral("Erro ao Reindexar")}}) {
+        SCOPED_TRACE(heading.toStdString());
+        window_.events.clear();
+        window_.confirmAnswers.push_back(false);
+        Run(file, procIndex);
+        const QString error = ExpectOneError(heading);
+        EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();
+        EXPECT_EQ(Bytes(kDuvBackup), backup);
+        EXPECT_EQ(Bytes(kDuv), database);
+        EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
+    }
+}
+
+} // namespace
