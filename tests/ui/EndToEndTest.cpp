@@ -224,3 +224,36 @@ TEST_F(EndToEnd, AFailedBackupShowsTheServersTextAndFreesTheButtons)
     EXPECT_EQ(LogLines(), expected);
     ExpectButtonsEnabledAndPointerBack();
 }
+
+TEST_F(EndToEnd, ATruncatedBackupIsNoSuccessAndTheDatabaseSurvives)
+{
+    CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
+    server.Query(QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
+                 QStringLiteral("insert into CLIENTE select 1000 + rdb$relation_id, trim(rdb$relation_name) from rdb$relations; "
+                                "commit;"));
+    const int rows = Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
+    TypePort(server.Port());
+    Choose(QStringLiteral("DUV.FDB"));
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+    QFile backup(Path(QStringLiteral("DUV.FBK")));
+    ASSERT_TRUE(backup.resize(backup.size() / 2));
+
+    Choose(QStringLiteral("DUV.FBK"));
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_EQ(answers.boxes[1].title, QStringLiteral("Erro"));
+    EXPECT_TRUE(answers.boxes[1].text.startsWith(QStringLiteral(
+        "Erro ao Restaurar Backup\n[FireDAC][Phys][FB]O servidor encerrou o trabalho antes do fim")))
+        << answers.boxes[1].text.toStdString();
+    EXPECT_TRUE(answers.boxes[1].text.endsWith(
+        QStringLiteral("O banco de dados %1 foi devolvido como estava antes da restauração.")
+            .arg(Path(QStringLiteral("DUV.FDB")))))
+        << answers.boxes[1].text.toStdString();
+    EXPECT_FALSE(LogLines().contains(kClosingLine));
+    ExpectButtonsEnabledAndPointerBack();
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
+    EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), rows);
+}
