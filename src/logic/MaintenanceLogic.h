@@ -54,6 +54,12 @@ protected:
     virtual QString DialogPath() const = 0;
     virtual void SetSystemLabelBold(SystemLabel label, bool bold) = 0;
 
+    // A stop signal: true once one arrived. The procedure then finishes the running
+    // service call, starts no further step and shows no box: EndAfterStop gets what
+    // a box would have said, and the front end ends the program.
+    virtual bool StopRequested() const = 0;
+    virtual void EndAfterStop(const QString& report) = 0;
+
     // Message boxes.
     virtual void ShowInformation(const QString& text) = 0; // "Informação", OK
     virtual void ShowError(const QString& text) = 0;       // "Erro", OK

@@ -60,6 +60,13 @@ void MaintenanceLogic::Reindexa()
         const QString database = DirBancoText();
         Configure(Backup, database, temporary);
         BackupInto(temporary);
+        if (StopRequested()) {
+            // The database is untouched yet: leave it so, and the backup has no use.
+            QFile::remove(temporary);
+            HabilitaBotoes(true);
+            EndAfterStop(kReindexErrorHeading + QStringLiteral("\r\n") + kReindexStopped);
+            return;
+        }
         Backup.BackupFiles.clear();
         Configure(Restore, database, temporary);
         RestoreKeeping(database);
@@ -117,11 +124,16 @@ void MaintenanceLogic::RunProtected(const QString& errorHeading, const std::func
                                     const std::function<void()>& block)
 {
     try {
-        block();
+        // Once a stop is asked for, no procedure starts.
+        if (!StopRequested()) block();
     } catch (const Exception& failure) {
         HabilitaBotoes(true);
-        ShowError(errorHeading + QStringLiteral("\r\n") + failure.Message() +
-                  (failureNote ? failureNote() : QString()));
+        const QString text =
+            errorHeading + QStringLiteral("\r\n") + failure.Message() + (failureNote ? failureNote() : QString());
+        if (StopRequested())
+            EndAfterStop(text);
+        else
+            ShowError(text);
     }
     state_.nomeBanco.clear();
     state_.exer.clear();
@@ -145,7 +157,11 @@ void MaintenanceLogic::ReportSuccess(const QString& successText)
 {
     state_.hFim = CurrentTimeText();
     const QString elapsed = CalculaTempo(state_.hIni, state_.hFim);
-    ShowInformation(successText + QStringLiteral("\r\rTempo Gasto: ") + elapsed);
+    const QString text = successText + QStringLiteral("\r\rTempo Gasto: ") + elapsed;
+    if (StopRequested())
+        EndAfterStop(text);
+    else
+        ShowInformation(text);
 }
 
 void MaintenanceLogic::AppendClosingLines()

@@ -45,3 +45,7 @@ inline QString PartialDatabaseRemovedText(const QString& database)
 {
     return QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(database);
 }
+
+// A stop signal between the two halves of a reindex.
+inline const QString kReindexStopped = QStringLiteral(
+    "Reindexação interrompida depois do backup: o banco de dados não foi alterado e o backup temporário foi removido.");

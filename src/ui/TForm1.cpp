@@ -4,8 +4,10 @@
 #include "MessageBoxes.h"
 #include "OpenFileDialog.h"
 #include "ProgressLog.h"
+#include "StopSignals.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -282,6 +285,18 @@ void TForm1::SetSystemLabelBold(SystemLabel label, bool bold)
     style.setBold(bold);
     widget->setFont(style);
     widget->adjustSize();
+}
+
+bool TForm1::StopRequested() const { return StopSignals::Requested(); }
+
+void TForm1::EndAfterStop(const QString& report)
+{
+    // No one may be at the screen to read a box: the outcome goes to standard error.
+    QString line = QStringLiteral("utilitario-backup: encerrado por sinal. ") + report;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+    QCoreApplication::exit(0);
 }
 
 void TForm1::ShowInformation(const QString& text) { ShowInformationBox(text); }

@@ -72,6 +72,9 @@ protected:
     QString DialogPath() const override;
     void SetSystemLabelBold(SystemLabel label, bool bold) override;
 
+    bool StopRequested() const override;
+    void EndAfterStop(const QString& report) override;
+
     void ShowInformation(const QString& text) override;
     void ShowError(const QString& text) override;
     bool Confirm(const QString& text) override;

@@ -38,10 +38,11 @@ public:
     QStringList log;
     std::array<bool, kSystemLabelCount> bold{};
     bool startEnabled = true;
+    bool stopRequested = false; // as a stop signal sets it
     bool exitEnabled = true;
     // Every window operation and box, in order: "notice: <text>", "error: <text>",
     // "info: <text>", "confirm: <text>", "log: <line>", "clear log", "focus port",
-    // "dialog", "start on|off", "buttons on|off".
+    // "dialog", "start on|off", "buttons on|off", "stopped: <text>".
     QStringList events;
     // Called after each event is recorded, to look at the world at that moment.
     std::function<void(const QString& event)> onEvent;
@@ -63,6 +64,8 @@ protected:
     bool ExecuteDialog() override;
     QString DialogPath() const override { return dialogPath; }
     void SetSystemLabelBold(SystemLabel label, bool isBold) override { bold[size_t(label)] = isBold; }
+    bool StopRequested() const override { return stopRequested; }
+    void EndAfterStop(const QString& report) override { Record(QStringLiteral("stopped: ") + report); }
     void ShowInformation(const QString& text) override { Record(QStringLiteral("info: ") + text); }
     void ShowError(const QString& text) override { Record(QStringLiteral("error: ") + text); }
     bool Confirm(const QString& text) override;

@@ -3,6 +3,7 @@
 //
 //   service-benchmark [--tables N] [--rows N] [--runs N]
 #include "BenchmarkFigures.h"
+#include "DatabaseSafetyCopy.h"
 #include "FbService.h"
 #include "PrivateFirebird.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/resource.h>
 
@@ -123,7 +125,7 @@ int main(int argc, char** argv)
                                                             backupFile, QStringLiteral("dbname"), restored,
                                                             QStringLiteral("res_replace"), QStringLiteral("verbose")};
 
-    std::vector<double> clientBackup, toolBackup, clientRestore, toolRestore;
+    std::vector<double> clientBackup, toolBackup, clientRestore, toolRestore, safetyCopy;
     long backupLines = 0, restoreLines = 0;
     double backupCpu = 0, restoreCpu = 0;
     for (int run = 0; run < options.runs; ++run) {
@@ -140,13 +142,22 @@ int main(int argc, char** argv)
         toolRestore.push_back(RunFbsvcmgr(fbsvcmgrRestore));
         if (!clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }, restoreCpu));
         restoreLines = lines;
-        std::printf("run %d: backup %.3f / %.3f s, restore %.3f / %.3f s\n", run + 1, clientBackup.back(),
-                    toolBackup.back(), clientRestore.back(), toolRestore.back());
+
+        // What the window's restore adds to keep the database it replaces.
+        QElapsedTimer timer;
+        timer.start();
+        DatabaseSafetyCopy(restored).Discard();
+        safetyCopy.push_back(timer.nsecsElapsed() / 1e9);
+        std::printf("run %d: backup %.3f / %.3f s, restore %.3f / %.3f s, safety copy %.3f s\n", run + 1,
+                    clientBackup.back(), toolBackup.back(), clientRestore.back(), toolRestore.back(),
+                    safetyCopy.back());
         std::fflush(stdout);
     }
 
     Report("backup", clientBackup, toolBackup, backupLines, backupCpu);
     Report("restore", clientRestore, toolRestore, restoreLines, restoreCpu);
+    std::printf("safety copy of a %.1f MiB database: median %.3f s, ratio to the restore alone %.3f\n",
+                QFileInfo(restored).size() / 1048576.0, Median(safetyCopy), Median(safetyCopy) / Median(clientRestore));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("client peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);

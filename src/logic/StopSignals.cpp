@@ -1,0 +1,46 @@
+#include "StopSignals.h"
+
+#include <atomic>
+#include <csignal>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> requested{false};
+
+sigset_t StopSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+} // namespace
+
+namespace StopSignals {
+
+void Install(std::function<void(int signal)> onFirst)
+{
+    const sigset_t set = StopSet();
+    // Threads made from here on inherit the mask, the client library's among them.
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set, onFirst = std::move(onFirst)] {
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&set, &signal) != 0) continue;
+            if (requested.exchange(true)) _exit(128 + signal);
+            onFirst(signal);
+        }
+    }).detach();
+}
+
+bool Requested() { return requested.load(); }
+
+void Request() { requested.store(true); }
+
+} // namespace StopSignals

@@ -1,0 +1,49 @@
+// The real program and the signals that a logout, Ctrl-C or systemctl send it: idle,
+// each ends it at once with status 0, whatever handlers the client library brought.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+class IdleSignalTest : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(IdleSignalTest, EndsTheProgramAtOnceWithStatusZero)
+{
+    QTemporaryDir config;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    // Loaded from the start, so that its handlers are in place before the program's.
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libfbclient.so.2"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    // The window is up and the event loop runs once the program sits idle.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+
+    ::kill(pid_t(program.processId()), GetParam().signal);
+
+    ASSERT_TRUE(program.waitForFinished(1000)) << "still running a second after the signal";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IdleSignalTest,
+                         testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGINT", SIGINT},
+                                         SignalCase{"SIGHUP", SIGHUP}),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+} // namespace
