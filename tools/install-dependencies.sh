@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev
     libfbclient2 firebird3.0-server firebird3.0-utils
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick xdotool openbox e2fsprogs
     fonts-dejavu-core locales
 )
 

@@ -3,9 +3,16 @@
 #include "Exception.h"
 #include "MessageBoxes.h"
 
+#include <QSettings>
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setDesktopFileName(QStringLiteral("utilitario-backup"));
+    // The program keeps no setting of its own, and Qt's file dialog would keep its
+    // folder history in the user's configuration folder: a folder under a file
+    // cannot exist, so the user's settings are neither read nor written.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -1,5 +1,9 @@
 #include "OpenFileDialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QEvent>
+
 OpenFileDialog::OpenFileDialog(QWidget* parent) : QFileDialog(parent)
 {
     // Qt's own dialog, so that the hook runs while it is still open.
@@ -33,4 +37,18 @@ void OpenFileDialog::done(int result)
         return;
     }
     QFileDialog::done(result);
+    // The name field's completion list may still be up, or come up once the folder it
+    // lists has loaded; over the main window it would eat the next click.
+    for (QCompleter* completer : findChildren<QCompleter*>()) {
+        completer->popup()->removeEventFilter(this);
+        completer->popup()->installEventFilter(this);
+        completer->popup()->hide();
+    }
+}
+
+bool OpenFileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && !isVisible())
+        QMetaObject::invokeMethod(static_cast<QWidget*>(watched), &QWidget::hide, Qt::QueuedConnection);
+    return QFileDialog::eventFilter(watched, event);
 }

@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# The real program on a real X server with a window manager, driven as a user drives
+# it (xdotool), against a private Firebird server:
+#  - a path typed into the file dialog and Enter leave no popup behind, and the next
+#    click on a procedure item takes;
+#  - idle after a procedure, SIGTERM ends the program at once with status 0, and no
+#    settings file was written;
+#  - SIGTERM during a restore lets the restore finish, then ends the program;
+#  - SIGTERM during the backup half of a reindex leaves the database untouched and
+#    no temporary backup; a second signal ends the program at once.
+#
+#   desktop_test.sh PROGRAM PRIVATE-FIREBIRD-SCRIPT
+# Needs Xvfb, openbox, xdotool and isql-fb. Exits with 77 when no X server can start.
+set -euo pipefail
+program=$(realpath "$1")
+firebird=$(realpath "$2")
+for tool in Xvfb openbox xdotool isql-fb; do
+    command -v $tool >/dev/null || { echo "desktop test: $tool is missing" >&2; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+    bash "$firebird" stop "$work/fb" >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    # A picture of the screen at the failure, for whoever reads the log.
+    [ -n "${DISPLAY:-}" ] && command -v import >/dev/null && import -window root "${TMPDIR:-/tmp}/desktop-test-failure.png" 2>/dev/null &&
+        echo "  screen: ${TMPDIR:-/tmp}/desktop-test-failure.png" >&2
+    [ -f "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2
+    exit 1
+}
+ok() { echo "ok: $*"; }
+
+# ---- the X server and the window manager ----
+# Xvfb picks a free display itself and names it once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "desktop test: no X server could start; skipped" >&2; exit 77; }
+display=":$(head -n 1 "$work/display")"
+export DISPLAY=$display
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# ---- the server, a database and its password ----
+rows=500000
+port=$(bash "$firebird" start "$work/fb" --owner $$)
+password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+bash "$firebird" user "$work/fb" QMTDUV "$password"
+data="$work/dados"
+mkdir -p "$data"
+cat >"$work/init.sql" <<SQL
+create table T (V varchar(60));
+insert into T values ('original');
+create table ROWS_ (ID integer, TXT varchar(100));
+commit;
+set term ^;
+execute block as declare i integer = 0; begin
+  while (i < $rows) do begin insert into ROWS_ values (:i, lpad(:i, 100, 'x')); i = i + 1; end
+end^
+set term ;^
+SQL
+bash "$firebird" createdb "$work/fb" QMTDUV "$password" "$data/DUV.FDB" "$work/init.sql"
+config="$work/config"
+mkdir -p "$config/utilitario-backup"
+(umask 077; echo "QMTDUV=$password" >"$config/utilitario-backup/senhas")
+export XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+query() { echo "$1" | bash "$firebird" sql "$work/fb" QMTDUV "$password" "$data/DUV.FDB" | awk 'NF {v=$1} END {print v}'; }
+created() { echo "select mon\$creation_date from mon\$database;" | bash "$firebird" sql "$work/fb" QMTDUV "$password" "$data/DUV.FDB" | tail -n 2 | tr -d ' \n'; }
+
+# ---- driving the window ----
+start_program() {
+    "$program" 2>"$work/stderr" &
+    prog=$!
+    pids+=($prog)
+    window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$prog" --name '^Utilitario de Restore/Backup$' | head -1)
+    [ -n "$window" ] || fail "the window did not appear"
+    click 50 96   # edtPorta
+    xdotool type --delay 5 "$port"
+}
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+visible_windows() { xdotool search --onlyvisible --pid "$prog" 2>/dev/null | sort -u; }
+seen_boxes=" "
+wait_box() { # TITLE: waits for a new box of that title (not one answered already) and prints its window
+    local box
+    for _ in $(seq 1200); do
+        for box in $(xdotool search --onlyvisible --pid "$prog" --name "^$1\$" 2>/dev/null); do
+            [ "$box" = "$window" ] && continue
+            case $seen_boxes in *" $box "*) ;; *) seen_boxes+="$box "; echo "$box"; return 0 ;; esac
+        done
+        sleep 0.1
+    done
+    fail "no \"$1\" box appeared"
+}
+press_in() { # BOX KEY
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    xdotool key "$2"
+    sleep 0.3
+}
+close_box() { # BOX: presses Enter in a box after which the window goes idle, and waits until it is gone
+    local box=$1
+    for _ in $(seq 20); do
+        press_in "$box" Return
+        visible_windows | grep -qx "$box" || return 0
+    done
+    fail "the box $box stayed open"
+}
+choose() { # PATH, typed into the dialog at once, then Enter
+    click 236 149 # btnSelBanco
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --pid "$prog" --name '^(Open|Abrir)$' | head -1)
+    [ -n "$dialog" ] || fail "the file dialog did not appear"
+    xdotool type --delay 2 "$1"
+    xdotool key Return
+    sleep 1
+}
+procedure() { click $((24 + 8 + $1 * 71 + 20)) 204; } # an item of rdgProc
+start() { click 363 434; } # btnProcedimento
+wait_file() { # GLOB: waits until a file matches
+    for _ in $(seq 600); do compgen -G "$1" >/dev/null && return 0; sleep 0.05; done
+    fail "no file $1 appeared"
+}
+ends_within() { # SECONDS: the program ends within that time; its status goes to $status
+    local tenths=$(( $1 * 10 ))
+    for _ in $(seq "$tenths"); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$prog" 2>/dev/null && fail "the program still runs $1 s after the signal"
+    status=0; wait "$prog" || status=$?
+}
+
+# ---- 1: the dialog, a reindex and a backup, then SIGTERM while idle ----
+start_program
+choose "$data/DUV.FDB"
+[ "$(visible_windows)" = "$window" ] || fail "a popup outlived the dialog: $(visible_windows | tr '\n' ' ')"
+ok "no popup of the dialog survives a typed path and Enter"
+procedure 2
+start
+confirm=$(wait_box Confirmar)
+ok "the click after the dialog selected Reindexar"
+press_in "$confirm" Escape # closing the box answers No
+close_box "$(wait_box 'Informa.*o')"
+choose "$data/DUV.FDB"
+procedure 0
+start
+close_box "$(wait_box 'Informa.*o')"
+[ -f "$data/DUV.FBK" ] || fail "the backup was not written"
+kill -TERM "$prog"
+ends_within 1
+[ "$status" = 0 ] || fail "idle SIGTERM after procedures: status $status"
+ok "idle after two procedures, SIGTERM ended the program within a second, status 0"
+[ "$(cd "$config" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./utilitario-backup ./utilitario-backup/senhas " ] ||
+    fail "the configuration folder changed: $(cd "$config" && find . | tr '\n' ' ')"
+ok "no settings file was written"
+
+# ---- 2: SIGTERM during a restore ----
+before=$(created)
+start_program
+choose "$data/DUV.FBK" # the dialog's hook moves the choice to Restaurar
+start
+wait_file "$data/DUV.ANTERIOR-*.FDB" # the restore is about to start
+sleep 0.5
+kill -TERM "$prog"
+kill -0 "$prog" 2>/dev/null || fail "the program ended before the restore finished"
+ends_within 120
+[ "$status" = 0 ] || fail "SIGTERM during a restore: status $status"
+grep -q "encerrado por sinal. Backup restaurado com sucesso!" "$work/stderr" || fail "no report of the finished restore"
+[ "$(query 'select count(*) from ROWS_;')" = "$rows" ] || fail "the restored database lacks rows"
+[ "$(created)" != "$before" ] || fail "the database was not restored"
+compgen -G "$data/DUV.ANTERIOR-*" >/dev/null && fail "the safety copy was left behind"
+ok "SIGTERM during a restore: the restore finished, its rows read back, status 0"
+
+# ---- 3: SIGTERM during the backup half of a reindex ----
+before=$(created)
+start_program
+choose "$data/DUV.FDB"
+procedure 2
+start
+press_in "$(wait_box Confirmar)" Escape
+wait_file "$data/DUV.REINDEX-*.FBK"
+kill -TERM "$prog"
+ends_within 120
+[ "$status" = 0 ] || fail "SIGTERM during a reindex: status $status"
+grep -q "Reindexação interrompida depois do backup" "$work/stderr" || fail "no report of the stopped reindex"
+compgen -G "$data/DUV.REINDEX-*" >/dev/null && fail "the temporary backup was left behind"
+[ "$(created)" = "$before" ] || fail "the database was rebuilt after the signal"
+[ "$(query 'select count(*) from ROWS_;')" = "$rows" ] || fail "the database lost rows"
+ok "SIGTERM during a reindex's backup: the database untouched, no temporary backup, status 0"
+
+# ---- 4: a second signal ends the program at once ----
+start_program
+choose "$data/DUV.FBK"
+start
+wait_file "$data/DUV.ANTERIOR-*.FDB"
+kill -TERM "$prog"
+sleep 0.2
+kill -TERM "$prog"
+ends_within 1
+[ "$status" = 143 ] || fail "a second SIGTERM: status $status"
+ok "a second SIGTERM ended the program at once (status 143)"
