@@ -1,5 +1,7 @@
 // The real program and the signals that a logout, Ctrl-C or systemctl send it: idle,
-// each ends it at once with status 0, whatever handlers the client library brought.
+// each ends it at once with status 0, whatever handlers the client library brought,
+// and the program leaves no settings file behind.
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -39,6 +41,9 @@ TEST_P(IdleSignalTest, EndsTheProgramAtOnceWithStatusZero)
     ASSERT_TRUE(program.waitForFinished(1000)) << "still running a second after the signal";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+    // Ended as Sair ends it, the file dialog destroyed with the window: no settings written.
+    EXPECT_TRUE(QDir(config.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        << QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, IdleSignalTest,
