@@ -2,7 +2,8 @@
 
 bool FileTypeFits(const QString& fileType, int procIndex)
 {
-    if (fileType == u".FDB") return procIndex != procRestaurar;
-    if (fileType == u".FBK") return procIndex == procRestaurar;
+    const bool readsABackup = procIndex == procRestaurar || procIndex == procVerificar;
+    if (fileType == u".FDB") return !readsABackup;
+    if (fileType == u".FBK") return readsABackup;
     return true;
 }

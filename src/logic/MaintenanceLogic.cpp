@@ -10,6 +10,7 @@ namespace {
 const QString kBackupBanner = QStringLiteral("--------------GERANDO BACKUP--------------");
 const QString kRestoreBanner = QStringLiteral("--------RESTAURANDO BASE DE DADOS--------");
 const QString kReindexBanner = QStringLiteral("--------REINDEXANDO BASE DE DADOS--------");
+const QString kVerifyBanner = QStringLiteral("-----------VERIFICANDO BACKUP-----------");
 
 } // namespace
 
@@ -41,6 +42,10 @@ void MaintenanceLogic::btnProcedimentoClick(void* /*Sender*/)
                     break;
                 AppendLog(kReindexBanner);
                 Reindexa();
+                break;
+            case procVerificar:
+                AppendLog(kVerifyBanner);
+                Verifica();
                 break;
             }
         }

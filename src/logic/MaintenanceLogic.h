@@ -29,6 +29,13 @@ public:
 
     const SelectionState& State() const { return state_; }
 
+    // What the unattended command adds to a backup; the window leaves both off.
+    struct BackupExtras {
+        bool verify = false; // the new backup is restored and opened before it takes its name
+        int keep = -1;       // earlier backups kept under dated names; below 0, none are kept
+    };
+    BackupExtras backupExtras;
+
     FbBackup Backup;
     FbRestore Restore;
 
@@ -58,7 +65,7 @@ protected:
     // service call, starts no further step and shows no box: EndAfterStop gets what
     // a box would have said, and the front end ends the program.
     virtual bool StopRequested() const = 0;
-    virtual void EndAfterStop(const QString& report) = 0;
+    virtual void EndAfterStop(const QString& report, bool succeeded) = 0;
 
     // Message boxes.
     virtual void ShowInformation(const QString& text) = 0; // "Informação", OK
@@ -73,6 +80,8 @@ protected:
     void GerarBackup();
     void GerearRestore();
     void Reindexa();
+    // Restores the backup named in the path field into a scratch database and opens it.
+    void Verifica();
     QString CalculaTempo(const QString& Inicio, const QString& Fim) const;
 
 private:
@@ -87,7 +96,13 @@ private:
     void BackupInto(const QString& file);
     // A restore by `Restore` over `database` that, if it fails, leaves the database as it was.
     void RestoreKeeping(const QString& database);
-    // The login, the server and the files of a service call, always in this order.
+    // Restores `backupFile` into an unused database beside it, has the server open that
+    // database, and removes it whatever happened.
+    void VerifyBackup(const QString& backupFile);
+    // A new complete backup in `temporary` takes the name `target`, with the extras.
+    void InstallBackup(const QString& temporary, const QString& target);
+    // The login, the server and the files of a service call, always in this order; a
+    // null `backupFile` adds no entry.
     void Configure(FbService& service, const QString& database, const QString& backupFile);
     // The protected block of a procedure and what follows it; `failureNote`, when
     // given, adds to the error box.

@@ -1,5 +1,6 @@
 #include "MaintenanceLogic.h"
 
+#include "BackupGenerations.h"
 #include "DatabaseSafetyCopy.h"
 #include "ElapsedTime.h"
 #include "Exception.h"
@@ -27,8 +28,7 @@ void MaintenanceLogic::GerarBackup()
         Backup, DirBancoText(), temporary,
         [&] {
             BackupInto(temporary);
-            if (const auto failure = MoveReplacing(temporary, target))
-                throw Exception(BackupNotMovedText(target, *failure, temporary));
+            InstallBackup(temporary, target);
         },
         kBackupSuccess, kBackupErrorHeading);
 }
@@ -64,7 +64,7 @@ void MaintenanceLogic::Reindexa()
             // The database is untouched yet: leave it so, and the backup has no use.
             QFile::remove(temporary);
             HabilitaBotoes(true);
-            EndAfterStop(kReindexErrorHeading + QStringLiteral("\r\n") + kReindexStopped);
+            EndAfterStop(kReindexErrorHeading + QStringLiteral("\r\n") + kReindexStopped, false);
             return;
         }
         Backup.BackupFiles.clear();
@@ -72,6 +72,19 @@ void MaintenanceLogic::Reindexa()
         RestoreKeeping(database);
         ReportSuccess(kReindexSuccess);
         QFile::remove(temporary);
+        AppendClosingLines();
+        HabilitaBotoes(true);
+    });
+}
+
+void MaintenanceLogic::Verifica()
+{
+    state_.dirbkp = DirectoryPart(DialogPath());
+    RunProtected(kVerifyErrorHeading, {}, [&] {
+        HabilitaBotoes(false);
+        state_.hIni = CurrentTimeText();
+        VerifyBackup(DirBancoText());
+        ReportSuccess(kVerifySuccess);
         AppendClosingLines();
         HabilitaBotoes(true);
     });
@@ -104,6 +117,50 @@ void MaintenanceLogic::RestoreKeeping(const QString& database)
     safety.Discard();
 }
 
+void MaintenanceLogic::VerifyBackup(const QString& backupFile)
+{
+    const QString scratch = UnusedFileName(OutputName(QStringLiteral(".VERIFICA-")), QStringLiteral(".FDB"));
+    FbRestore restore; // creates, never replaces
+    FbStatistics statistics;
+    for (FbService* service : {static_cast<FbService*>(&restore), static_cast<FbService*>(&statistics)}) {
+        service->OnProgress = Restore.OnProgress;
+        service->Cursor = Restore.Cursor;
+    }
+    Configure(restore, scratch, backupFile);
+    Configure(statistics, scratch, QString());
+    try {
+        restore.Restore();
+        statistics.Statistics();
+    } catch (const Exception&) {
+        QFile::remove(scratch);
+        throw;
+    }
+    QFile::remove(scratch);
+}
+
+void MaintenanceLogic::InstallBackup(const QString& temporary, const QString& target)
+{
+    if (backupExtras.verify) {
+        try {
+            VerifyBackup(temporary);
+        } catch (const Exception&) {
+            // A backup that does not restore is no backup: the earlier one stays.
+            QFile::remove(temporary);
+            throw;
+        }
+    }
+    if (backupExtras.keep >= 0) {
+        if (const auto failure = KeepAsGeneration(target))
+            throw Exception(GenerationNotKeptText(target, *failure, temporary));
+    }
+    if (const auto failure = MoveReplacing(temporary, target))
+        throw Exception(BackupNotMovedText(target, *failure, temporary));
+    if (backupExtras.keep >= 0) {
+        if (const auto failure = PruneGenerations(target, backupExtras.keep))
+            throw Exception(GenerationNotRemovedText(*failure));
+    }
+}
+
 void MaintenanceLogic::RunSingleJob(FbService& service, const QString& database, const QString& backupFile,
                                     const std::function<void()>& call, const QString& successText,
                                     const QString& errorHeading)
@@ -131,7 +188,7 @@ void MaintenanceLogic::RunProtected(const QString& errorHeading, const std::func
         const QString text =
             errorHeading + QStringLiteral("\r\n") + failure.Message() + (failureNote ? failureNote() : QString());
         if (StopRequested())
-            EndAfterStop(text);
+            EndAfterStop(text, false);
         else
             ShowError(text);
     }
@@ -150,7 +207,7 @@ void MaintenanceLogic::Configure(FbService& service, const QString& database, co
     service.Protocol = ipTCPIP;
     service.Verbose = true;
     service.Database = database;
-    service.BackupFiles.append(backupFile);
+    if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
 }
 
 void MaintenanceLogic::ReportSuccess(const QString& successText)
@@ -159,7 +216,7 @@ void MaintenanceLogic::ReportSuccess(const QString& successText)
     const QString elapsed = CalculaTempo(state_.hIni, state_.hFim);
     const QString text = successText + QStringLiteral("\r\rTempo Gasto: ") + elapsed;
     if (StopRequested())
-        EndAfterStop(text);
+        EndAfterStop(text, true);
     else
         ShowInformation(text);
 }

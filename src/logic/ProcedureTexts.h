@@ -9,6 +9,8 @@ inline const QString kReindexSuccess = QStringLiteral("Base de dados reindexada 
 inline const QString kBackupErrorHeading = QStringLiteral("Erro ao Gerar Backup");
 inline const QString kRestoreErrorHeading = QStringLiteral("Erro ao Restaurar Backup");
 inline const QString kReindexErrorHeading = QStringLiteral("Erro ao Reindexar");
+inline const QString kVerifySuccess = QStringLiteral("Backup verificado com sucesso!");
+inline const QString kVerifyErrorHeading = QStringLiteral("Erro ao Verificar Backup");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
 
 // What the procedures add when a file of the user's is at stake.
@@ -49,3 +51,15 @@ inline QString PartialDatabaseRemovedText(const QString& database)
 // A stop signal between the two halves of a reindex.
 inline const QString kReindexStopped = QStringLiteral(
     "Reindexação interrompida depois do backup: o banco de dados não foi alterado e o backup temporário foi removido.");
+
+// What the unattended command's additions to a backup tell.
+inline QString GenerationNotKeptText(const QString& backup, const QString& reason, const QString& kept)
+{
+    return QStringLiteral("Não foi possível guardar o backup anterior %1 com a data: %2\r\nO novo backup foi "
+                          "mantido em %3")
+        .arg(backup, reason, kept);
+}
+inline QString GenerationNotRemovedText(const QString& reason)
+{
+    return QStringLiteral("O backup foi gerado, mas não foi possível remover um backup antigo: %1").arg(reason);
+}

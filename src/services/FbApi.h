@@ -36,6 +36,7 @@ constexpr unsigned char isc_spb_user_name = 28;
 constexpr unsigned char isc_spb_password = 29;
 constexpr unsigned char isc_action_svc_backup = 1;
 constexpr unsigned char isc_action_svc_restore = 2;
+constexpr unsigned char isc_action_svc_db_stats = 11;
 constexpr unsigned char isc_spb_bkp_file = 5;
 constexpr unsigned char isc_spb_bkp_length = 7;
 constexpr unsigned char isc_spb_dbname = 106;
@@ -43,6 +44,7 @@ constexpr unsigned char isc_spb_verbose = 107;
 constexpr unsigned char isc_spb_options = 108;
 constexpr uint32_t isc_spb_res_replace = 0x1000;
 constexpr uint32_t isc_spb_res_create = 0x2000;
+constexpr uint32_t isc_spb_sts_hdr_pages = 0x04;
 
 // Query items.
 constexpr unsigned char isc_info_svc_line = 62;

@@ -69,7 +69,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
                                                          startBlock.constData());
         if (IsErrorStatus(rc)) throw Exception(library_.StatusText(status));
         const OutputEnd end = ReadOutput(&handle, closingLine);
-        if (Verbose && !end.finished) throw Exception(JobEndedEarlyText(end.lastLine));
+        if (!closingLine.isEmpty() && !end.finished) throw Exception(JobEndedEarlyText(end.lastLine));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -117,7 +117,7 @@ FbBackup::FbBackup() : FbService(FbClientLibrary::Instance()) {}
 void FbBackup::Backup()
 {
     Execute([this] { return BackupStartBlock(Database, BackupFiles, Verbose); },
-            u"closing file, committing, and finishing");
+            Verbose ? u"closing file, committing, and finishing" : QStringView());
 }
 
 FbRestore::FbRestore() : FbService(FbClientLibrary::Instance()) {}
@@ -125,5 +125,12 @@ FbRestore::FbRestore() : FbService(FbClientLibrary::Instance()) {}
 void FbRestore::Restore()
 {
     Execute([this] { return RestoreStartBlock(BackupFiles, Database, Verbose, Options & roReplace); },
-            u"adjusting the ONLINE and FORCED WRITES flags");
+            Verbose ? u"adjusting the ONLINE and FORCED WRITES flags" : QStringView());
+}
+
+FbStatistics::FbStatistics() : FbService(FbClientLibrary::Instance()) {}
+
+void FbStatistics::Statistics()
+{
+    Execute([this] { return StatisticsStartBlock(Database); }, u"Database header page information");
 }

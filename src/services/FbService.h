@@ -39,9 +39,10 @@ public:
 
 protected:
     explicit FbService(FbClientLibrary& library);
-    // Runs one job. A verbose job whose output ends without `closingLine`, the line
-    // with which the server finishes such a job, failed: the server ends a job cut
-    // short (a truncated backup file, for one) quietly, without an error status.
+    // Runs one job. Given a `closingLine`, the line with which the server finishes
+    // such a job, a job whose output ends without it failed: the server ends a job
+    // cut short (a truncated backup file, for one) quietly, without an error status.
+    // (Only a verbose backup or restore writes its closing line.)
     void Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine);
 
 private:
@@ -63,6 +64,15 @@ public:
 };
 
 enum TFDIBRestoreOption { roReplace = 1 };
+
+// The header page of a database, read by the server's statistics action: the server
+// must open the database to read it.
+class FbStatistics : public FbService {
+public:
+    FbStatistics();
+    explicit FbStatistics(FbClientLibrary& library) : FbService(library) {}
+    void Statistics();
+};
 
 class FbRestore : public FbService {
 public:

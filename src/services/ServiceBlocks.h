@@ -22,3 +22,6 @@ QByteArray BackupStartBlock(const QString& database, const QStringList& backupFi
 
 QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose,
                              bool replace);
+
+// The statistics action for the header page of `database`.
+QByteArray StatisticsStartBlock(const QString& database);

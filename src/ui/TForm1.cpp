@@ -289,7 +289,7 @@ void TForm1::SetSystemLabelBold(SystemLabel label, bool bold)
 
 bool TForm1::StopRequested() const { return StopSignals::Requested(); }
 
-void TForm1::EndAfterStop(const QString& report)
+void TForm1::EndAfterStop(const QString& report, bool /*succeeded*/)
 {
     // No one may be at the screen to read a box: the outcome goes to standard error.
     QString line = QStringLiteral("utilitario-backup: encerrado por sinal. ") + report;

@@ -73,7 +73,7 @@ protected:
     void SetSystemLabelBold(SystemLabel label, bool bold) override;
 
     bool StopRequested() const override;
-    void EndAfterStop(const QString& report) override;
+    void EndAfterStop(const QString& report, bool succeeded) override;
 
     void ShowInformation(const QString& text) override;
     void ShowError(const QString& text) override;

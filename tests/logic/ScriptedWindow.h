@@ -65,7 +65,7 @@ protected:
     QString DialogPath() const override { return dialogPath; }
     void SetSystemLabelBold(SystemLabel label, bool isBold) override { bold[size_t(label)] = isBold; }
     bool StopRequested() const override { return stopRequested; }
-    void EndAfterStop(const QString& report) override { Record(QStringLiteral("stopped: ") + report); }
+    void EndAfterStop(const QString& report, bool) override { Record(QStringLiteral("stopped: ") + report); }
     void ShowInformation(const QString& text) override { Record(QStringLiteral("info: ") + text); }
     void ShowError(const QString& text) override { Record(QStringLiteral("error: ") + text); }
     bool Confirm(const QString& text) override;

@@ -1,0 +1,98 @@
+#include "ConsoleWindow.h"
+
+#include "FileTypeRule.h"
+#include "PathTexts.h"
+#include "StopSignals.h"
+
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace {
+
+// A box's text on standard error: its line breaks as the terminal's.
+void PrintError(const QString& text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    std::fprintf(stderr, "%s\n", lines.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+ConsoleWindow::ConsoleWindow(PasswordSettings& passwords, const TaskArguments& task)
+    : MaintenanceLogic(passwords), task_(task)
+{
+    Backup.OnProgress = [this](FbService*, const QString& line) { Progress(QStringLiteral("backup"), line); };
+    Restore.OnProgress = [this](FbService*, const QString& line) { Progress(QStringLiteral("restauração"), line); };
+    backupExtras.verify = task.verify;
+    backupExtras.keep = task.keep;
+}
+
+bool ConsoleWindow::Choose()
+{
+    btnSelBancoClick();
+    return !State().usuario.isEmpty();
+}
+
+void ConsoleWindow::Start()
+{
+    procIndex_ = task_.procedure;
+    btnProcedimentoClick();
+    status_.Clear();
+}
+
+QString ConsoleWindow::Database() const
+{
+    if (task_.procedure == procBackup || task_.procedure == procReindexar) return task_.path;
+    // A restore (and a verification) works for the database the backup's name stands for.
+    return DirectoryPart(task_.path) + State().nomeBanco + State().exer + QStringLiteral(".FDB");
+}
+
+void ConsoleWindow::AppendLog(const QString& line)
+{
+    // The server's lines reach the output through the progress handlers; the rest are
+    // the banner and the closing lines.
+    status_.Print(QString(), line);
+}
+
+void ConsoleWindow::Progress(const QString& step, const QString& line) { status_.Print(step, line); }
+
+bool ConsoleWindow::ExecuteDialog()
+{
+    // The file named on the command line, accepted as the dialog accepts one.
+    dialogPath_ = task_.path;
+    bool canClose = true;
+    odDirBaseCanClose(nullptr, canClose);
+    return true;
+}
+
+bool ConsoleWindow::StopRequested() const { return StopSignals::Requested(); }
+
+void ConsoleWindow::EndAfterStop(const QString& report, bool succeeded)
+{
+    status_.Clear();
+    PrintError(QStringLiteral("utilitario-backup-tarefa: encerrado por sinal. ") + report);
+    outcome_ = succeeded ? Succeeded : Failed;
+}
+
+void ConsoleWindow::ShowInformation(const QString& text)
+{
+    successText_ = text;
+    successText_.replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" "));
+    outcome_ = Succeeded;
+}
+
+void ConsoleWindow::ShowError(const QString& text)
+{
+    status_.Clear();
+    PrintError(text);
+    outcome_ = Failed;
+}
+
+void ConsoleWindow::ShowNotice(const QString& text)
+{
+    status_.Clear();
+    PrintError(text);
+}

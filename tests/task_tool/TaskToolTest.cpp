@@ -1,0 +1,318 @@
+// The unattended command, run as a script or a timer runs it, against the private
+// server: exit statuses, its output and the files it leaves.
+#include "OwnerOnlyFile.h"
+#include "PrivateFirebird.h"
+#include "QtPrinting.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kQmtduv = QStringLiteral("QMTDUV");
+
+struct TaskRun {
+    int status = -1;
+    QString out;
+    QString err;
+    QString LastLine() const { return out.trimmed().split(u'\n').last(); }
+};
+
+class TaskToolTest : public testing::Test {
+public:
+    TaskToolTest() : folder_(Server().DataDir() + QStringLiteral("/taskXXXXXX"))
+    {
+        WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")),
+                           (kQmtduv + u'=' + Server().Password(kQmtduv) + u'\n').toUtf8());
+    }
+
+    static PrivateFirebird& Server() { return PrivateFirebird::Shared(); }
+    QString Path(const QString& name) const { return folder_.filePath(name); }
+    QString Port() const { return QString::number(Server().Port()); }
+
+    void CreateDatabase(const QString& name, const QString& marker, int rows = 10) const
+    {
+        Server().CreateDatabase(
+            kQmtduv, Path(name),
+            QStringLiteral("create table T (V varchar(60));\ninsert into T values ('%1');\n"
+                           "create table ROWS_ (ID integer);\ncommit;\nset term ^;\n"
+                           "execute block as declare i integer = 0; begin\n"
+                           "  while (i < %2) do begin insert into ROWS_ values (:i); i = i + 1; end\nend^\n"
+                           "set term ;^\ncommit;\n")
+                .arg(marker)
+                .arg(rows));
+    }
+    QString Marker(const QString& name) const
+    {
+        const QStringList lines =
+            Server().Query(kQmtduv, Path(name), QStringLiteral("select V from T;")).split(u'\n', Qt::SkipEmptyParts);
+        return lines.isEmpty() ? QString() : lines.last().trimmed();
+    }
+    void SetMarker(const QString& name, const QString& marker) const
+    {
+        Server().Query(kQmtduv, Path(name), QStringLiteral("update T set V = '%1';\ncommit;").arg(marker));
+    }
+    QStringList Files() const
+    {
+        return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QProcess* Launch(const QStringList& arguments)
+    {
+        auto* process = new QProcess;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(TASK_TOOL), arguments);
+        process->waitForStarted();
+        return process;
+    }
+    TaskRun Finish(QProcess* process) const
+    {
+        process->waitForFinished(300000);
+        TaskRun run{process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
+                QString::fromLocal8Bit(process->readAllStandardOutput()),
+                QString::fromLocal8Bit(process->readAllStandardError())};
+        delete process;
+        return run;
+    }
+    TaskRun Task(const QStringList& arguments) { return Finish(Launch(arguments)); }
+
+    QTemporaryDir config_;
+    QTemporaryDir folder_;
+};
+
+TEST_F(TaskToolTest, EachProcedureEndToEnd)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
+
+    TaskRun run = Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("gbak:closing file, committing, and finishing")));
+    EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup realizado com sucesso! Tempo Gasto: ")))
+        << run.LastLine().toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+
+    run = Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup verificado com sucesso! Tempo Gasto: ")));
+    EXPECT_TRUE(Files().filter(QStringLiteral("VERIFICA")).isEmpty()) << "the scratch database must go";
+
+    SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
+    run = Task({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup restaurado com sucesso! Tempo Gasto: ")));
+    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
+
+    run = Task({QStringLiteral("reindexar"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port(),
+                QStringLiteral("--copia")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Base de dados reindexada com sucesso! Tempo Gasto: ")));
+    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
+    EXPECT_EQ(Marker(QStringLiteral("DUVORIGINAL.FDB")), QStringLiteral("backed up"));
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB"), QStringLiteral("DUV.FDB.lock"),
+                                    QStringLiteral("DUVORIGINAL.FDB")}));
+}
+
+struct FailureCase {
+    const char* what;
+    QStringList (*arguments)(const TaskToolTest& test, const QString& port);
+    int status;
+    const char* stderrText;
+};
+
+class TaskFailureTest : public TaskToolTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    QFile::copy(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("OUTRO.FDB")));
+    const QStringList before = Files();
+    const TaskRun run = Task(GetParam().arguments(*this, Port()));
+    EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().stderrText))) << run.err.toStdString();
+    // Nothing but the lock file of a run that got as far as its lock.
+    EXPECT_EQ(Files().filter(QRegularExpression(QStringLiteral("^(?!.*\\.lock$)"))), before);
+    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
+}
+
+QString ClosedPort()
+{
+    // The port of a server that has gone.
+    PrivateFirebird gone;
+    const QString port = QString::number(gone.Port());
+    gone.Kill();
+    return port;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TaskFailureTest,
+    testing::Values(
+        FailureCase{"no arguments", [](const TaskToolTest&, const QString&) { return QStringList{}; }, 2,
+                    "Uso: utilitario-backup-tarefa backup"},
+        FailureCase{"an unknown subcommand",
+                    [](const TaskToolTest& t, const QString& p) {
+                        return QStringList{QStringLiteral("copiar"), t.Path(QStringLiteral("DUV.FDB")),
+                                           QStringLiteral("--porta"), p};
+                    },
+                    2, "Comando desconhecido: copiar"},
+        FailureCase{"an option of another subcommand",
+                    [](const TaskToolTest& t, const QString& p) {
+                        return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
+                                           QStringLiteral("--porta"), p, QStringLiteral("--copia")};
+                    },
+                    2, "Opção desconhecida para restaurar: --copia"},
+        FailureCase{"no port",
+                    [](const TaskToolTest& t, const QString&) {
+                        return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB"))};
+                    },
+                    2, "Falta a porta do Firebird"},
+        FailureCase{"a port that is no number",
+                    [](const TaskToolTest& t, const QString&) {
+                        return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
+                                           QStringLiteral("--porta"), QStringLiteral("abc")};
+                    },
+                    2, "'abc' is not a valid integer value"},
+        FailureCase{"a missing file",
+                    [](const TaskToolTest& t, const QString& p) {
+                        return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("NADA.FDB")),
+                                           QStringLiteral("--porta"), p};
+                    },
+                    2, "Arquivo não encontrado"},
+        FailureCase{"a file that is not recognised",
+                    [](const TaskToolTest& t, const QString& p) {
+                        return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("OUTRO.FDB")),
+                                           QStringLiteral("--porta"), p};
+                    },
+                    2, "Banco selecionado invalido!"},
+        FailureCase{"a database given to restore",
+                    [](const TaskToolTest& t, const QString& p) {
+                        return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
+                                           QStringLiteral("--porta"), p};
+                    },
+                    2, "Tipo de arquivo incompativel com o procedimento realizado"},
+        FailureCase{"no server on the port",
+                    [](const TaskToolTest& t, const QString&) {
+                        return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
+                                           QStringLiteral("--porta"), ClosedPort()};
+                    },
+                    1, "Erro ao Gerar Backup\n[FireDAC][Phys][FB]"}),
+    NamedByWhat());
+
+TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")), "QMTDUV=errada\n");
+    const TaskRun run = Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Erro ao Gerar Backup\n[FireDAC][Phys][FB]"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("password"))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
+}
+
+TEST_F(TaskToolTest, ACorruptBackupFailsVerificationAndRestoreAndTheDatabaseSurvives)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"), 20000);
+    ASSERT_EQ(Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
+    QFile backup(Path(QStringLiteral("DUV.FBK")));
+    ASSERT_TRUE(backup.resize(backup.size() / 2));
+
+    TaskRun run = Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Verificar Backup\n[FireDAC][Phys][FB]"))) << run.err.toStdString();
+    EXPECT_TRUE(Files().filter(QStringLiteral("VERIFICA")).isEmpty()) << "the scratch database must go";
+
+    run = Task({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Restaurar Backup\n[FireDAC][Phys][FB]"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("foi devolvido como estava antes da restauração"))) << run.err.toStdString();
+    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
+}
+
+TEST_F(TaskToolTest, RetentionKeepsTheNewestGoodBackupsAndNoForeignFileIsTouched)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    const QStringList foreign{QStringLiteral("DUV.velho.FBK"), QStringLiteral("DUV.2026-12-10.FBK"),
+                              QStringLiteral("DUVX.2020-01-01T0300.FBK"), QStringLiteral("OUTRO.2020-01-01T0300.FBK")};
+    for (const QString& name : foreign) {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList backup{QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"),
+                             Port(), QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("2")};
+    // Four nights: each run's current backup is dated by when it was written.
+    for (int night = 11; night <= 14; ++night) {
+        ASSERT_EQ(Task(backup).status, 0);
+        QFile current(Path(QStringLiteral("DUV.FBK")));
+        ASSERT_TRUE(current.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(current.setFileTime(QDateTime(QDate(2026, 12, night), QTime(3, 0)), QFileDevice::FileModificationTime));
+    }
+    QStringList expected = foreign + QStringList{QStringLiteral("DUV.2026-12-12T0300.FBK"),
+                                                 QStringLiteral("DUV.2026-12-13T0300.FBK"), QStringLiteral("DUV.FBK"),
+                                                 QStringLiteral("DUV.FDB"), QStringLiteral("DUV.FDB.lock")};
+    expected.sort();
+    EXPECT_EQ(Files(), expected);
+
+    // A run that fails removes nothing.
+    const QStringList failing{QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"),
+                              ClosedPort(), QStringLiteral("--manter"), QStringLiteral("2")};
+    EXPECT_EQ(Task(failing).status, 1);
+    EXPECT_EQ(Files(), expected);
+
+}
+
+TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    // The first run holds the lock, as a running backup does.
+    const int held = ::open(QFile::encodeName(Path(QStringLiteral("DUV.FDB.lock"))).constData(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const TaskRun run = Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    ::close(held);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Outra execução está trabalhando com o banco de dados ") +
+                                 Path(QStringLiteral("DUV.FDB"))))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
+
+    // Two real runs at once: the second waits for the first, and both succeed.
+    QProcess* first = Launch({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    QProcess* second = Launch({QStringLiteral("reindexar"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    EXPECT_EQ(Finish(first).status, 0);
+    EXPECT_EQ(Finish(second).status, 0);
+    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
+}
+
+TEST_F(TaskToolTest, SigtermMidRestoreFinishesTheRestoreFirst)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("backed up"), 300000);
+    ASSERT_EQ(Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
+    SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
+
+    QProcess* restore = Launch({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    // The restore's lines have begun: the server is at work.
+    QByteArray seen;
+    while (!seen.contains("restoring data for table") && restore->waitForReadyRead(60000)) seen += restore->readAllStandardOutput();
+    ASSERT_TRUE(seen.contains("restoring data for table"));
+    ::kill(pid_t(restore->processId()), SIGTERM);
+    const TaskRun run = Finish(restore);
+
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("encerrado por sinal. Backup restaurado com sucesso!"))) << run.err.toStdString();
+    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
+    EXPECT_TRUE(Files().filter(QStringLiteral("ANTERIOR")).isEmpty());
+}
+
+} // namespace
