@@ -6,9 +6,10 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev
+    clang libclang-rt-14-dev
     libfbclient2 firebird3.0-server firebird3.0-utils
     xvfb xauth x11-utils imagemagick xdotool openbox e2fsprogs
-    fonts-dejavu-core locales
+    fonts-dejavu-core locales systemd qt6-translations-l10n
 )
 
 missing=()

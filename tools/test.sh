@@ -1,12 +1,68 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (each test process starts its
-# own private Firebird server on a free loopback port).
+# own private Firebird server on a free loopback port): once in a plain build, once in
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers.
+# Prints how long each stage took.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build-test}
+sanitized=${SANITIZER_BUILD_DIR:-$here/build-sanitizers}
+fuzz=${FUZZ_BUILD_DIR:-$here/build-fuzz}
+jobs=$(nproc)
 
-bash "$here/tools/install-dependencies.sh"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
-cd "$build"
-ctest --output-on-failure --timeout 900
+timings=()
+stage() { # NAME COMMAND...: runs one stage and notes its time, whatever its outcome
+    local name=$1 start=$SECONDS status=0
+    shift
+    echo "==== $name"
+    "$@" || status=$?
+    timings+=("$(printf '%-28s %5d s%s' "$name" $((SECONDS - start)) "$([ $status = 0 ] || echo '  FAILED')")")
+    echo "==== $name: $((SECONDS - start)) s"
+    if [ $status != 0 ]; then report; exit $status; fi
+}
+report() { echo "==== time per stage"; printf '%s\n' "${timings[@]}"; }
+
+configure_and_build() { # FOLDER CMAKE-OPTIONS... -- TARGETS...
+    local folder=$1 options=() targets=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    targets=("$@")
+    cmake -S "$here" -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$folder" -j"$jobs" --target "${targets[@]}"
+    else
+        cmake --build "$folder" -j"$jobs"
+    fi
+}
+run_tests() { # FOLDER [VARIABLE=VALUE...]
+    local folder=$1
+    shift
+    (cd "$folder" && env "$@" ctest --output-on-failure --timeout 900)
+}
+
+san_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+fuzz_flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# Findings fail the run; the suppressions name leaks of libraries that are not ours.
+sanitizer_env=(
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:fast_unwind_on_malloc=0
+    LSAN_OPTIONS=suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+)
+
+stage "install dependencies" bash "$here/tools/install-dependencies.sh"
+stage "build" configure_and_build "$build"
+stage "tests" run_tests "$build"
+stage "build with sanitizers" configure_and_build "$sanitized" \
+    "-DCMAKE_C_FLAGS=$san_flags" "-DCMAKE_CXX_FLAGS=$san_flags" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+    "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined"
+stage "tests with sanitizers" run_tests "$sanitized" "${sanitizer_env[@]}"
+build_fuzzers() {
+    CC=clang CXX=clang++ configure_and_build "$fuzz" -DBUILD_TESTING=OFF -DBUILD_FUZZERS=ON \
+        -DFUZZ_SECONDS="${FUZZ_SECONDS:-30}" "-DCMAKE_C_FLAGS=$fuzz_flags" "-DCMAKE_CXX_FLAGS=$fuzz_flags" \
+        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" -- fuzzers
+}
+stage "build fuzzers" build_fuzzers
+stage "fuzzers" run_tests "$fuzz"
+report

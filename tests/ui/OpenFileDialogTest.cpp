@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +80,27 @@ TEST_F(OpenFileDialogTest, HasNoTitleOrFolderOfItsOwn)
     EXPECT_EQ(dialog.windowTitle(), QFileDialog().windowTitle());
     EXPECT_EQ(dialog.directory(), QFileDialog().directory()); // where any file dialog would open
     EXPECT_TRUE(dialog.FileName().isEmpty());
+}
+
+TEST_F(OpenFileDialogTest, SpeaksPortugueseWhereQtsTranslationsAreInstalled)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm")))
+        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    QString title;
+    QStringList buttons, labels;
+    answers.ActOnDialog([&](QFileDialog& shown) {
+        title = shown.windowTitle();
+        for (const QPushButton* button : shown.findChildren<QPushButton*>())
+            if (button->isVisible()) buttons << button->text();
+        for (const QLabel* label : shown.findChildren<QLabel*>())
+            if (label->isVisible()) labels << label->text();
+        shown.reject();
+    });
+    dialog.Execute();
+    buttons.sort();
+    EXPECT_EQ(title, QStringLiteral("Abrir"));
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Abrir"), QStringLiteral("Cancelar")}));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Procurar em:"))) << labels.join(u'|').toStdString();
 }
 
 TEST_F(OpenFileDialogTest, HookRunsOnAcceptanceBeforeTheDialogClosesWithThePathSet)

@@ -23,16 +23,23 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-double RunFbsvcmgr(const QStringList& arguments, QByteArray* output)
+double RunProgram(const QString& program, const QStringList& arguments, QByteArray* output,
+                  const QProcessEnvironment& environment)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     if (!output) process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral("fbsvcmgr"), arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        throw std::runtime_error("fbsvcmgr failed: " + process.readAllStandardError().toStdString());
+        throw std::runtime_error(program.toStdString() + " failed: " + process.readAllStandardError().toStdString());
     const double seconds = clock.nsecsElapsed() / 1e9;
     if (output) *output = process.readAllStandardOutput();
     return seconds;
+}
+
+double RunFbsvcmgr(const QStringList& arguments, QByteArray* output)
+{
+    return RunProgram(QStringLiteral("fbsvcmgr"), arguments, output);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <vector>
@@ -11,6 +12,10 @@ double CpuSeconds(int who);
 
 double Median(std::vector<double> values);
 
-// Runs fbsvcmgr; returns its wall time in seconds and, when asked, its output.
-// Raises std::runtime_error when it fails.
+// Runs a program to its end; returns its wall time in seconds and, when asked, its
+// output. Raises std::runtime_error when it fails.
+double RunProgram(const QString& program, const QStringList& arguments, QByteArray* output = nullptr,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// The same for fbsvcmgr.
 double RunFbsvcmgr(const QStringList& arguments, QByteArray* output = nullptr);

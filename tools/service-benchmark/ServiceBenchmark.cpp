@@ -1,9 +1,12 @@
 // Times verbose backups and restores through the service client against fbsvcmgr on
-// a private server, alternating the two, and prints the medians and their ratio.
+// a private server, alternating the two, and prints the medians and their ratio; then
+// the same jobs through the unattended command against the service client alone, and
+// what the command's verification adds to a backup.
 //
 //   service-benchmark [--tables N] [--rows N] [--runs N]
 #include "BenchmarkFigures.h"
 #include "DatabaseSafetyCopy.h"
+#include "OwnerOnlyFile.h"
 #include "FbService.h"
 #include "PrivateFirebird.h"
 
@@ -12,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -154,10 +158,43 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    // The unattended command, which reaches the server through the same client.
+    QTemporaryDir config;
+    WriteOwnerOnlyFile(config.filePath(QStringLiteral("utilitario-backup/senhas")),
+                       (account + u'=' + password + u'\n').toUtf8());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const QString port = QString::number(server.Port());
+    const auto command = [&](const QStringList& arguments) {
+        return RunProgram(QStringLiteral(TASK_TOOL), arguments + QStringList{QStringLiteral("--porta"), port}, nullptr,
+                          environment);
+    };
+    std::vector<double> commandBackup, commandRestore, commandVerified, aloneBackup, aloneRestore;
+    restore.Database = database; // the command restores over the database its backup names
+    for (int run = 0; run < options.runs; ++run) {
+        double unused = 0;
+        aloneBackup.push_back(TimeClient([&] { backup.Backup(); }, unused));
+        commandBackup.push_back(command({QStringLiteral("backup"), database}));
+        commandVerified.push_back(command({QStringLiteral("backup"), database, QStringLiteral("--verificar")}));
+        aloneRestore.push_back(TimeClient([&] { restore.Restore(); }, unused));
+        commandRestore.push_back(command({QStringLiteral("restaurar"), backupFile}));
+        std::printf("command run %d: backup %.3f / client %.3f s, with verification %.3f s, restore %.3f / client "
+                    "%.3f s\n",
+                    run + 1, commandBackup.back(), aloneBackup.back(), commandVerified.back(), commandRestore.back(),
+                    aloneRestore.back());
+        std::fflush(stdout);
+    }
+
     Report("backup", clientBackup, toolBackup, backupLines, backupCpu);
     Report("restore", clientRestore, toolRestore, restoreLines, restoreCpu);
     std::printf("safety copy of a %.1f MiB database: median %.3f s, ratio to the restore alone %.3f\n",
                 QFileInfo(restored).size() / 1048576.0, Median(safetyCopy), Median(safetyCopy) / Median(clientRestore));
+    std::printf("command backup  median %7.3f s | client alone %7.3f s | ratio %.3f\n", Median(commandBackup),
+                Median(aloneBackup), Median(commandBackup) / Median(aloneBackup));
+    std::printf("command restore median %7.3f s | client alone %7.3f s | ratio %.3f (with its safety copy)\n",
+                Median(commandRestore), Median(aloneRestore), Median(commandRestore) / Median(aloneRestore));
+    std::printf("backup --verificar median %7.3f s | ratio to the backup alone %.3f\n", Median(commandVerified),
+                Median(commandVerified) / Median(commandBackup));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("client peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
