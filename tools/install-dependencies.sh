@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config dpkg-dev lintian
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev

@@ -10,9 +10,9 @@ build=${BUILD_DIR:-$here/build-run}
 
 bash "$here/tools/install-dependencies.sh"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target utilitario-backup utilitario-backup-senha
-program=$build/src/ui/utilitario-backup
-passwords=$build/src/logic/utilitario-backup-senha
+cmake --build "$build" -j"$(nproc)" --target utilitario-backup utilitario-backup-senha utilitario-backup-tarefa
+program=$build/src/utilitario-backup
+passwords=$build/src/password_tool/utilitario-backup-senha
 
 if [ "${1:-}" = "--servidor-proprio" ]; then
     exec "$program"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (each test process starts its
-# own private Firebird server on a free loopback port): once in a plain build, once in
-# a build with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers.
-# Prints how long each stage took.
+# own private Firebird server on a free loopback port): once in a plain build, then the
+# Debian package (built, checked, installed and removed), once in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers. Prints how long
+# each stage took.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build-test}
@@ -53,6 +54,7 @@ sanitizer_env=(
 stage "install dependencies" bash "$here/tools/install-dependencies.sh"
 stage "build" configure_and_build "$build"
 stage "tests" run_tests "$build"
+stage "package" bash "$here/tests/packaging/package_test.sh" "$build"
 stage "build with sanitizers" configure_and_build "$sanitized" \
     "-DCMAKE_C_FLAGS=$san_flags" "-DCMAKE_CXX_FLAGS=$san_flags" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \

@@ -2,7 +2,7 @@
 
 #include "Exception.h"
 #include "FileOperations.h"
-#include "ProcedureTexts.h"
+#include "LogicTexts.h"
 
 #include <QFile>
 #include <QFileInfo>

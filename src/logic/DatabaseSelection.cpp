@@ -1,6 +1,9 @@
+// The select button, the dialog's close hook and the identification of the chosen
+// file: members of MaintenanceLogic, declared in MaintenanceLogic.h.
 #include "MaintenanceLogic.h"
 
 #include "FileTypeRule.h"
+#include "LogicTexts.h"
 #include "PasswordSettings.h"
 #include "PathTexts.h"
 #include "RecognisedDatabases.h"
@@ -25,7 +28,7 @@ bool MaintenanceLogic::ValidaSistema()
     const QString name = IdentifiedName(path);
     const RecognisedDatabase* row = FindRecognisedDatabase(name);
     if (!row) {
-        ShowNotice(QStringLiteral("Banco selecionado invalido!"));
+        ShowNotice(kInvalidNotice);
         identifiedPath_.clear();
         return false;
     }

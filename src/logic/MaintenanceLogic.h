@@ -12,15 +12,23 @@ class PasswordSettings;
 
 // The operations of the main window that do the maintenance work: the Start command,
 // the three procedures and the identification of the chosen database. They reach the
-// window only through the window operations and message boxes declared here, which
-// the window (or a test's scripted stand-in) implements.
+// window only through the window operations and message boxes declared here, which a
+// front end implements: the window (src/ui), the unattended command (src/task_tool)
+// or a test's scripted stand-in.
+//
+// Where the members are defined:
+//   StartCommand.cpp           btnProcedimentoClick, ValidaCampos, ValidaArqProc, the
+//                              copy before a reindex, the constructor
+//   DatabaseSelection.cpp      btnSelBancoClick, odDirBaseCanClose, ValidaSistema
+//   MaintenanceProcedures.cpp  GerarBackup, GerearRestore, Reindexa, Verifica,
+//                              CalculaTempo and the helpers of the procedures
 class MaintenanceLogic {
 public:
     virtual ~MaintenanceLogic();
     MaintenanceLogic(const MaintenanceLogic&) = delete;
     MaintenanceLogic& operator=(const MaintenanceLogic&) = delete;
 
-    // Event handlers.
+    // Event handlers (StartCommand.cpp, DatabaseSelection.cpp).
     void btnProcedimentoClick(void* Sender = nullptr);
     void btnSelBancoClick(void* Sender = nullptr);
     // The dialog's close hook: runs when the user accepts a file, before the dialog
@@ -73,7 +81,8 @@ protected:
     virtual bool Confirm(const QString& text) = 0;          // "Confirmar": true for "&Sim"
     virtual void ShowNotice(const QString& text) = 0;       // application title, no icon, OK
 
-    // Operations, called from within the class.
+    // Operations, called from within the class: the checks in StartCommand.cpp and
+    // DatabaseSelection.cpp, the procedures in MaintenanceProcedures.cpp.
     bool ValidaCampos();
     bool ValidaArqProc();
     bool ValidaSistema();

@@ -1,3 +1,5 @@
+// The procedures (backup, restore, reindex, verification) and the elapsed time:
+// members of MaintenanceLogic, declared in MaintenanceLogic.h.
 #include "MaintenanceLogic.h"
 
 #include "BackupGenerations.h"
@@ -7,7 +9,7 @@
 #include "FileOperations.h"
 #include "IntegerText.h"
 #include "PathTexts.h"
-#include "ProcedureTexts.h"
+#include "LogicTexts.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -97,3 +97,4 @@ std::optional<QString> WriteOwnerOnlyFile(const QString& path, const QByteArray&
     ::unlink(temporary.constData());
     return reason;
 }
+

@@ -103,6 +103,19 @@ void FbClientLibrary::EnsureLoaded()
     }
 }
 
+ISC_STATUS FbClientLibrary::ServiceAttach(ISC_STATUS* status, unsigned short nameLength, const char* name,
+                                         isc_svc_handle* handle, unsigned short blockLength, const char* block)
+{
+    std::lock_guard guard(attachLock_);
+    return isc_service_attach_(status, nameLength, name, handle, blockLength, block);
+}
+
+ISC_STATUS FbClientLibrary::ServiceDetach(ISC_STATUS* status, isc_svc_handle* handle)
+{
+    std::lock_guard guard(attachLock_);
+    return isc_service_detach_(status, handle);
+}
+
 void FbClientLibrary::ResolveEntryPoints()
 {
     QStringList missing;
@@ -110,10 +123,10 @@ void FbClientLibrary::ResolveEntryPoints()
         target = reinterpret_cast<std::remove_reference_t<decltype(target)>>(dlsym(handle_, name));
         if (!target && required) missing << QLatin1String(name);
     };
-    resolve(isc_service_attach, "isc_service_attach", true);
+    resolve(isc_service_attach_, "isc_service_attach", true);
     resolve(isc_service_start, "isc_service_start", true);
     resolve(isc_service_query, "isc_service_query", true);
-    resolve(isc_service_detach, "isc_service_detach", true);
+    resolve(isc_service_detach_, "isc_service_detach", true);
 
     // A library that tells no version of 2.0 or later only knows isc_interprete.
     isc_get_client_major_version_t majorVersion = nullptr;

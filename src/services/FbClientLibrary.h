@@ -26,15 +26,18 @@ public:
     // texts, one per line.
     QString StatusText(const fbapi::ISC_STATUS* status) const;
 
-    // Attach and detach are made under this lock.
-    std::mutex& AttachLock() { return attachLock_; }
+    // Attach and detach, each under the library's one lock.
+    fbapi::ISC_STATUS ServiceAttach(fbapi::ISC_STATUS* status, unsigned short nameLength, const char* name,
+                                    fbapi::isc_svc_handle* handle, unsigned short blockLength, const char* block);
+    fbapi::ISC_STATUS ServiceDetach(fbapi::ISC_STATUS* status, fbapi::isc_svc_handle* handle);
 
-    fbapi::isc_service_attach_t isc_service_attach = nullptr;
     fbapi::isc_service_start_t isc_service_start = nullptr;
     fbapi::isc_service_query_t isc_service_query = nullptr;
-    fbapi::isc_service_detach_t isc_service_detach = nullptr;
 
 private:
+    fbapi::isc_service_attach_t isc_service_attach_ = nullptr;
+    fbapi::isc_service_detach_t isc_service_detach_ = nullptr;
+
     void ResolveEntryPoints();
 
     const QStringList names_;

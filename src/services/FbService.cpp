@@ -9,7 +9,6 @@
 
 #include <exception>
 #include <limits>
-#include <mutex>
 
 using namespace fbapi;
 
@@ -55,12 +54,9 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
     const QByteArray attachBlock = AttachBlock(UserName, Password);
     ISC_STATUS status[kStatusLength] = {};
     isc_svc_handle handle = 0;
-    {
-        std::lock_guard guard(library_.AttachLock());
-        const ISC_STATUS rc = library_.isc_service_attach(status, BlockLength(name), name.constData(), &handle,
-                                                          BlockLength(attachBlock), attachBlock.constData());
-        if (IsErrorStatus(rc)) throw Exception(library_.StatusText(status));
-    }
+    const ISC_STATUS attached = library_.ServiceAttach(status, BlockLength(name), name.constData(), &handle,
+                                                       BlockLength(attachBlock), attachBlock.constData());
+    if (IsErrorStatus(attached)) throw Exception(library_.StatusText(status));
 
     std::exception_ptr failure;
     try {
@@ -74,13 +70,10 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
         failure = std::current_exception();
     }
 
-    {
-        std::lock_guard guard(library_.AttachLock());
-        ISC_STATUS detachStatus[kStatusLength] = {};
-        const ISC_STATUS rc = library_.isc_service_detach(detachStatus, &handle);
-        handle = 0;
-        if (IsErrorStatus(rc)) throw Exception(library_.StatusText(detachStatus));
-    }
+    ISC_STATUS detachStatus[kStatusLength] = {};
+    const ISC_STATUS detached = library_.ServiceDetach(detachStatus, &handle);
+    handle = 0;
+    if (IsErrorStatus(detached)) throw Exception(library_.StatusText(detachStatus));
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -7,14 +7,23 @@ endif()
 foreach(file
     bin/utilitario-backup
     bin/utilitario-backup-senha
+    bin/utilitario-backup-tarefa
     share/applications/utilitario-backup.desktop
+    share/icons/hicolor/16x16/apps/utilitario-backup.png
     share/icons/hicolor/32x32/apps/utilitario-backup.png
-    share/icons/hicolor/128x128/apps/utilitario-backup.png)
+    share/icons/hicolor/48x48/apps/utilitario-backup.png
+    share/icons/hicolor/64x64/apps/utilitario-backup.png
+    share/icons/hicolor/128x128/apps/utilitario-backup.png
+    share/icons/hicolor/256x256/apps/utilitario-backup.png
+    share/man/man1/utilitario-backup-senha.1.gz
+    share/man/man1/utilitario-backup-tarefa.1.gz
+    lib/systemd/system/utilitario-backup-tarefa@.service
+    lib/systemd/system/utilitario-backup-tarefa@.timer)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-foreach(program utilitario-backup utilitario-backup-senha)
+foreach(program utilitario-backup utilitario-backup-senha utilitario-backup-tarefa)
   execute_process(COMMAND test -x ${PREFIX}/bin/${program} RESULT_VARIABLE not_executable)
   if(not_executable)
     message(FATAL_ERROR "not executable: bin/${program}")

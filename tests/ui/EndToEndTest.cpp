@@ -1,3 +1,4 @@
+#include "ExpectedTexts.h"
 #include "FormFixture.h"
 #include "PrivateFirebird.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
+using namespace expected;
 
 QMap<QString, QString> ServerAccounts()
 {
@@ -144,7 +145,7 @@ TEST_F(EndToEnd, BackupOfAYearSuffixedDatabase)
         << answers.boxes[0].text.toStdString();
     EXPECT_TRUE(AnyLineStartsWith(serverLines, QStringLiteral("gbak:readied database ") + Path(QStringLiteral("KORV2021.FDB"))));
     EXPECT_TRUE(serverLines.last().startsWith(QStringLiteral("gbak:closing file, committing, and finishing")));
-    ExpectSuccessLog(QStringLiteral("--------------GERANDO BACKUP--------------"));
+    ExpectSuccessLog(kBackupBanner);
     ExpectButtonsEnabledAndPointerBack();
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
     EXPECT_GT(QFileInfo(Path(QStringLiteral("KORV2021.FBK"))).size(), 0);
@@ -170,7 +171,7 @@ TEST_F(EndToEnd, BackupThenRestoreBringsTheDatabaseBack)
     EXPECT_TRUE(SuccessBox(QStringLiteral("Backup restaurado com sucesso!")).match(answers.boxes[1].text).hasMatch())
         << answers.boxes[1].text.toStdString();
     EXPECT_TRUE(AnyLineStartsWith(serverLines, QStringLiteral("gbak:    restoring column NOME")));
-    ExpectSuccessLog(QStringLiteral("--------RESTAURANDO BASE DE DADOS--------"));
+    ExpectSuccessLog(kRestoreBanner);
     ExpectButtonsEnabledAndPointerBack();
     EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), 1);
 }
@@ -198,7 +199,7 @@ TEST_F(EndToEnd, ReindexWithACopyOfTheOriginal)
     EXPECT_TRUE(AnyLineStartsWith(serverLines, QStringLiteral("gbak:closing file, committing, and finishing")));
     EXPECT_TRUE(serverLines.last().startsWith(QStringLiteral("gbak:adjusting the ONLINE and FORCED WRITES flags")) ||
                 AnyLineStartsWith(serverLines, QStringLiteral("gbak:finishing, closing, and going home")));
-    ExpectSuccessLog(QStringLiteral("--------REINDEXANDO BASE DE DADOS--------"));
+    ExpectSuccessLog(kReindexBanner);
     ExpectButtonsEnabledAndPointerBack();
     EXPECT_EQ(filesDuringTheBox.size(), 3) << filesDuringTheBox.join(u' ').toStdString(); // the temporary backup too
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("KEB.FDB"), QStringLiteral("KEBORIGINAL.FDB")}));
@@ -220,7 +221,7 @@ TEST_F(EndToEnd, AFailedBackupShowsTheServersTextAndFreesTheButtons)
     EXPECT_TRUE(answers.boxes[0].text.startsWith(QStringLiteral("Erro ao Gerar Backup\n[FireDAC][Phys][FB]")))
         << answers.boxes[0].text.toStdString();
     EXPECT_TRUE(answers.boxes[0].text.contains(Path(QStringLiteral("DUV.FDB")))) << answers.boxes[0].text.toStdString();
-    const QStringList expected = QStringList{QStringLiteral("--------------GERANDO BACKUP--------------")} + serverLines;
+    const QStringList expected = QStringList{kBackupBanner} + serverLines;
     EXPECT_EQ(LogLines(), expected);
     ExpectButtonsEnabledAndPointerBack();
 }

@@ -1,3 +1,4 @@
+#include "ExpectedTexts.h"
 #include "Application.h"
 #include "FormFixture.h"
 
@@ -73,11 +74,11 @@ TEST_F(WindowOperations, LogLinesAreAppendedEachAsOneLineEvenWhenEmpty)
 
 TEST_F(WindowOperations, ProgressHandlersAppendTheServersLines)
 {
-    form->AppendLog(QStringLiteral("--------------GERANDO BACKUP--------------"));
+    form->AppendLog(expected::kBackupBanner);
     form->Backup.OnProgress(&form->Backup, QStringLiteral("gbak:readied database for backup"));
     form->Backup.OnProgress(&form->Backup, QString());
     form->Restore.OnProgress(&form->Restore, QStringLiteral("gbak:finishing, closing, and going home"));
-    EXPECT_EQ(LogLines(), (QStringList{QStringLiteral("--------------GERANDO BACKUP--------------"),
+    EXPECT_EQ(LogLines(), (QStringList{expected::kBackupBanner,
                                        QStringLiteral("gbak:readied database for backup"), QString(),
                                        QStringLiteral("gbak:finishing, closing, and going home")}));
     form->ClearLog();

@@ -105,8 +105,10 @@ int main(int argc, char* argv[])
     QGuiApplication application(argc, argv);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!folder.mkpath(QStringLiteral("."))) return 1;
-    const bool saved = DriveIcon(32).save(folder.filePath(QStringLiteral("utilitario-backup.png"))) &&
-                       DriveIcon(128).save(folder.filePath(QStringLiteral("utilitario-backup-128.png"))) &&
-                       FolderPicture().save(folder.filePath(QStringLiteral("folder.png")));
+    // The window's own icon, and one for each usual size of the icon theme.
+    bool saved = DriveIcon(32).save(folder.filePath(QStringLiteral("utilitario-backup.png"))) &&
+                 FolderPicture().save(folder.filePath(QStringLiteral("folder.png")));
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        saved = saved && DriveIcon(size).save(folder.filePath(QStringLiteral("utilitario-backup-%1.png").arg(size)));
     return saved ? 0 : 1;
 }

@@ -1,18 +1,11 @@
+// The Start command with its checks and the copy before a reindex: members of
+// MaintenanceLogic, declared in MaintenanceLogic.h.
 #include "MaintenanceLogic.h"
 
 #include "FileOperations.h"
 #include "FileTypeRule.h"
+#include "LogicTexts.h"
 #include "PathTexts.h"
-#include "ProcedureTexts.h"
-
-namespace {
-
-const QString kBackupBanner = QStringLiteral("--------------GERANDO BACKUP--------------");
-const QString kRestoreBanner = QStringLiteral("--------RESTAURANDO BASE DE DADOS--------");
-const QString kReindexBanner = QStringLiteral("--------REINDEXANDO BASE DE DADOS--------");
-const QString kVerifyBanner = QStringLiteral("-----------VERIFICANDO BACKUP-----------");
-
-} // namespace
 
 MaintenanceLogic::MaintenanceLogic(PasswordSettings& passwords) : passwords_(passwords)
 {
@@ -37,7 +30,7 @@ void MaintenanceLogic::btnProcedimentoClick(void* /*Sender*/)
                 GerearRestore();
                 break;
             case procReindexar:
-                if (Confirm(QStringLiteral("Deseja realizar um copia do banco de dados original?")) &&
+                if (Confirm(kCopyQuestion) &&
                     !CopyOriginal())
                     break;
                 AppendLog(kReindexBanner);
@@ -56,12 +49,12 @@ void MaintenanceLogic::btnProcedimentoClick(void* /*Sender*/)
 bool MaintenanceLogic::ValidaCampos()
 {
     if (PortText().isEmpty()) {
-        ShowNotice(QStringLiteral("Informe a porta do firebird!"));
+        ShowNotice(kPortNotice);
         FocusPort();
         return false;
     }
     if (DirBancoText().isEmpty()) {
-        ShowNotice(QStringLiteral("Selecione o banco para realizar o procedimento!"));
+        ShowNotice(kPathNotice);
         if (ExecuteDialog()) SetDirBancoText(DialogPath());
         return false;
     }
@@ -72,7 +65,7 @@ bool MaintenanceLogic::ValidaArqProc()
 {
     state_.exten = FileTypeText(DialogPath());
     if (FileTypeFits(state_.exten, ProcIndex())) return true;
-    ShowNotice(QStringLiteral("Tipo de arquivo incompativel com o procedimento realizado"));
+    ShowNotice(kTypeNotice);
     return false;
 }
 
@@ -82,7 +75,7 @@ bool MaintenanceLogic::SelectionIsIdentified()
     // make a restore replace a database the user never chose.
     if (!identifiedPath_.isEmpty() && DialogPath() == identifiedPath_ && DirBancoText() == identifiedPath_)
         return true;
-    ShowNotice(QStringLiteral("Selecione o banco de dados com o botão ao lado do caminho antes de começar."));
+    ShowNotice(kChooseNotice);
     return false;
 }
 
@@ -95,7 +88,7 @@ bool MaintenanceLogic::CopyOriginal()
     if (!failure) return true;
     ShowError(
         kReindexErrorHeading +
-        QStringLiteral("\r\nNão foi possível copiar o banco de dados %1 para %2: %3").arg(source, copy, *failure));
+        CopyFailedText(source, copy, *failure));
     return false;
 }
 

@@ -4,6 +4,7 @@
 //   utilitario-backup-senha definir CONTA   reads the password from standard input
 //   utilitario-backup-senha remover CONTA
 
+#include "LogicTexts.h"
 #include "OwnerOnlyFile.h"
 #include "PasswordLines.h"
 #include "PasswordSettings.h"
@@ -125,9 +126,7 @@ int main(int argc, char** argv)
     case OwnerOnlyRead::Missing:
         break;
     case OwnerOnlyRead::OpenToOthers:
-        return Fail(QStringLiteral("O arquivo de senhas %1 pode ser acessado por outros usuários; nada foi "
-                                   "alterado.\nRestrinja o acesso ao dono com: chmod 600 %1")
-                        .arg(path));
+        return Fail(OpenToOthersText(path, QStringLiteral("nada foi alterado")));
     case OwnerOnlyRead::Unreadable:
         return Fail(QStringLiteral("Não foi possível ler o arquivo de senhas %1 (%2); nada foi alterado.")
                         .arg(path, file.reason));

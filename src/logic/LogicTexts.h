@@ -2,6 +2,29 @@
 
 #include <QString>
 
+// Every text that the logic shows the user, in one place.
+
+// The Start command's notices, question and banners.
+inline const QString kPortNotice = QStringLiteral("Informe a porta do firebird!");
+inline const QString kPathNotice = QStringLiteral("Selecione o banco para realizar o procedimento!");
+inline const QString kTypeNotice = QStringLiteral("Tipo de arquivo incompativel com o procedimento realizado");
+inline const QString kChooseNotice =
+    QStringLiteral("Selecione o banco de dados com o botão ao lado do caminho antes de começar.");
+inline const QString kCopyQuestion = QStringLiteral("Deseja realizar um copia do banco de dados original?");
+inline const QString kBackupBanner = QStringLiteral("--------------GERANDO BACKUP--------------");
+inline const QString kRestoreBanner = QStringLiteral("--------RESTAURANDO BASE DE DADOS--------");
+inline const QString kReindexBanner = QStringLiteral("--------REINDEXANDO BASE DE DADOS--------");
+inline const QString kVerifyBanner = QStringLiteral("-----------VERIFICANDO BACKUP-----------");
+
+// Appended to the reindex's error heading when the copy before it fails.
+inline QString CopyFailedText(const QString& source, const QString& copy, const QString& reason)
+{
+    return QStringLiteral("\r\nNão foi possível copiar o banco de dados %1 para %2: %3").arg(source, copy, reason);
+}
+
+// The identification's notice.
+inline const QString kInvalidNotice = QStringLiteral("Banco selecionado invalido!");
+
 // What the maintenance procedures tell the user.
 inline const QString kBackupSuccess = QStringLiteral("Backup realizado com sucesso!");
 inline const QString kRestoreSuccess = QStringLiteral("Backup restaurado com sucesso!");
@@ -62,4 +85,30 @@ inline QString GenerationNotKeptText(const QString& backup, const QString& reaso
 inline QString GenerationNotRemovedText(const QString& reason)
 {
     return QStringLiteral("O backup foi gerado, mas não foi possível remover um backup antigo: %1").arg(reason);
+}
+
+// The password settings' notices; none ever holds a password.
+inline QString NoPasswordText(const QString& account, const QString& file)
+{
+    return QStringLiteral("Não há senha para a conta %1 no arquivo de senhas %2.").arg(account, file);
+}
+inline QString NoPasswordFileText(const QString& account, const QString& file)
+{
+    return QStringLiteral("Não há senha para a conta %1: o arquivo de senhas %2 não existe.").arg(account, file);
+}
+inline QString UnreadablePasswordFileText(const QString& file, const QString& reason, const QString& account)
+{
+    return QStringLiteral("Não foi possível ler o arquivo de senhas %1 (%2); a conta %3 fica sem senha.")
+        .arg(file, reason, account);
+}
+inline QString SetPasswordHint(const char* tool, const QString& account)
+{
+    return QStringLiteral("\nDefina-a com: %1 definir %2").arg(QLatin1StringView(tool), account);
+}
+// A password file that others may reach: `consequence` says what was done about it.
+inline QString OpenToOthersText(const QString& file, const QString& consequence)
+{
+    return QStringLiteral("O arquivo de senhas %1 pode ser acessado por outros usuários; %2.\nRestrinja o acesso ao "
+                          "dono com: chmod 600 %1")
+        .arg(file, consequence);
 }
