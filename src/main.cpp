@@ -13,7 +13,8 @@ int main(int, char* argv[])
         // when its service call returns, and ends the program itself.
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) _exit(0);
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
     // The program reads no command-line argument, Qt's own options included.
     int applicationArgc = 1;

@@ -66,7 +66,8 @@ void DatabaseSafetyCopy::Discard()
 
 bool DatabaseSafetyCopy::Replaced() const
 {
-    struct stat now {}, before {};
+    struct stat now {
+    }, before{};
     if (::stat(QFile::encodeName(database_).constData(), &now) != 0) return true;
     if (pin_ < 0) return true; // there was none, and now there is one
     ::fstat(pin_, &before);
@@ -84,8 +85,7 @@ QString DatabaseSafetyCopy::Recover()
         Discard();
         return DatabaseUnchangedText(database_);
     }
-    if (const auto failure = MoveReplacing(kept_, database_))
-        return DatabaseNotPutBackText(database_, *failure, kept_);
+    if (const auto failure = MoveReplacing(kept_, database_)) return DatabaseNotPutBackText(database_, *failure, kept_);
     kept_.clear();
     return DatabasePutBackText(database_);
 }

@@ -21,8 +21,7 @@ void MaintenanceLogic::odDirBaseCanClose(void* /*Sender*/, bool& /*CanClose*/)
 
 bool MaintenanceLogic::ValidaSistema()
 {
-    for (int label = 0; label < kSystemLabelCount; ++label)
-        SetSystemLabelBold(static_cast<SystemLabel>(label), false);
+    for (int label = 0; label < kSystemLabelCount; ++label) SetSystemLabelBold(static_cast<SystemLabel>(label), false);
 
     const QString path = DialogPath();
     const QString name = IdentifiedName(path);

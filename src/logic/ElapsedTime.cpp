@@ -18,10 +18,7 @@ int SecondsOfDay(const QString& text)
 
 } // namespace
 
-QString TimeOfDayText(const QTime& time)
-{
-    return time.toString(kTimeFormat);
-}
+QString TimeOfDayText(const QTime& time) { return time.toString(kTimeFormat); }
 
 int ElapsedSeconds(const QString& inicio, const QString& fim)
 {

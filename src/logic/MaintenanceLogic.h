@@ -60,7 +60,7 @@ protected:
     virtual void SetProcIndex(int index) = 0;
     virtual void ClearLog() = 0;
     virtual void AppendLog(const QString& line) = 0;
-    virtual void SetStartEnabled(bool enabled) = 0; // Start alone
+    virtual void SetStartEnabled(bool enabled) = 0;   // Start alone
     virtual void HabilitaBotoes(bool bHabilitar) = 0; // Start and Exit together
     // Runs odDirBase modally; true when a file was accepted. The dialog calls
     // odDirBaseCanClose on acceptance.
@@ -78,8 +78,8 @@ protected:
     // Message boxes.
     virtual void ShowInformation(const QString& text) = 0; // "Informação", OK
     virtual void ShowError(const QString& text) = 0;       // "Erro", OK
-    virtual bool Confirm(const QString& text) = 0;          // "Confirmar": true for "&Sim"
-    virtual void ShowNotice(const QString& text) = 0;       // application title, no icon, OK
+    virtual bool Confirm(const QString& text) = 0;         // "Confirmar": true for "&Sim"
+    virtual void ShowNotice(const QString& text) = 0;      // application title, no icon, OK
 
     // Operations, called from within the class: the checks in StartCommand.cpp and
     // DatabaseSelection.cpp, the procedures in MaintenanceProcedures.cpp.
@@ -118,8 +118,7 @@ private:
     void RunProtected(const QString& errorHeading, const std::function<QString()>& failureNote,
                       const std::function<void()>& block);
     void RunSingleJob(FbService& service, const QString& database, const QString& backupFile,
-                      const std::function<void()>& call, const QString& successText,
-                      const QString& errorHeading);
+                      const std::function<void()>& call, const QString& successText, const QString& errorHeading);
     // hFim, then the information box with the time spent.
     void ReportSuccess(const QString& successText);
     void AppendClosingLines();

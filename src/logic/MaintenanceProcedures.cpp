@@ -8,8 +8,8 @@
 #include "Exception.h"
 #include "FileOperations.h"
 #include "IntegerText.h"
-#include "PathTexts.h"
 #include "LogicTexts.h"
+#include "PathTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,8 +39,8 @@ void MaintenanceLogic::GerearRestore()
 {
     state_.dirbkp = DirectoryPart(DialogPath());
     const QString target = OutputName(QStringLiteral(".FDB"));
-    RunSingleJob(Restore, target, DirBancoText(), [&] { RestoreKeeping(target); }, kRestoreSuccess,
-                 kRestoreErrorHeading);
+    RunSingleJob(
+        Restore, target, DirBancoText(), [&] { RestoreKeeping(target); }, kRestoreSuccess, kRestoreErrorHeading);
 }
 
 void MaintenanceLogic::Reindexa()

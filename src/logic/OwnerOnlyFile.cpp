@@ -20,11 +20,19 @@ QString ErrnoText() { return qt_error_string(errno); }
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { if (fd_ >= 0) ::close(fd_); }
+    ~Descriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
-    int release() { const int fd = fd_; fd_ = -1; return fd; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;
@@ -45,8 +53,7 @@ bool WriteAll(int fd, const QByteArray& content)
 std::optional<QString> MakeOwnerOnlyFolders(const QString& folder)
 {
     QStringList missing;
-    for (QDir dir(folder); !dir.exists(); dir.setPath(QFileInfo(dir.path()).path()))
-        missing.prepend(dir.path());
+    for (QDir dir(folder); !dir.exists(); dir.setPath(QFileInfo(dir.path()).path())) missing.prepend(dir.path());
     for (const QString& path : missing)
         if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && errno != EEXIST)
             return QStringLiteral("%1: %2").arg(path, ErrnoText());
@@ -64,8 +71,7 @@ OwnerOnlyRead ReadOwnerOnlyFile(const QString& path)
                                : OwnerOnlyRead{OwnerOnlyRead::Unreadable, {}, ErrnoText()};
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return {OwnerOnlyRead::Unreadable, {}, ErrnoText()};
-    if (!S_ISREG(info.st_mode))
-        return {OwnerOnlyRead::Unreadable, {}, QStringLiteral("não é um arquivo comum")};
+    if (!S_ISREG(info.st_mode)) return {OwnerOnlyRead::Unreadable, {}, QStringLiteral("não é um arquivo comum")};
     if (info.st_mode & kGroupAndOthers) return {OwnerOnlyRead::OpenToOthers, {}, {}};
 
     QByteArray content;
@@ -97,4 +103,3 @@ std::optional<QString> WriteOwnerOnlyFile(const QString& path, const QByteArray&
     ::unlink(temporary.constData());
     return reason;
 }
-

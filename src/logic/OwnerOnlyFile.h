@@ -10,10 +10,10 @@
 
 struct OwnerOnlyRead {
     enum Status {
-        Read,          // content holds the file
-        Missing,       // there is no such file
-        OpenToOthers,  // group or others have some permission; nothing was read
-        Unreadable,    // reason says why
+        Read,         // content holds the file
+        Missing,      // there is no such file
+        OpenToOthers, // group or others have some permission; nothing was read
+        Unreadable,   // reason says why
     };
     Status status;
     QByteArray content;

@@ -11,10 +11,7 @@ QStringList SplitLines(const QString& text)
     return lines;
 }
 
-QString JoinLines(const QStringList& lines)
-{
-    return lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n';
-}
+QString JoinLines(const QStringList& lines) { return lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n'; }
 
 bool IsLineOf(const QString& line, const QString& account)
 {

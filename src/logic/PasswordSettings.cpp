@@ -24,8 +24,9 @@ PasswordSettings::Lookup PasswordSettings::Find(const QString& account) const
     case OwnerOnlyRead::Missing:
         return {{}, NoPasswordFileText(account, path_) + SetPasswordHint(kToolName, account)};
     case OwnerOnlyRead::OpenToOthers:
-        return {{}, OpenToOthersText(path_, QStringLiteral("por isso não foi lido, e a conta %1 fica sem senha")
-                                                .arg(account))};
+        return {
+            {},
+            OpenToOthersText(path_, QStringLiteral("por isso não foi lido, e a conta %1 fica sem senha").arg(account))};
     case OwnerOnlyRead::Unreadable:
         break;
     }

@@ -1,14 +1,8 @@
 #include "PathTexts.h"
 
-QString DirectoryPart(const QString& path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
+QString DirectoryPart(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
 
-QString FileNamePart(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
+QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 QString FileTypeText(const QString& path)
 {
@@ -28,12 +22,6 @@ QString IdentifiedName(const QString& path)
     return name;
 }
 
-QString FirstFiveText(const QString& identifiedName)
-{
-    return identifiedName.left(5);
-}
+QString FirstFiveText(const QString& identifiedName) { return identifiedName.left(5); }
 
-QString YearText(const QString& identifiedName)
-{
-    return identifiedName.mid(4, 7);
-}
+QString YearText(const QString& identifiedName) { return identifiedName.mid(4, 7); }

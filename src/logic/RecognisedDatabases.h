@@ -9,7 +9,7 @@ struct RecognisedDatabase {
     bool matchesFirstFive; // compare the first five characters, else the whole name
     const char16_t* matchText;
     const char16_t* baseName;
-    bool takesYear;        // the year text goes into exer
+    bool takesYear; // the year text goes into exer
     const char16_t* account;
     SystemLabel label;
 };

@@ -7,10 +7,7 @@
 #include "LogicTexts.h"
 #include "PathTexts.h"
 
-MaintenanceLogic::MaintenanceLogic(PasswordSettings& passwords) : passwords_(passwords)
-{
-    Restore.Options = roReplace;
-}
+MaintenanceLogic::MaintenanceLogic(PasswordSettings& passwords) : passwords_(passwords) { Restore.Options = roReplace; }
 
 MaintenanceLogic::~MaintenanceLogic() = default;
 
@@ -30,9 +27,7 @@ void MaintenanceLogic::btnProcedimentoClick(void* /*Sender*/)
                 GerearRestore();
                 break;
             case procReindexar:
-                if (Confirm(kCopyQuestion) &&
-                    !CopyOriginal())
-                    break;
+                if (Confirm(kCopyQuestion) && !CopyOriginal()) break;
                 AppendLog(kReindexBanner);
                 Reindexa();
                 break;
@@ -73,8 +68,7 @@ bool MaintenanceLogic::SelectionIsIdentified()
 {
     // Without this, names built from an earlier or failed identification could
     // make a restore replace a database the user never chose.
-    if (!identifiedPath_.isEmpty() && DialogPath() == identifiedPath_ && DirBancoText() == identifiedPath_)
-        return true;
+    if (!identifiedPath_.isEmpty() && DialogPath() == identifiedPath_ && DirBancoText() == identifiedPath_) return true;
     ShowNotice(kChooseNotice);
     return false;
 }
@@ -86,9 +80,7 @@ bool MaintenanceLogic::CopyOriginal()
     const QString copy = OutputName(QStringLiteral("ORIGINAL.FDB"));
     const auto failure = CopyFileReplacing(source, copy);
     if (!failure) return true;
-    ShowError(
-        kReindexErrorHeading +
-        CopyFailedText(source, copy, *failure));
+    ShowError(kReindexErrorHeading + CopyFailedText(source, copy, *failure));
     return false;
 }
 

@@ -17,13 +17,13 @@ using isc_resv_handle = ISC_LONG;
 
 constexpr int kStatusLength = 20; // ISC_STATUS_LENGTH
 
-using isc_service_attach_t = ISC_STATUS (*)(ISC_STATUS*, unsigned short, const ISC_SCHAR*,
-                                            isc_svc_handle*, unsigned short, const ISC_SCHAR*);
-using isc_service_start_t = ISC_STATUS (*)(ISC_STATUS*, isc_svc_handle*, isc_resv_handle*,
-                                           unsigned short, const ISC_SCHAR*);
-using isc_service_query_t = ISC_STATUS (*)(ISC_STATUS*, isc_svc_handle*, isc_resv_handle*,
-                                           unsigned short, const ISC_SCHAR*, unsigned short,
-                                           const ISC_SCHAR*, unsigned short, ISC_SCHAR*);
+using isc_service_attach_t = ISC_STATUS (*)(ISC_STATUS*, unsigned short, const ISC_SCHAR*, isc_svc_handle*,
+                                            unsigned short, const ISC_SCHAR*);
+using isc_service_start_t = ISC_STATUS (*)(ISC_STATUS*, isc_svc_handle*, isc_resv_handle*, unsigned short,
+                                           const ISC_SCHAR*);
+using isc_service_query_t = ISC_STATUS (*)(ISC_STATUS*, isc_svc_handle*, isc_resv_handle*, unsigned short,
+                                           const ISC_SCHAR*, unsigned short, const ISC_SCHAR*, unsigned short,
+                                           ISC_SCHAR*);
 using isc_service_detach_t = ISC_STATUS (*)(ISC_STATUS*, isc_svc_handle*);
 using fb_interpret_t = ISC_LONG (*)(ISC_SCHAR*, unsigned int, const ISC_STATUS**);
 using isc_interprete_t = ISC_LONG (*)(ISC_SCHAR*, ISC_STATUS**);

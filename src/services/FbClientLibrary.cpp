@@ -29,10 +29,14 @@ constexpr const char* kBitness = "unknown";
 QString MachineName(uint16_t machine)
 {
     switch (machine) {
-    case EM_386: return QStringLiteral("x86");
-    case EM_X86_64: return QStringLiteral("x64");
-    case EM_AARCH64: return QStringLiteral("arm64");
-    default: return QStringLiteral("machine %1").arg(machine);
+    case EM_386:
+        return QStringLiteral("x86");
+    case EM_X86_64:
+        return QStringLiteral("x64");
+    case EM_AARCH64:
+        return QStringLiteral("arm64");
+    default:
+        return QStringLiteral("machine %1").arg(machine);
     }
 }
 
@@ -51,8 +55,8 @@ QString ForeignArchitecture(const QString& path)
 
 QString TrimReason(QString reason)
 {
-    while (!reason.isEmpty() && (reason.back() == u' ' || reason.back() == u'\n' ||
-                                 reason.back() == u'\r' || reason.back() == u'.'))
+    while (!reason.isEmpty() &&
+           (reason.back() == u' ' || reason.back() == u'\n' || reason.back() == u'\r' || reason.back() == u'.'))
         reason.chop(1);
     return reason;
 }
@@ -89,10 +93,12 @@ void FbClientLibrary::EnsureLoaded()
                                      .arg(name, foreign, QLatin1String(kBitness));
     }
     if (!handle_) {
-        throw Exception(kFailurePrefix + QStringLiteral("-314. Cannot load vendor library [%1]. ").arg(names_.join(QStringLiteral(" or "))) +
-                        architectureLines + reason + QStringLiteral("\r\n") +
-                        QStringLiteral("Hint: check it is in the PATH or application EXE directories, and has %1 bitness.")
-                            .arg(QLatin1String(kBitness)));
+        throw Exception(
+            kFailurePrefix +
+            QStringLiteral("-314. Cannot load vendor library [%1]. ").arg(names_.join(QStringLiteral(" or "))) +
+            architectureLines + reason + QStringLiteral("\r\n") +
+            QStringLiteral("Hint: check it is in the PATH or application EXE directories, and has %1 bitness.")
+                .arg(QLatin1String(kBitness)));
     }
     try {
         ResolveEntryPoints();
@@ -104,7 +110,7 @@ void FbClientLibrary::EnsureLoaded()
 }
 
 ISC_STATUS FbClientLibrary::ServiceAttach(ISC_STATUS* status, unsigned short nameLength, const char* name,
-                                         isc_svc_handle* handle, unsigned short blockLength, const char* block)
+                                          isc_svc_handle* handle, unsigned short blockLength, const char* block)
 {
     std::lock_guard guard(attachLock_);
     return isc_service_attach_(status, nameLength, name, handle, blockLength, block);
@@ -141,7 +147,7 @@ void FbClientLibrary::ResolveEntryPoints()
 
     if (!missing.isEmpty())
         throw Exception(kFailurePrefix + QStringLiteral("-315. Cannot get vendor library entry point[s]. [%1]")
-                                      .arg(missing.join(QStringLiteral(", "))));
+                                             .arg(missing.join(QStringLiteral(", "))));
 }
 
 QString FbClientLibrary::StatusText(const ISC_STATUS* status) const
@@ -152,9 +158,8 @@ QString FbClientLibrary::StatusText(const ISC_STATUS* status) const
     char buffer[1024];
     for (bool first = true;; first = false) {
         buffer[0] = '\0';
-        const ISC_LONG length = fb_interpret_
-            ? fb_interpret_(buffer, 513, &position)
-            : isc_interprete_(buffer, const_cast<ISC_STATUS**>(&position));
+        const ISC_LONG length = fb_interpret_ ? fb_interpret_(buffer, 513, &position)
+                                              : isc_interprete_(buffer, const_cast<ISC_STATUS**>(&position));
         if (length <= 0 || buffer[0] == '\0') break;
         if (!first) text += QStringLiteral("\r\n");
         text += FromNarrow(buffer, static_cast<qsizetype>(strnlen(buffer, sizeof buffer)));
@@ -162,7 +167,4 @@ QString FbClientLibrary::StatusText(const ISC_STATUS* status) const
     return text;
 }
 
-bool IsErrorStatus(ISC_STATUS status)
-{
-    return status != 0 && (static_cast<uint32_t>(status) & 0xC0000000u) == 0;
-}
+bool IsErrorStatus(ISC_STATUS status) { return status != 0 && (static_cast<uint32_t>(status) & 0xC0000000u) == 0; }

@@ -19,8 +19,14 @@ constexpr qsizetype kResponseSize = 1024;
 // Shows the busy pointer for the length of a call, whatever way it ends.
 class BusyScope {
 public:
-    explicit BusyScope(WaitCursor* cursor) : cursor_(cursor) { if (cursor_) cursor_->StartWait(); }
-    ~BusyScope() { if (cursor_) cursor_->StopWait(); }
+    explicit BusyScope(WaitCursor* cursor) : cursor_(cursor)
+    {
+        if (cursor_) cursor_->StartWait();
+    }
+    ~BusyScope()
+    {
+        if (cursor_) cursor_->StopWait();
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
@@ -30,8 +36,7 @@ private:
 
 unsigned short BlockLength(const QByteArray& block)
 {
-    if (block.size() > std::numeric_limits<unsigned short>::max())
-        throw Exception(BlockTooLongText(block.size()));
+    if (block.size() > std::numeric_limits<unsigned short>::max()) throw Exception(BlockTooLongText(block.size()));
     return static_cast<unsigned short>(block.size());
 }
 
@@ -61,8 +66,8 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
     std::exception_ptr failure;
     try {
         const QByteArray startBlock = buildStartBlock();
-        const ISC_STATUS rc = library_.isc_service_start(status, &handle, nullptr, BlockLength(startBlock),
-                                                         startBlock.constData());
+        const ISC_STATUS rc =
+            library_.isc_service_start(status, &handle, nullptr, BlockLength(startBlock), startBlock.constData());
         if (IsErrorStatus(rc)) throw Exception(library_.StatusText(status));
         const OutputEnd end = ReadOutput(&handle, closingLine);
         if (!closingLine.isEmpty() && !end.finished) throw Exception(JobEndedEarlyText(end.lastLine));
@@ -84,8 +89,8 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
     ISC_STATUS status[kStatusLength] = {};
     OutputEnd end;
     for (;;) {
-        const ISC_STATUS rc = library_.isc_service_query(status, handle, nullptr, 0, nullptr, 1, &request,
-                                                         kResponseSize, response);
+        const ISC_STATUS rc =
+            library_.isc_service_query(status, handle, nullptr, 0, nullptr, 1, &request, kResponseSize, response);
         if (IsErrorStatus(rc)) throw Exception(library_.StatusText(status));
         const QueryAnswer answer = ReadQueryAnswer(response, kResponseSize);
         switch (answer.kind) {

@@ -12,8 +12,8 @@ namespace {
 
 // Converts with iconv, putting `replacement` for each input unit that the target lacks
 // or that is not valid in the source, so that no text is ever dropped silently.
-QByteArray Convert(const char* to, const char* from, const char* input, size_t size,
-                   size_t unit, const QByteArray& replacement)
+QByteArray Convert(const char* to, const char* from, const char* input, size_t size, size_t unit,
+                   const QByteArray& replacement)
 {
     QByteArray out;
     iconv_t cd = iconv_open(to, from);
@@ -68,7 +68,10 @@ QByteArray ToNarrow(const QString& text)
     // Every narrow character set in use agrees with ASCII, which needs no conversion.
     bool ascii = true;
     for (QChar c : text)
-        if (c.unicode() >= 0x80) { ascii = false; break; }
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
     if (ascii) return text.toLatin1();
     // UTF-32 input makes one unconvertible character one skipped unit.
     const QList<uint> ucs4 = text.toUcs4();

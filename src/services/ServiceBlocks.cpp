@@ -76,14 +76,12 @@ QByteArray BackupStartBlock(const QString& database, const QStringList& backupFi
         }
         AppendLongItem(block, isc_spb_bkp_file, entry.left(equals));
         const QString length = entry.mid(equals + 1);
-        if (!length.isEmpty())
-            AppendNumberItem(block, isc_spb_bkp_length, static_cast<uint32_t>(StrToInt(length)));
+        if (!length.isEmpty()) AppendNumberItem(block, isc_spb_bkp_length, static_cast<uint32_t>(StrToInt(length)));
     }
     return block;
 }
 
-QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose,
-                             bool replace)
+QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace)
 {
     QByteArray block(1, static_cast<char>(isc_action_svc_restore));
     for (const QString& entry : backupFiles)

@@ -20,8 +20,7 @@ QByteArray AttachBlock(const QString& userName, const QString& password);
 // Raises EConvertError when an entry's length after "=" is not a whole number.
 QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose);
 
-QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose,
-                             bool replace);
+QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace);
 
 // The statistics action for the header page of `database`.
 QByteArray StatisticsStartBlock(const QString& database);

@@ -25,11 +25,10 @@ const Subcommand kSubcommands[] = {
 
 QString TaskUsage()
 {
-    return QStringLiteral(
-        "Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N [--verificar] [--manter N]\n"
-        "     utilitario-backup-tarefa restaurar  CAMINHO.FBK --porta N\n"
-        "     utilitario-backup-tarefa reindexar  CAMINHO.FDB --porta N [--copia]\n"
-        "     utilitario-backup-tarefa verificar  CAMINHO.FBK --porta N");
+    return QStringLiteral("Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N [--verificar] [--manter N]\n"
+                          "     utilitario-backup-tarefa restaurar  CAMINHO.FBK --porta N\n"
+                          "     utilitario-backup-tarefa reindexar  CAMINHO.FDB --porta N [--copia]\n"
+                          "     utilitario-backup-tarefa verificar  CAMINHO.FBK --porta N");
 }
 
 std::variant<TaskArguments, QString> ParseTaskArguments(const QStringList& arguments)

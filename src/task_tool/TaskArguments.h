@@ -8,11 +8,11 @@
 
 // What a run of the unattended command was asked to do.
 struct TaskArguments {
-    int procedure = 0;  // a Procedure of the logic
-    QString path;       // absolute
-    QString port;       // as typed; the logic converts it as the window does
+    int procedure = 0; // a Procedure of the logic
+    QString path;      // absolute
+    QString port;      // as typed; the logic converts it as the window does
     bool verify = false;
-    int keep = -1;      // below 0: no earlier backups kept
+    int keep = -1; // below 0: no earlier backups kept
     bool copy = false;
 };
 

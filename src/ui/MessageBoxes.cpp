@@ -12,7 +12,8 @@ namespace {
 // QDialog centres a box on its parent window; the program's boxes sit in the middle of the screen.
 class ScreenCentredBox : public QMessageBox {
 public:
-    ScreenCentredBox(Icon icon, const QString& title, const QString& text) : QMessageBox(icon, title, QString(), NoButton)
+    ScreenCentredBox(Icon icon, const QString& title, const QString& text)
+        : QMessageBox(icon, title, QString(), NoButton)
     {
         setTextFormat(Qt::PlainText); // server texts may hold '<'
         QString lines = text;

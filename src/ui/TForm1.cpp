@@ -108,8 +108,7 @@ TForm1::TForm1(PasswordSettings& passwords) : QWidget(nullptr), MaintenanceLogic
     setFont(WindowFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(524, 469),
-                                    screen()->availableGeometry()));
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(524, 469), screen()->availableGeometry()));
 
     CreateControls();
     SetTabOrder();
@@ -199,8 +198,7 @@ void TForm1::FitItemsInColumns(int columnWidth)
 void TForm1::CreateSystemLabels()
 {
     for (const SystemLabelPlace& place : kSystemLabelPlaces)
-        this->*place.member =
-            NewLabel(GroupBox1, place.name, QString::fromUtf8(place.caption), place.left, place.top);
+        this->*place.member = NewLabel(GroupBox1, place.name, QString::fromUtf8(place.caption), place.left, place.top);
 }
 
 void TForm1::SetTabOrder()

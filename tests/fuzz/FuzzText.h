@@ -14,7 +14,4 @@ inline QString FuzzText(const uint8_t* data, size_t size)
 }
 
 // Splits the bytes into texts at each NUL.
-inline QStringList FuzzTexts(const uint8_t* data, size_t size)
-{
-    return FuzzText(data, size).split(QChar(u'\0'));
-}
+inline QStringList FuzzTexts(const uint8_t* data, size_t size) { return FuzzText(data, size).split(QChar(u'\0')); }

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (FindPassword(removed, account).has_value()) std::abort();
     // Another account reads the same throughout.
     if (isAccount(other) && other != account &&
-        (FindPassword(set, other) != FindPassword(text, other) || FindPassword(removed, other) != FindPassword(text, other)))
+        (FindPassword(set, other) != FindPassword(text, other) ||
+         FindPassword(removed, other) != FindPassword(text, other)))
         std::abort();
     return 0;
 }

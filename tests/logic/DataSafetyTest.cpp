@@ -79,7 +79,8 @@ protected:
 
     int RowCount() const
     {
-        const QStringList lines = Server().Query(kQmtduv, Path(kDuv), QStringLiteral("select count(*) from ROWS_;"))
+        const QStringList lines = Server()
+                                      .Query(kQmtduv, Path(kDuv), QStringLiteral("select count(*) from ROWS_;"))
                                       .split(u'\n', Qt::SkipEmptyParts);
         return lines.isEmpty() ? -1 : lines.last().trimmed().toInt();
     }
@@ -130,26 +131,28 @@ TEST_P(DamagedBackupTest, FailsAndLeavesTheDatabaseAsItWas)
     EXPECT_EQ(RowCount(), 20000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Backups, DamagedBackupTest,
-    testing::Values(DamageCase{"truncated to half", [](const QByteArray& b) { return b.left(b.size() / 2); }, true},
-                    DamageCase{"random bytes after a valid start",
-                               [](const QByteArray& b) {
-                                   QByteArray damaged = b.left(b.size() / 4);
-                                   QRandomGenerator random(7);
-                                   while (damaged.size() < b.size()) damaged.append(char(random.bounded(256)));
-                                   return damaged;
-                               },
-                               false},
-                    DamageCase{"random bytes only",
-                               [](const QByteArray& b) {
-                                   QByteArray damaged;
-                                   QRandomGenerator random(11);
-                                   while (damaged.size() < b.size()) damaged.append(char(random.bounded(256)));
-                                   return damaged;
-                               },
-                               false}),
-    NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(Backups, DamagedBackupTest,
+                         testing::Values(DamageCase{"truncated to half",
+                                                    [](const QByteArray& b) { return b.left(b.size() / 2); }, true},
+                                         DamageCase{"random bytes after a valid start",
+                                                    [](const QByteArray& b) {
+                                                        QByteArray damaged = b.left(b.size() / 4);
+                                                        QRandomGenerator random(7);
+                                                        while (damaged.size() < b.size())
+                                                            damaged.append(char(random.bounded(256)));
+                                                        return damaged;
+                                                    },
+                                                    false},
+                                         DamageCase{"random bytes only",
+                                                    [](const QByteArray& b) {
+                                                        QByteArray damaged;
+                                                        QRandomGenerator random(11);
+                                                        while (damaged.size() < b.size())
+                                                            damaged.append(char(random.bounded(256)));
+                                                        return damaged;
+                                                    },
+                                                    false}),
+                         NamedByWhat());
 
 TEST_F(DataSafetyTest, ARefusedRestoreLeavesADatabaseInUseAlone)
 {
@@ -199,10 +202,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
-    bool Chattr(const QString& flag) const
-    {
-        return QProcess::execute(QStringLiteral("chattr"), {flag, path_}) == 0;
-    }
+    bool Chattr(const QString& flag) const { return QProcess::execute(QStringLiteral("chattr"), {flag, path_}) == 0; }
     QString path_;
     bool ok_ = false;
 };
@@ -250,8 +250,9 @@ TEST_F(DataSafetyTest, ABackupThatCannotTakeItsNameReportsItAndKeepsTheNewBackup
     const QString error = ExpectOneError(kBackupHeading);
     const QStringList kept = Files().filter(QStringLiteral("DUV.BACKUP-"));
     ASSERT_EQ(kept.size(), 1) << Files().join(u' ').toStdString();
-    EXPECT_TRUE(error.startsWith(kBackupHeading + QStringLiteral("\r\nO backup foi gerado, mas não foi possível "
-                                                                 "gravá-lo como ") +
+    EXPECT_TRUE(error.startsWith(kBackupHeading +
+                                 QStringLiteral("\r\nO backup foi gerado, mas não foi possível "
+                                                "gravá-lo como ") +
                                  Path(kDuvBackup) + QStringLiteral(": ")))
         << error.toStdString();
     EXPECT_TRUE(error.endsWith(QStringLiteral("\r\nO novo backup foi mantido em ") + Path(kept.first())))
@@ -336,8 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PasswordFileTest,
     testing::Values(
         // A link that loops cannot be opened, even by root, as an unreadable file cannot.
-        PasswordFileCase{"unreadable",
-                         [](const QString& path) { ASSERT_TRUE(QFile::link(path, path)); },
+        PasswordFileCase{"unreadable", [](const QString& path) { ASSERT_TRUE(QFile::link(path, path)); },
                          "Não foi possível ler o arquivo de senhas"},
         PasswordFileCase{"a directory", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); },
                          "não é um arquivo comum"},
@@ -423,7 +423,8 @@ TEST_F(ServerGoneTest, NoServerOnThePortFailsEachProcedureAndChangesNothing)
     Kill();
 
     for (const auto& [file, procIndex, heading] :
-         {std::tuple{kDuv, int(procBackup), kBackupHeading}, std::tuple{kDuvBackup, int(procRestaurar), kRestoreHeading},
+         {std::tuple{kDuv, int(procBackup), kBackupHeading},
+          std::tuple{kDuvBackup, int(procRestaurar), kRestoreHeading},
           std::tuple{kDuv, int(procReindexar), QStringLiteral("Erro ao Reindexar")}}) {
         SCOPED_TRACE(heading.toStdString());
         window_.events.clear();

@@ -27,8 +27,8 @@ public:
         for (const char* name : {"pt_BR", "en_US"}) {
             const int rc = QProcess::execute(QStringLiteral("localedef"),
                                              {QStringLiteral("-i"), QString::fromLatin1(name), QStringLiteral("-f"),
-                                              QStringLiteral("UTF-8"), dir_.filePath(QString::fromLatin1(name) +
-                                                                                      QStringLiteral(".UTF-8"))});
+                                              QStringLiteral("UTF-8"),
+                                              dir_.filePath(QString::fromLatin1(name) + QStringLiteral(".UTF-8"))});
             if (rc != 0) throw std::runtime_error(std::string("localedef failed for ") + name);
         }
         ::setenv("LOCPATH", QFile::encodeName(dir_.path()).constData(), 1);

@@ -13,7 +13,8 @@ namespace {
 class CopyFileReplacingTest : public testing::Test {
 protected:
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-    QStringList Entries() const {
+    QStringList Entries() const
+    {
         return QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 

@@ -179,9 +179,9 @@ TEST_F(SelectionTest, TheCloseHookNeverRefusesAndMovesOnlyToRestaurar)
         int after;
     };
     const HookCase cases[] = {
-        {u"/x/DUV.FBK", procBackup, procRestaurar},     {u"/x/DUV.FBK", procReindexar, procRestaurar},
+        {u"/x/DUV.FBK", procBackup, procRestaurar},        {u"/x/DUV.FBK", procReindexar, procRestaurar},
         {u"/x.FBK/DUV.FDB", procReindexar, procReindexar}, {u"/x/DUV.fbk", procReindexar, procReindexar},
-        {u"/x/DUV.FDB", procRestaurar, procRestaurar},  {u"/x/DUV.FBKX", procBackup, procRestaurar},
+        {u"/x/DUV.FDB", procRestaurar, procRestaurar},     {u"/x/DUV.FBKX", procBackup, procRestaurar},
     };
     for (const HookCase& c : cases) {
         window_.procIndex = c.before;

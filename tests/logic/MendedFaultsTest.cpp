@@ -67,36 +67,37 @@ TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, StaleSelectionTest,
-    testing::Values(
-        StaleCase{"an unrecognised backup chosen after the database",
-                  [](ScriptedWindow& w, const QString& folder) {
-                      w.Choose(folder + QStringLiteral("KORV2021.FDB"));
-                      w.Choose(folder + QStringLiteral("OUTRO.FBK"));
-                  },
-                  procRestaurar},
-        StaleCase{"the path edited by hand after the identification",
-                  [](ScriptedWindow& w, const QString& folder) {
-                      w.Choose(folder + QStringLiteral("KORV2021.FBK"));
-                      w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
-                  },
-                  procRestaurar},
-        StaleCase{"another file accepted in the Start command's own dialog",
-                  [](ScriptedWindow& w, const QString& folder) {
-                      w.Choose(folder + QStringLiteral("KORV2021.FDB"));
-                      w.dirBanco.clear();
-                      w.dialogAnswers.push_back({true, folder + QStringLiteral("OUTRO.FBK")});
-                      w.btnProcedimentoClick();
-                  },
-                  procRestaurar},
-        StaleCase{"a procedure ran since the identification",
-                  [](ScriptedWindow& w, const QString& folder) {
-                      w.Choose(folder + QStringLiteral("KORV2021.FDB"));
-                      w.Start(procBackup);
-                  },
-                  procBackup},
-        StaleCase{"a path typed by hand without any identification",
-                  [](ScriptedWindow& w, const QString& folder) { w.dirBanco = folder + QStringLiteral("OUTRO.FBK"); },
-                  procRestaurar}),
+    testing::Values(StaleCase{"an unrecognised backup chosen after the database",
+                              [](ScriptedWindow& w, const QString& folder) {
+                                  w.Choose(folder + QStringLiteral("KORV2021.FDB"));
+                                  w.Choose(folder + QStringLiteral("OUTRO.FBK"));
+                              },
+                              procRestaurar},
+                    StaleCase{"the path edited by hand after the identification",
+                              [](ScriptedWindow& w, const QString& folder) {
+                                  w.Choose(folder + QStringLiteral("KORV2021.FBK"));
+                                  w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
+                              },
+                              procRestaurar},
+                    StaleCase{"another file accepted in the Start command's own dialog",
+                              [](ScriptedWindow& w, const QString& folder) {
+                                  w.Choose(folder + QStringLiteral("KORV2021.FDB"));
+                                  w.dirBanco.clear();
+                                  w.dialogAnswers.push_back({true, folder + QStringLiteral("OUTRO.FBK")});
+                                  w.btnProcedimentoClick();
+                              },
+                              procRestaurar},
+                    StaleCase{"a procedure ran since the identification",
+                              [](ScriptedWindow& w, const QString& folder) {
+                                  w.Choose(folder + QStringLiteral("KORV2021.FDB"));
+                                  w.Start(procBackup);
+                              },
+                              procBackup},
+                    StaleCase{"a path typed by hand without any identification",
+                              [](ScriptedWindow& w, const QString& folder) {
+                                  w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
+                              },
+                              procRestaurar}),
     NamedByWhat());
 
 TEST_F(MendedFaultsTest, AnotherSystemDoesNotTakeTheYearSuffixOfTheLastOne)

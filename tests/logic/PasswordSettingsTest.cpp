@@ -27,8 +27,8 @@ struct LookupCase {
 const LookupCase kCases[] = {
     {"owner only", FileKind::File, 0600, "QMTDUV=other\nMKLHEUR2=s3cr3t=pw\n", u"s3cr3t=pw", u""},
     {"owner read only", FileKind::File, 0400, "MKLHEUR2=s3cr3t=pw\n", u"s3cr3t=pw", u""},
-    {"no line for the account", FileKind::File, 0600, "QMTDUV=s3cr3t=pw\n",
-     u"", u"Não há senha para a conta MKLHEUR2 no arquivo de senhas "},
+    {"no line for the account", FileKind::File, 0600, "QMTDUV=s3cr3t=pw\n", u"",
+     u"Não há senha para a conta MKLHEUR2 no arquivo de senhas "},
     {"no file", FileKind::Missing, 0600, "", u"", u"Não há senha para a conta MKLHEUR2: o arquivo de senhas "},
     {"group may read", FileKind::File, 0640, "MKLHEUR2=s3cr3t=pw\n", u"", u"O arquivo de senhas "},
     {"others may read", FileKind::File, 0604, "MKLHEUR2=s3cr3t=pw\n", u"", u"O arquivo de senhas "},
@@ -86,8 +86,10 @@ public:
 private:
     void Set(const std::optional<QByteArray>& value)
     {
-        if (value) ::setenv(name_, value->constData(), 1);
-        else ::unsetenv(name_);
+        if (value)
+            ::setenv(name_, value->constData(), 1);
+        else
+            ::unsetenv(name_);
     }
 
     const char* name_;

@@ -1,6 +1,6 @@
+#include "RecognisedDatabases.h"
 #include "PathTexts.h"
 #include "QtPrinting.h"
-#include "RecognisedDatabases.h"
 
 #include <gtest/gtest.h>
 

@@ -32,10 +32,7 @@ QStringList ScriptedWindow::Events(const QString& kind) const
     return texts;
 }
 
-int ScriptedWindow::BoldCount() const
-{
-    return int(std::count(bold.begin(), bold.end(), true));
-}
+int ScriptedWindow::BoldCount() const { return int(std::count(bold.begin(), bold.end(), true)); }
 
 void ScriptedWindow::ClearLog()
 {

@@ -32,8 +32,8 @@ void ServerFixture::CreateDatabase(const QString& account, const QString& name, 
 QString ServerFixture::Marker(const QString& account, const QString& name) const
 {
     // isql prints the column name, a rule of '=' and then the value.
-    const QStringList lines = Server().Query(account, Path(name), QStringLiteral("select V from T;"))
-                                  .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        Server().Query(account, Path(name), QStringLiteral("select V from T;")).split(u'\n', Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
@@ -51,8 +51,7 @@ QByteArray ServerFixture::Bytes(const QString& name) const
 
 QString ServerFixture::CreationDate(const QString& account, const QString& name) const
 {
-    return Server().Query(account, Path(name), QStringLiteral("select mon$creation_date from mon$database;"))
-        .trimmed();
+    return Server().Query(account, Path(name), QStringLiteral("select mon$creation_date from mon$database;")).trimmed();
 }
 
 QStringList ServerFixture::Files() const
@@ -60,10 +59,7 @@ QStringList ServerFixture::Files() const
     return QDir(folder_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-QStringList ServerFixture::TemporaryBackups() const
-{
-    return Files().filter(QStringLiteral(".REINDEX-"));
-}
+QStringList ServerFixture::TemporaryBackups() const { return Files().filter(QStringLiteral(".REINDEX-")); }
 
 HeldAttachment::HeldAttachment(PrivateFirebird& server, const QString& account, const QString& path)
     : process_(std::make_unique<QProcess>())

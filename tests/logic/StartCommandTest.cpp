@@ -26,7 +26,7 @@ TEST(FileTypeRule, FitsTheTypeToTheProcedure)
 {
     const RuleCase cases[] = {
         {u".FDB", true, false, true}, {u".FBK", false, true, false}, {u".fdb", true, true, true},
-        {u".fbk", true, true, true},  {u".FDX", true, true, true},  {u"", true, true, true},
+        {u".fbk", true, true, true},  {u".FDX", true, true, true},   {u"", true, true, true},
     };
     for (const RuleCase& c : cases) {
         const QString type = QString::fromUtf16(c.fileType);
@@ -169,8 +169,8 @@ TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
     EXPECT_EQ(window_.State().dirbkp, dir_.path() + u'/');
 
     // The settings stopped at the port: login and host were given, nothing after it.
-    const FbService& service = c.procIndex == procRestaurar ? static_cast<const FbService&>(window_.Restore)
-                                                            : window_.Backup;
+    const FbService& service =
+        c.procIndex == procRestaurar ? static_cast<const FbService&>(window_.Restore) : window_.Backup;
     EXPECT_EQ(service.UserName, QStringLiteral("MKLHEUR2"));
     EXPECT_EQ(service.Password, QStringLiteral("pw"));
     EXPECT_EQ(service.Host(), QStringLiteral("localhost"));
@@ -250,8 +250,8 @@ TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
         bool databaseExists;
         bool folderInPlaceOfCopy;
     };
-    for (const CopyFailure& c : {CopyFailure{"no database file", false, false},
-                                 CopyFailure{"a folder where the copy goes", true, true}}) {
+    for (const CopyFailure& c :
+         {CopyFailure{"no database file", false, false}, CopyFailure{"a folder where the copy goes", true, true}}) {
         SCOPED_TRACE(c.what);
         QDir(dir_.path()).removeRecursively();
         QDir().mkpath(dir_.path());
@@ -263,7 +263,7 @@ TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
 
         ASSERT_EQ(window_.events.size(), 5);
         EXPECT_EQ(window_.events.mid(0, 3), (QStringList{QStringLiteral("clear log"), QStringLiteral("start off"),
-                                                        QStringLiteral("confirm: ") + kCopyQuestion}));
+                                                         QStringLiteral("confirm: ") + kCopyQuestion}));
         EXPECT_TRUE(window_.events[3].startsWith(
             QStringLiteral("error: Erro ao Reindexar\r\nNão foi possível copiar o banco de dados %1 para %2: ")
                 .arg(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("DUVORIGINAL.FDB")))))

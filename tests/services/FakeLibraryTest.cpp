@@ -97,7 +97,8 @@ TEST_F(FakeLibrary, LengthPastTheBufferFailsTheCallAndStillDetaches)
     script->answers[1][2] = 0x7F;
     script->answer_count = 2;
     const QString message = MessageOf([&] { backup.Backup(); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("[FireDAC][Phys][FB]Resposta inválida do servidor"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("[FireDAC][Phys][FB]Resposta inválida do servidor")))
+        << message.toStdString();
     EXPECT_EQ(lines, QStringList{QStringLiteral("before")});
     EXPECT_EQ(script->detach_calls, 1);
     EXPECT_EQ(cursor.stops, 1);
@@ -137,18 +138,19 @@ TEST_P(FakeFailures, ReachTheCallerWithTheirText)
     EXPECT_EQ(lines, QStringList{QStringLiteral("again")}) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, FakeFailures, testing::Values(
-    FailureCase{"attach refused", 335544472, 0, 0, -1,
-                "[FireDAC][Phys][FB]fake error 335544472\r\nfake detail", 0, 0, 0},
-    FailureCase{"start refused", 0, 335544344, 0, -1,
-                "[FireDAC][Phys][FB]fake error 335544344\r\nfake detail", 1, 1, 0},
-    FailureCase{"query fails after a line", 0, 0, 0, 1,
-                "[FireDAC][Phys][FB]fake error 335544000\r\nfake detail", 1, 1, 1},
-    FailureCase{"detach fails after success", 0, 0, 335544001, -1,
-                "[FireDAC][Phys][FB]fake error 335544001\r\nfake detail", 1, 1, 1},
-    FailureCase{"detach failure replaces the query's", 0, 0, 335544002, 1,
-                "[FireDAC][Phys][FB]fake error 335544002\r\nfake detail", 1, 1, 1}),
-    [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Calls, FakeFailures,
+                         testing::Values(FailureCase{"attach refused", 335544472, 0, 0, -1,
+                                                     "[FireDAC][Phys][FB]fake error 335544472\r\nfake detail", 0, 0, 0},
+                                         FailureCase{"start refused", 0, 335544344, 0, -1,
+                                                     "[FireDAC][Phys][FB]fake error 335544344\r\nfake detail", 1, 1, 0},
+                                         FailureCase{"query fails after a line", 0, 0, 0, 1,
+                                                     "[FireDAC][Phys][FB]fake error 335544000\r\nfake detail", 1, 1, 1},
+                                         FailureCase{"detach fails after success", 0, 0, 335544001, -1,
+                                                     "[FireDAC][Phys][FB]fake error 335544001\r\nfake detail", 1, 1, 1},
+                                         FailureCase{"detach failure replaces the query's", 0, 0, 335544002, 1,
+                                                     "[FireDAC][Phys][FB]fake error 335544002\r\nfake detail", 1, 1,
+                                                     1}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(FakeLibrary, StatusWithATopBitSetIsNoFailure)
 {
@@ -218,7 +220,8 @@ TEST_P(JobEnding, AVerboseJobWithoutItsClosingLineFails)
         EXPECT_EQ(MessageOf(run),
                   QStringLiteral("[FireDAC][Phys][FB]O servidor encerrou o trabalho antes do fim, sem a sua linha de "
                                  "conclusão: o backup pode estar incompleto ou danificado.\r\n"
-                                 "Última linha recebida: ") + last);
+                                 "Última linha recebida: ") +
+                      last);
     }
     EXPECT_EQ(lines.size(), qsizetype(c.lines.size())) << "every line reaches the log first";
     EXPECT_EQ(script->detach_calls, 1);
@@ -226,20 +229,25 @@ TEST_P(JobEnding, AVerboseJobWithoutItsClosingLineFails)
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, JobEnding,
-    testing::Values(
-        EndingCase{"BackupClosed", false,
-                   {"gbak:writing data for table T", "gbak:closing file, committing, and finishing. 1024 bytes written"},
-                   true},
-        EndingCase{"BackupCut", false, {"gbak:writing data for table T"}, false},
-        EndingCase{"BackupSilent", false, {}, false},
-        EndingCase{"RestoreClosed", true,
-                   {"gbak:finishing, closing, and going home", "gbak:adjusting the ONLINE and FORCED WRITES flags"},
-                   true},
-        EndingCase{"RestoreCutAfterItsData", true, {"gbak:    restoring data for table T"}, false},
-        EndingCase{"RestoreCutBeforeItsFlags", true, {"gbak:finishing, closing, and going home"}, false},
-        // Each job has its own closing line.
-        EndingCase{"RestoreWithABackupsClosingLine", true,
-                   {"gbak:closing file, committing, and finishing. 1024 bytes written"}, false}),
+    testing::Values(EndingCase{"BackupClosed",
+                               false,
+                               {"gbak:writing data for table T",
+                                "gbak:closing file, committing, and finishing. 1024 bytes written"},
+                               true},
+                    EndingCase{"BackupCut", false, {"gbak:writing data for table T"}, false},
+                    EndingCase{"BackupSilent", false, {}, false},
+                    EndingCase{"RestoreClosed",
+                               true,
+                               {"gbak:finishing, closing, and going home",
+                                "gbak:adjusting the ONLINE and FORCED WRITES flags"},
+                               true},
+                    EndingCase{"RestoreCutAfterItsData", true, {"gbak:    restoring data for table T"}, false},
+                    EndingCase{"RestoreCutBeforeItsFlags", true, {"gbak:finishing, closing, and going home"}, false},
+                    // Each job has its own closing line.
+                    EndingCase{"RestoreWithABackupsClosingLine",
+                               true,
+                               {"gbak:closing file, committing, and finishing. 1024 bytes written"},
+                               false}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FakeLibrary, AQuietJobIsNotJudgedByItsOutput)
@@ -254,7 +262,8 @@ TEST_F(FakeLibrary, OldLibraryIsAskedWithIscInterprete)
     FbClientLibrary oldLibrary(kNames, QStringLiteral(FAKE_COMPLETE_DIR));
     FbBackup old(oldLibrary);
     script->attach_status = 335544472;
-    EXPECT_EQ(MessageOf([&] { old.Backup(); }), QStringLiteral("[FireDAC][Phys][FB]fake error 335544472\r\nfake detail"));
+    EXPECT_EQ(MessageOf([&] { old.Backup(); }),
+              QStringLiteral("[FireDAC][Phys][FB]fake error 335544472\r\nfake detail"));
     EXPECT_GT(script->isc_interprete_calls, 0);
     EXPECT_EQ(script->fb_interpret_calls, 0);
 }
@@ -288,7 +297,9 @@ TEST(ClientLibraryLoad, MissingLibraryNamesBothFilesAndIsTriedAgainLater)
     QFile foreign(folder.filePath(QStringLiteral("libfbclient.so")));
     ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
     QByteArray header(64, '\0');
-    header.replace(0, 4, "\x7f" "ELF");
+    header.replace(0, 4,
+                   "\x7f"
+                   "ELF");
     header[4] = 1;  // 32-bit
     header[5] = 1;  // little endian
     header[18] = 3; // EM_386
@@ -300,12 +311,12 @@ TEST(ClientLibraryLoad, MissingLibraryNamesBothFilesAndIsTriedAgainLater)
     CountingCursor cursor;
     backup.Cursor = &cursor;
     const QString message = MessageOf([&] { backup.Backup(); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral(
-        "[FireDAC][Phys][FB]-314. Cannot load vendor library [libfbclient.so.2 or libfbclient.so]. "
-        "libfbclient.so has unsupported architecture [x86]. Required [x64].\r\n")))
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("[FireDAC][Phys][FB]-314. Cannot load vendor library [libfbclient.so.2 or libfbclient.so]. "
+                       "libfbclient.so has unsupported architecture [x86]. Required [x64].\r\n")))
         << message.toStdString();
-    EXPECT_TRUE(message.endsWith(QStringLiteral(
-        "\r\nHint: check it is in the PATH or application EXE directories, and has x64 bitness.")))
+    EXPECT_TRUE(message.endsWith(
+        QStringLiteral("\r\nHint: check it is in the PATH or application EXE directories, and has x64 bitness.")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral(".\r\nHint"))) << "the reason keeps no full stop";
     EXPECT_EQ(cursor.stops, 1);

@@ -40,7 +40,8 @@ TEST(NarrowText, CharacterTheSetLacksGoesAsQuestionMark)
 TEST(NarrowText, InvalidUtf8FromTheServerIsReplacedNotDropped)
 {
     LocaleScope locale("C.UTF-8");
-    const char answer[] = "a\xFF" "b";
+    const char answer[] = "a\xFF"
+                          "b";
     EXPECT_EQ(FromNarrow(answer, 3), QStringLiteral("a?b"));
 }
 

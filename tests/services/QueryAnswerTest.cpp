@@ -60,16 +60,17 @@ TEST_P(QueryAnswerKinds, Classifies)
     EXPECT_TRUE(answer.text.isEmpty()) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, QueryAnswerKinds, testing::Values(
-    KindCase{"empty line ends the output", {62, 0, 0}, 1024, QueryAnswer::End},
-    KindCase{"running asks again", {67, 9, 9}, 1024, QueryAnswer::Running},
-    KindCase{"end item", {1}, 1024, QueryAnswer::End},
-    KindCase{"truncated item", {2}, 1024, QueryAnswer::End},
-    KindCase{"length one past the buffer", {62, 0xFE, 0x03}, 1024, QueryAnswer::Malformed},
-    KindCase{"length far past the buffer", {62, 0xFF, 0xFF}, 1024, QueryAnswer::Malformed},
-    KindCase{"length past a short answer", {62, 10, 0}, 8, QueryAnswer::Malformed},
-    KindCase{"no room for the length", {62, 1}, 2, QueryAnswer::Malformed},
-    KindCase{"nothing at all", {}, 0, QueryAnswer::Malformed}),
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QueryAnswerKinds,
+    testing::Values(KindCase{"empty line ends the output", {62, 0, 0}, 1024, QueryAnswer::End},
+                    KindCase{"running asks again", {67, 9, 9}, 1024, QueryAnswer::Running},
+                    KindCase{"end item", {1}, 1024, QueryAnswer::End},
+                    KindCase{"truncated item", {2}, 1024, QueryAnswer::End},
+                    KindCase{"length one past the buffer", {62, 0xFE, 0x03}, 1024, QueryAnswer::Malformed},
+                    KindCase{"length far past the buffer", {62, 0xFF, 0xFF}, 1024, QueryAnswer::Malformed},
+                    KindCase{"length past a short answer", {62, 10, 0}, 8, QueryAnswer::Malformed},
+                    KindCase{"no room for the length", {62, 1}, 2, QueryAnswer::Malformed},
+                    KindCase{"nothing at all", {}, 0, QueryAnswer::Malformed}),
     [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "Exception.h"
 #include "ServiceBlocks.h"
+#include "Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +32,15 @@ TEST(AttachBlock, LongAccountAndPasswordAreCutTo255Bytes)
 {
     const QString account(300, u'A');
     const QString password(256, u'p');
-    const QByteArray expected = Bytes({0x02, 0x02, 0x1C, 0xFF}) + QByteArray(255, 'A') + Bytes({0x1D, 0xFF}) +
-                                QByteArray(255, 'p');
+    const QByteArray expected =
+        Bytes({0x02, 0x02, 0x1C, 0xFF}) + QByteArray(255, 'A') + Bytes({0x1D, 0xFF}) + QByteArray(255, 'p');
     EXPECT_EQ(AttachBlock(account, password), expected);
 }
 
 TEST(BackupStartBlock, OneDatabaseOneFileVerbose)
 {
-    const QByteArray expected = Bytes({0x01, 0x6A, 0x0A, 0x00}) + kDatabase + Bytes({0x6B}) +
-                                Bytes({0x05, 0x0A, 0x00}) + kBackup;
+    const QByteArray expected =
+        Bytes({0x01, 0x6A, 0x0A, 0x00}) + kDatabase + Bytes({0x6B}) + Bytes({0x05, 0x0A, 0x00}) + kBackup;
     EXPECT_EQ(BackupStartBlock(QString::fromLatin1(kDatabase), {QString::fromLatin1(kBackup)}, true), expected);
 }
 
@@ -48,9 +48,8 @@ TEST(BackupStartBlock, BlankEntriesAreSkippedAndLengthsFollowTheirFile)
 {
     const QStringList files{QString(), QStringLiteral("   "), QStringLiteral("/b/1.FBK=2048"),
                             QStringLiteral("/b/2.FBK"), QStringLiteral("/b/3.FBK=")};
-    const QByteArray expected = Bytes({0x01, 0x6A, 0x05, 0x00}) + "/d.db" +
-                                Bytes({0x05, 0x08, 0x00}) + "/b/1.FBK" + Bytes({0x07, 0x00, 0x08, 0x00, 0x00}) +
-                                Bytes({0x05, 0x08, 0x00}) + "/b/2.FBK" +
+    const QByteArray expected = Bytes({0x01, 0x6A, 0x05, 0x00}) + "/d.db" + Bytes({0x05, 0x08, 0x00}) + "/b/1.FBK" +
+                                Bytes({0x07, 0x00, 0x08, 0x00, 0x00}) + Bytes({0x05, 0x08, 0x00}) + "/b/2.FBK" +
                                 Bytes({0x05, 0x08, 0x00}) + "/b/3.FBK";
     EXPECT_EQ(BackupStartBlock(QStringLiteral("/d.db"), files, false), expected);
 }
@@ -82,14 +81,13 @@ TEST(RestoreStartBlock, ReplaceOneFileVerbose)
 {
     const QByteArray expected = Bytes({0x02, 0x05, 0x0A, 0x00}) + kBackup + Bytes({0x6A, 0x0A, 0x00}) + kDatabase +
                                 Bytes({0x6B, 0x6C, 0x00, 0x10, 0x00, 0x00});
-    EXPECT_EQ(RestoreStartBlock({QString::fromLatin1(kBackup)}, QString::fromLatin1(kDatabase), true, true),
-              expected);
+    EXPECT_EQ(RestoreStartBlock({QString::fromLatin1(kBackup)}, QString::fromLatin1(kDatabase), true, true), expected);
 }
 
 TEST(RestoreStartBlock, WithoutReplaceCreatesAndEqualsIsPartOfThePath)
 {
-    const QByteArray block = RestoreStartBlock({QStringLiteral(""), QStringLiteral("/a=b/X.FBK")},
-                                               QStringLiteral("/d.db"), false, false);
+    const QByteArray block =
+        RestoreStartBlock({QStringLiteral(""), QStringLiteral("/a=b/X.FBK")}, QStringLiteral("/d.db"), false, false);
     EXPECT_EQ(block, Bytes({0x02, 0x05, 0x0A, 0x00}) + "/a=b/X.FBK" + Bytes({0x6A, 0x05, 0x00}) + "/d.db" +
                          Bytes({0x6C, 0x00, 0x20, 0x00, 0x00}));
 }
@@ -109,12 +107,12 @@ TEST_P(ServiceManagerNames, Builds)
     EXPECT_EQ(ServiceManagerName(QString::fromLatin1(c.host), c.port, c.protocol), QByteArray(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, ServiceManagerNames, testing::Values(
-    NameCase{"localhost", 3050, ipTCPIP, "localhost/3050:service_mgr"},
-    NameCase{"localhost", 0, ipTCPIP, "localhost:service_mgr"},
-    NameCase{"localhost", -5, ipTCPIP, "localhost/-5:service_mgr"},
-    NameCase{"localhost", 70000, ipTCPIP, "localhost/70000:service_mgr"},
-    NameCase{"localhost", INT32_MIN, ipTCPIP, "localhost/-2147483648:service_mgr"},
-    NameCase{"", 3050, ipLocal, "service_mgr"}));
+INSTANTIATE_TEST_SUITE_P(Ports, ServiceManagerNames,
+                         testing::Values(NameCase{"localhost", 3050, ipTCPIP, "localhost/3050:service_mgr"},
+                                         NameCase{"localhost", 0, ipTCPIP, "localhost:service_mgr"},
+                                         NameCase{"localhost", -5, ipTCPIP, "localhost/-5:service_mgr"},
+                                         NameCase{"localhost", 70000, ipTCPIP, "localhost/70000:service_mgr"},
+                                         NameCase{"localhost", INT32_MIN, ipTCPIP, "localhost/-2147483648:service_mgr"},
+                                         NameCase{"", 3050, ipLocal, "service_mgr"}));
 
 } // namespace

@@ -15,19 +15,18 @@
 namespace {
 
 const QString kAccount = QStringLiteral("MKLHEUR2");
-const QString kTable = QStringLiteral(
-    "create table clientes (id integer primary key, nome varchar(40));\n"
-    "create index clientes_nome on clientes (nome);\n"
-    "commit;\n"
-    "insert into clientes values (1, 'Ana');\n"
-    "insert into clientes values (2, 'Bruno');\n");
+const QString kTable = QStringLiteral("create table clientes (id integer primary key, nome varchar(40));\n"
+                                      "create index clientes_nome on clientes (nome);\n"
+                                      "commit;\n"
+                                      "insert into clientes values (1, 'Ana');\n"
+                                      "insert into clientes values (2, 'Bruno');\n");
 
 class ServiceCall : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = QDir(server.DataDir()).filePath(QString::fromUtf8(
-            testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = QDir(server.DataDir())
+                     .filePath(QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name()));
         QDir().mkpath(folder);
         database = folder + QStringLiteral("/KORV2021.FDB");
         backupFile = folder + QStringLiteral("/KORV2021.FBK");
@@ -88,8 +87,9 @@ TEST_F(ServiceCall, RestoreReplacesTheExistingDatabase)
 {
     const QString before = Rows(database);
     backup.Backup();
-    server.Query(kAccount, database, QStringLiteral("delete from clientes where id = 1; "
-                                                    "insert into clientes values (3, 'Carla'); commit;"));
+    server.Query(kAccount, database,
+                 QStringLiteral("delete from clientes where id = 1; "
+                                "insert into clientes values (3, 'Carla'); commit;"));
     ASSERT_NE(Rows(database), before);
 
     lines.clear();
@@ -126,16 +126,20 @@ TEST_P(ServiceFailures, FailWithTheServerWordsAndLeaveTheObjectUsable)
     EXPECT_GE(IndexOf(lines, QStringLiteral("closing file")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, ServiceFailures, testing::Values(
-    Failure{"wrong_password", [](FbBackup& b, PrivateFirebird&) { b.Password = QStringLiteral("errada"); },
-            "Your user name and password are not defined"},
-    Failure{"closed_port", [](FbBackup& b, PrivateFirebird&) { b.Port = 1; },
-            "Unable to complete network request to host"},
-    Failure{"missing_database", [](FbBackup& b, PrivateFirebird& s) {
-                b.Database = s.DataDir() + QStringLiteral("/nao-existe/DUV.FDB");
-            },
-            "nao-existe/DUV.FDB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Server, ServiceFailures,
+                         testing::Values(Failure{"wrong_password",
+                                                 [](FbBackup& b, PrivateFirebird&) {
+                                                     b.Password = QStringLiteral("errada");
+                                                 },
+                                                 "Your user name and password are not defined"},
+                                         Failure{"closed_port", [](FbBackup& b, PrivateFirebird&) { b.Port = 1; },
+                                                 "Unable to complete network request to host"},
+                                         Failure{"missing_database",
+                                                 [](FbBackup& b, PrivateFirebird& s) {
+                                                     b.Database = s.DataDir() + QStringLiteral("/nao-existe/DUV.FDB");
+                                                 },
+                                                 "nao-existe/DUV.FDB"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A job the server starts and then fails. The server itself may drop the lines it had
 // queued when the job fails, so which lines arrive is its business; that the client

@@ -92,7 +92,7 @@ QString PrivateFirebird::Run(const QStringList& arguments, const QByteArray& inp
     process.waitForFinished(120000);
     const QByteArray out = process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error(("private-firebird " + arguments.value(0).toStdString() + " failed: " +
-                                  process.readAllStandardError().toStdString() + out.toStdString()));
+        throw std::runtime_error(("private-firebird " + arguments.value(0).toStdString() +
+                                  " failed: " + process.readAllStandardError().toStdString() + out.toStdString()));
     return QString::fromUtf8(out);
 }

@@ -82,8 +82,8 @@ public:
     {
         process->waitForFinished(300000);
         TaskRun run{process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
-                QString::fromLocal8Bit(process->readAllStandardOutput()),
-                QString::fromLocal8Bit(process->readAllStandardError())};
+                    QString::fromLocal8Bit(process->readAllStandardOutput()),
+                    QString::fromLocal8Bit(process->readAllStandardError())};
         delete process;
         return run;
     }
@@ -121,8 +121,8 @@ TEST_F(TaskToolTest, EachProcedureEndToEnd)
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Base de dados reindexada com sucesso! Tempo Gasto: ")));
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
     EXPECT_EQ(Marker(QStringLiteral("DUVORIGINAL.FDB")), QStringLiteral("backed up"));
-    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB"), QStringLiteral("DUV.FDB.lock"),
-                                    QStringLiteral("DUVORIGINAL.FDB")}));
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB"),
+                                    QStringLiteral("DUV.FDB.lock"), QStringLiteral("DUVORIGINAL.FDB")}));
 }
 
 struct FailureCase {
@@ -158,63 +158,63 @@ QString ClosedPort()
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, TaskFailureTest,
-    testing::Values(
-        FailureCase{"no arguments", [](const TaskToolTest&, const QString&) { return QStringList{}; }, 2,
-                    "Uso: utilitario-backup-tarefa backup"},
-        FailureCase{"an unknown subcommand",
-                    [](const TaskToolTest& t, const QString& p) {
-                        return QStringList{QStringLiteral("copiar"), t.Path(QStringLiteral("DUV.FDB")),
-                                           QStringLiteral("--porta"), p};
-                    },
-                    2, "Comando desconhecido: copiar"},
-        FailureCase{"an option of another subcommand",
-                    [](const TaskToolTest& t, const QString& p) {
-                        return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
-                                           QStringLiteral("--porta"), p, QStringLiteral("--copia")};
-                    },
-                    2, "Opção desconhecida para restaurar: --copia"},
-        FailureCase{"no port",
-                    [](const TaskToolTest& t, const QString&) {
-                        return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB"))};
-                    },
-                    2, "Falta a porta do Firebird"},
-        FailureCase{"a port that is no number",
-                    [](const TaskToolTest& t, const QString&) {
-                        return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
-                                           QStringLiteral("--porta"), QStringLiteral("abc")};
-                    },
-                    2, "'abc' is not a valid integer value"},
-        FailureCase{"a missing file",
-                    [](const TaskToolTest& t, const QString& p) {
-                        return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("NADA.FDB")),
-                                           QStringLiteral("--porta"), p};
-                    },
-                    2, "Arquivo não encontrado"},
-        FailureCase{"a file that is not recognised",
-                    [](const TaskToolTest& t, const QString& p) {
-                        return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("OUTRO.FDB")),
-                                           QStringLiteral("--porta"), p};
-                    },
-                    2, "Banco selecionado invalido!"},
-        FailureCase{"a database given to restore",
-                    [](const TaskToolTest& t, const QString& p) {
-                        return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
-                                           QStringLiteral("--porta"), p};
-                    },
-                    2, "Tipo de arquivo incompativel com o procedimento realizado"},
-        FailureCase{"no server on the port",
-                    [](const TaskToolTest& t, const QString&) {
-                        return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
-                                           QStringLiteral("--porta"), ClosedPort()};
-                    },
-                    1, "Erro ao Gerar Backup\n[FireDAC][Phys][FB]"}),
+    testing::Values(FailureCase{"no arguments", [](const TaskToolTest&, const QString&) { return QStringList{}; }, 2,
+                                "Uso: utilitario-backup-tarefa backup"},
+                    FailureCase{"an unknown subcommand",
+                                [](const TaskToolTest& t, const QString& p) {
+                                    return QStringList{QStringLiteral("copiar"), t.Path(QStringLiteral("DUV.FDB")),
+                                                       QStringLiteral("--porta"), p};
+                                },
+                                2, "Comando desconhecido: copiar"},
+                    FailureCase{"an option of another subcommand",
+                                [](const TaskToolTest& t, const QString& p) {
+                                    return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
+                                                       QStringLiteral("--porta"), p, QStringLiteral("--copia")};
+                                },
+                                2, "Opção desconhecida para restaurar: --copia"},
+                    FailureCase{"no port",
+                                [](const TaskToolTest& t, const QString&) {
+                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB"))};
+                                },
+                                2, "Falta a porta do Firebird"},
+                    FailureCase{"a port that is no number",
+                                [](const TaskToolTest& t, const QString&) {
+                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
+                                                       QStringLiteral("--porta"), QStringLiteral("abc")};
+                                },
+                                2, "'abc' is not a valid integer value"},
+                    FailureCase{"a missing file",
+                                [](const TaskToolTest& t, const QString& p) {
+                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("NADA.FDB")),
+                                                       QStringLiteral("--porta"), p};
+                                },
+                                2, "Arquivo não encontrado"},
+                    FailureCase{"a file that is not recognised",
+                                [](const TaskToolTest& t, const QString& p) {
+                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("OUTRO.FDB")),
+                                                       QStringLiteral("--porta"), p};
+                                },
+                                2, "Banco selecionado invalido!"},
+                    FailureCase{"a database given to restore",
+                                [](const TaskToolTest& t, const QString& p) {
+                                    return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
+                                                       QStringLiteral("--porta"), p};
+                                },
+                                2, "Tipo de arquivo incompativel com o procedimento realizado"},
+                    FailureCase{"no server on the port",
+                                [](const TaskToolTest& t, const QString&) {
+                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
+                                                       QStringLiteral("--porta"), ClosedPort()};
+                                },
+                                1, "Erro ao Gerar Backup\n[FireDAC][Phys][FB]"}),
     NamedByWhat());
 
 TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")), "QMTDUV=errada\n");
-    const TaskRun run = Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    const TaskRun run =
+        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Erro ao Gerar Backup\n[FireDAC][Phys][FB]"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("password"))) << run.err.toStdString();
@@ -224,19 +224,24 @@ TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
 TEST_F(TaskToolTest, ACorruptBackupFailsVerificationAndRestoreAndTheDatabaseSurvives)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"), 20000);
-    ASSERT_EQ(Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
+    ASSERT_EQ(
+        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
     QFile backup(Path(QStringLiteral("DUV.FBK")));
     ASSERT_TRUE(backup.resize(backup.size() / 2));
 
-    TaskRun run = Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    TaskRun run =
+        Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Verificar Backup\n[FireDAC][Phys][FB]"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Verificar Backup\n[FireDAC][Phys][FB]")))
+        << run.err.toStdString();
     EXPECT_TRUE(Files().filter(QStringLiteral("VERIFICA")).isEmpty()) << "the scratch database must go";
 
     run = Task({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Restaurar Backup\n[FireDAC][Phys][FB]"))) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("foi devolvido como estava antes da restauração"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Restaurar Backup\n[FireDAC][Phys][FB]")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("foi devolvido como estava antes da restauração")))
+        << run.err.toStdString();
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
 }
 
@@ -249,37 +254,41 @@ TEST_F(TaskToolTest, RetentionKeepsTheNewestGoodBackupsAndNoForeignFileIsTouched
         QFile file(Path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    const QStringList backup{QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"),
-                             Port(), QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("2")};
+    const QStringList backup{
+        QStringLiteral("backup"),      Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port(),
+        QStringLiteral("--verificar"), QStringLiteral("--manter"),      QStringLiteral("2")};
     // Four nights: each run's current backup is dated by when it was written.
     for (int night = 11; night <= 14; ++night) {
         ASSERT_EQ(Task(backup).status, 0);
         QFile current(Path(QStringLiteral("DUV.FBK")));
         ASSERT_TRUE(current.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(current.setFileTime(QDateTime(QDate(2026, 12, night), QTime(3, 0)), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            current.setFileTime(QDateTime(QDate(2026, 12, night), QTime(3, 0)), QFileDevice::FileModificationTime));
     }
-    QStringList expected = foreign + QStringList{QStringLiteral("DUV.2026-12-12T0300.FBK"),
-                                                 QStringLiteral("DUV.2026-12-13T0300.FBK"), QStringLiteral("DUV.FBK"),
-                                                 QStringLiteral("DUV.FDB"), QStringLiteral("DUV.FDB.lock")};
+    QStringList expected =
+        foreign + QStringList{QStringLiteral("DUV.2026-12-12T0300.FBK"), QStringLiteral("DUV.2026-12-13T0300.FBK"),
+                              QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB"), QStringLiteral("DUV.FDB.lock")};
     expected.sort();
     EXPECT_EQ(Files(), expected);
 
     // A run that fails removes nothing.
-    const QStringList failing{QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"),
-                              ClosedPort(), QStringLiteral("--manter"), QStringLiteral("2")};
+    const QStringList failing{QStringLiteral("backup"),   Path(QStringLiteral("DUV.FDB")),
+                              QStringLiteral("--porta"),  ClosedPort(),
+                              QStringLiteral("--manter"), QStringLiteral("2")};
     EXPECT_EQ(Task(failing).status, 1);
     EXPECT_EQ(Files(), expected);
-
 }
 
 TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     // The first run holds the lock, as a running backup does.
-    const int held = ::open(QFile::encodeName(Path(QStringLiteral("DUV.FDB.lock"))).constData(), O_RDWR | O_CREAT, 0644);
+    const int held =
+        ::open(QFile::encodeName(Path(QStringLiteral("DUV.FDB.lock"))).constData(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const TaskRun run = Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    const TaskRun run =
+        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
     ::close(held);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Outra execução está trabalhando com o banco de dados ") +
@@ -288,8 +297,10 @@ TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
 
     // Two real runs at once: the second waits for the first, and both succeed.
-    QProcess* first = Launch({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
-    QProcess* second = Launch({QStringLiteral("reindexar"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    QProcess* first =
+        Launch({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    QProcess* second =
+        Launch({QStringLiteral("reindexar"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(Finish(first).status, 0);
     EXPECT_EQ(Finish(second).status, 0);
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
@@ -298,19 +309,23 @@ TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
 TEST_F(TaskToolTest, SigtermMidRestoreFinishesTheRestoreFirst)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("backed up"), 300000);
-    ASSERT_EQ(Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
+    ASSERT_EQ(
+        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
 
-    QProcess* restore = Launch({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    QProcess* restore =
+        Launch({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
     // The restore's lines have begun: the server is at work.
     QByteArray seen;
-    while (!seen.contains("restoring data for table") && restore->waitForReadyRead(60000)) seen += restore->readAllStandardOutput();
+    while (!seen.contains("restoring data for table") && restore->waitForReadyRead(60000))
+        seen += restore->readAllStandardOutput();
     ASSERT_TRUE(seen.contains("restoring data for table"));
     ::kill(pid_t(restore->processId()), SIGTERM);
     const TaskRun run = Finish(restore);
 
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("encerrado por sinal. Backup restaurado com sucesso!"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("encerrado por sinal. Backup restaurado com sucesso!")))
+        << run.err.toStdString();
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
     EXPECT_TRUE(Files().filter(QStringLiteral("ANTERIOR")).isEmpty());
 }

@@ -95,7 +95,8 @@ protected:
     // and the closing line.
     void ExpectSuccessLog(const QString& banner)
     {
-        const QStringList expected = QStringList{banner} + serverLines + QStringList{QString(), QString(), kClosingLine};
+        const QStringList expected =
+            QStringList{banner} + serverLines + QStringList{QString(), QString(), kClosingLine};
         EXPECT_EQ(LogLines(), expected);
         EXPECT_TRUE(busyOnEveryLine);
     }
@@ -143,7 +144,8 @@ TEST_F(EndToEnd, BackupOfAYearSuffixedDatabase)
     EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Informação"));
     EXPECT_TRUE(SuccessBox(QStringLiteral("Backup realizado com sucesso!")).match(answers.boxes[0].text).hasMatch())
         << answers.boxes[0].text.toStdString();
-    EXPECT_TRUE(AnyLineStartsWith(serverLines, QStringLiteral("gbak:readied database ") + Path(QStringLiteral("KORV2021.FDB"))));
+    EXPECT_TRUE(AnyLineStartsWith(serverLines,
+                                  QStringLiteral("gbak:readied database ") + Path(QStringLiteral("KORV2021.FDB"))));
     EXPECT_TRUE(serverLines.last().startsWith(QStringLiteral("gbak:closing file, committing, and finishing")));
     ExpectSuccessLog(kBackupBanner);
     ExpectButtonsEnabledAndPointerBack();
@@ -193,7 +195,8 @@ TEST_F(EndToEnd, ReindexWithACopyOfTheOriginal)
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Confirmar"));
     EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Deseja realizar um copia do banco de dados original?"));
-    EXPECT_TRUE(SuccessBox(QStringLiteral("Base de dados reindexada com sucesso!")).match(answers.boxes[1].text).hasMatch())
+    EXPECT_TRUE(
+        SuccessBox(QStringLiteral("Base de dados reindexada com sucesso!")).match(answers.boxes[1].text).hasMatch())
         << answers.boxes[1].text.toStdString();
     // Both halves reached the log, with the busy pointer on throughout.
     EXPECT_TRUE(AnyLineStartsWith(serverLines, QStringLiteral("gbak:closing file, committing, and finishing")));
@@ -229,9 +232,10 @@ TEST_F(EndToEnd, AFailedBackupShowsTheServersTextAndFreesTheButtons)
 TEST_F(EndToEnd, ATruncatedBackupIsNoSuccessAndTheDatabaseSurvives)
 {
     CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
-    server.Query(QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
-                 QStringLiteral("insert into CLIENTE select 1000 + rdb$relation_id, trim(rdb$relation_name) from rdb$relations; "
-                                "commit;"));
+    server.Query(
+        QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
+        QStringLiteral("insert into CLIENTE select 1000 + rdb$relation_id, trim(rdb$relation_name) from rdb$relations; "
+                       "commit;"));
     const int rows = Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
     TypePort(server.Port());
     Choose(QStringLiteral("DUV.FDB"));
@@ -246,8 +250,8 @@ TEST_F(EndToEnd, ATruncatedBackupIsNoSuccessAndTheDatabaseSurvives)
 
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[1].title, QStringLiteral("Erro"));
-    EXPECT_TRUE(answers.boxes[1].text.startsWith(QStringLiteral(
-        "Erro ao Restaurar Backup\n[FireDAC][Phys][FB]O servidor encerrou o trabalho antes do fim")))
+    EXPECT_TRUE(answers.boxes[1].text.startsWith(
+        QStringLiteral("Erro ao Restaurar Backup\n[FireDAC][Phys][FB]O servidor encerrou o trabalho antes do fim")))
         << answers.boxes[1].text.toStdString();
     EXPECT_TRUE(answers.boxes[1].text.endsWith(
         QStringLiteral("O banco de dados %1 foi devolvido como estava antes da restauração.")

@@ -18,7 +18,6 @@ QMap<QString, QString> AllAccounts(const QString& password);
 // The window with its protected operations in reach of the tests.
 class ExposedForm : public TForm1 {
 public:
-    using TForm1::TForm1;
     using TForm1::AppendLog;
     using TForm1::ClearLog;
     using TForm1::DialogPath;
@@ -32,6 +31,7 @@ public:
     using TForm1::SetProcIndex;
     using TForm1::SetStartEnabled;
     using TForm1::SetSystemLabelBold;
+    using TForm1::TForm1;
 };
 
 // A shown, active main window, a password file for it, a folder of scratch files

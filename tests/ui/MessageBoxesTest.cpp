@@ -1,6 +1,6 @@
+#include "MessageBoxes.h"
 #include "ApplicationTitle.h"
 #include "Exception.h"
-#include "MessageBoxes.h"
 #include "ModalAnswers.h"
 
 #include <QCoreApplication>
@@ -32,8 +32,12 @@ std::vector<BoxKind> BoxKinds()
         {"information", ShowInformationBox, QStringLiteral("Informação"), QMessageBox::Information, {ok}, ok, ok},
         {"error", ShowErrorBox, QStringLiteral("Erro"), QMessageBox::Critical, {ok}, ok, ok},
         {"notice", ShowNoticeBox, ApplicationTitle(), QMessageBox::NoIcon, {ok}, ok, ok},
-        {"confirmation", [](const QString& text) { ShowConfirmationBox(text); }, QStringLiteral("Confirmar"),
-         QMessageBox::Question, {QStringLiteral("&Sim"), QStringLiteral("&Não")}, QStringLiteral("&Sim"),
+        {"confirmation",
+         [](const QString& text) { ShowConfirmationBox(text); },
+         QStringLiteral("Confirmar"),
+         QMessageBox::Question,
+         {QStringLiteral("&Sim"), QStringLiteral("&Não")},
+         QStringLiteral("&Sim"),
          QStringLiteral("&Não")},
     };
 }

@@ -5,9 +5,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -27,8 +27,8 @@ SeenBox Describe(QMessageBox& box)
     seen.applicationModal = box.windowModality() == Qt::ApplicationModal;
     const QPoint offset = box.geometry().center() - box.screen()->availableGeometry().center();
     seen.centredOnScreen = offset.manhattanLength() <= 2;
-    seen.waitCursorOn = QGuiApplication::overrideCursor() &&
-                        QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    seen.waitCursorOn =
+        QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
     return seen;
 }
 

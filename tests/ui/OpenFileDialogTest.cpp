@@ -1,5 +1,5 @@
-#include "ModalAnswers.h"
 #include "OpenFileDialog.h"
+#include "ModalAnswers.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,9 +54,8 @@ QStringList Listed(QFileDialog& dialog, int expected)
 TEST_F(OpenFileDialogTest, FilterListsDatabasesAndBackupsWhateverTheCase)
 {
     const std::pair<const char*, bool> files[] = {
-        {"a.fdb", true},  {"b.FDB", true},       {"c.FBK", true},      {"d.fbk", true},
-        {"eFBK", true},   {"copiafbk", true},    {"g.Fdb", true},      {"f.txt", false},
-        {"h.fdbx", false}, {"i.fbk.old", false}, {"FDB", false},
+        {"a.fdb", true}, {"b.FDB", true},  {"c.FBK", true},   {"d.fbk", true},      {"eFBK", true}, {"copiafbk", true},
+        {"g.Fdb", true}, {"f.txt", false}, {"h.fdbx", false}, {"i.fbk.old", false}, {"FDB", false},
     };
     QStringList expected;
     for (const auto& [name, listed] : files) {

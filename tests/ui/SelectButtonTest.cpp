@@ -26,13 +26,20 @@ QStringList BoldLabels(const TForm1& form)
 TEST_F(Selection, ChosenDatabaseMarksItsSystemsLabelInBold)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"KORV2021.FDB", "lblKORV"},       {"KORVFOTOS.FDB", "lblKORVFotos"},
-        {"FILESERVER.FDB", "lblFileServer"}, {"DUV.FDB", "lblDuv"},
-        {"MEKDADOS.FDB", "lblMek"},        {"MEKARQUIVOS.FDB", "lblMekArq"},
-        {"BAV.FDB", "lblBav"},             {"BAV_FOTOS.FDB", "lblBavFotos"},
-        {"VIQ.FDB", "lblFep"},             {"Secretaria.fdb", "lblJUX"},
-        {"WALP.FDB", "lblWALP"},           {"DBZOR.FDB", "lblZor"},
-        {"PUVBOLANTRE.FDB", "lblPuv"},     {"KEB.FDB", "lblKeb"},
+        {"KORV2021.FDB", "lblKORV"},
+        {"KORVFOTOS.FDB", "lblKORVFotos"},
+        {"FILESERVER.FDB", "lblFileServer"},
+        {"DUV.FDB", "lblDuv"},
+        {"MEKDADOS.FDB", "lblMek"},
+        {"MEKARQUIVOS.FDB", "lblMekArq"},
+        {"BAV.FDB", "lblBav"},
+        {"BAV_FOTOS.FDB", "lblBavFotos"},
+        {"VIQ.FDB", "lblFep"},
+        {"Secretaria.fdb", "lblJUX"},
+        {"WALP.FDB", "lblWALP"},
+        {"DBZOR.FDB", "lblZor"},
+        {"PUVBOLANTRE.FDB", "lblPuv"},
+        {"KEB.FDB", "lblKeb"},
     };
     for (const auto& [file, label] : cases) {
         SCOPED_TRACE(file);

@@ -43,7 +43,10 @@ TEST_P(IdleSignalTest, EndsTheProgramAtOnceWithStatusZero)
     EXPECT_EQ(program.exitCode(), 0);
     // Ended as Sair ends it, the file dialog destroyed with the window: no settings written.
     EXPECT_TRUE(QDir(config.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        << QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
+        << QDir(config.path())
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               .join(u' ')
+               .toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, IdleSignalTest,

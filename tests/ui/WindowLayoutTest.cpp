@@ -112,19 +112,32 @@ TEST_F(WindowLayout, LabelsBeginAtTheirPlaceAndFitTheirCaption)
 TEST_F(WindowLayout, MembersAreTheNamedControls)
 {
     const std::pair<QWidget*, const char*> members[] = {
-        {form->Label1, "Label1"},       {form->Label4, "Label4"},
-        {form->edtPorta, "edtPorta"},   {form->Label3, "Label3"},
-        {form->edtDirBanco, "edtDirBanco"}, {form->btnSelBanco, "btnSelBanco"},
-        {form->rdgProc, "rdgProc"},     {form->GroupBox1, "GroupBox1"},
-        {form->lblKORV, "lblKORV"},     {form->lblKORVFotos, "lblKORVFotos"},
-        {form->lblFileServer, "lblFileServer"}, {form->lblDuv, "lblDuv"},
-        {form->lblMek, "lblMek"},       {form->lblMekArq, "lblMekArq"},
-        {form->lblBav, "lblBav"},       {form->lblBavFotos, "lblBavFotos"},
-        {form->lblFep, "lblFep"},       {form->lblJUX, "lblJUX"},
-        {form->lblWALP, "lblWALP"},     {form->lblZor, "lblZor"},
-        {form->lblPuv, "lblPuv"},       {form->lblKeb, "lblKeb"},
-        {form->mmoProgresso, "mmoProgresso"}, {form->btnProcedimento, "btnProcedimento"},
-        {form->btnSair, "btnSair"},     {form->odDirBase, "odDirBase"},
+        {form->Label1, "Label1"},
+        {form->Label4, "Label4"},
+        {form->edtPorta, "edtPorta"},
+        {form->Label3, "Label3"},
+        {form->edtDirBanco, "edtDirBanco"},
+        {form->btnSelBanco, "btnSelBanco"},
+        {form->rdgProc, "rdgProc"},
+        {form->GroupBox1, "GroupBox1"},
+        {form->lblKORV, "lblKORV"},
+        {form->lblKORVFotos, "lblKORVFotos"},
+        {form->lblFileServer, "lblFileServer"},
+        {form->lblDuv, "lblDuv"},
+        {form->lblMek, "lblMek"},
+        {form->lblMekArq, "lblMekArq"},
+        {form->lblBav, "lblBav"},
+        {form->lblBavFotos, "lblBavFotos"},
+        {form->lblFep, "lblFep"},
+        {form->lblJUX, "lblJUX"},
+        {form->lblWALP, "lblWALP"},
+        {form->lblZor, "lblZor"},
+        {form->lblPuv, "lblPuv"},
+        {form->lblKeb, "lblKeb"},
+        {form->mmoProgresso, "mmoProgresso"},
+        {form->btnProcedimento, "btnProcedimento"},
+        {form->btnSair, "btnSair"},
+        {form->odDirBase, "odDirBase"},
     };
     for (const auto& [member, name] : members) EXPECT_EQ(member->objectName(), QLatin1String(name));
 }
@@ -135,8 +148,8 @@ TEST_F(WindowLayout, WindowIsCaptionedSizedCentredAndNotMaximisable)
     EXPECT_EQ(form->size(), QSize(524, 469));
     const Qt::WindowFlags flags = form->windowFlags();
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
-                                Qt::WindowCloseButtonHint})
+    for (Qt::WindowType hint :
+         {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint, Qt::WindowCloseButtonHint})
         EXPECT_TRUE(flags.testFlag(hint)) << hint;
     EXPECT_EQ(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); // the frame stays resizable
     const QPoint offset = form->geometry().center() - form->screen()->availableGeometry().center();
@@ -149,8 +162,7 @@ TEST_F(WindowLayout, ControlsKeepTheirPlaceWhenTheWindowIsResized)
 {
     form->resize(800, 640);
     for (const ControlPlace& control : kControls)
-        EXPECT_EQ(form->findChild<QWidget*>(QLatin1String(control.name))->geometry(), control.geometry)
-            << control.name;
+        EXPECT_EQ(form->findChild<QWidget*>(QLatin1String(control.name))->geometry(), control.geometry) << control.name;
     form->resize(300, 200);
     EXPECT_EQ(form->btnSair->geometry(), QRect(422, 422, 75, 25));
 }
@@ -257,10 +269,10 @@ TEST_F(WindowLayout, TabVisitsTheControlsInOrderAndComesBack)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
             visited << (qobject_cast<QRadioButton*>(focus) ? static_cast<QRadioButton*>(focus)->text()
-                                                             : focus->objectName());
+                                                           : focus->objectName());
         }
-        const QString expected = QStringLiteral("edtDirBanco %1 btnProcedimento btnSair mmoProgresso edtPorta")
-                                     .arg(QLatin1String(c.item));
+        const QString expected =
+            QStringLiteral("edtDirBanco %1 btnProcedimento btnSair mmoProgresso edtPorta").arg(QLatin1String(c.item));
         EXPECT_EQ(visited.join(u' '), expected);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         EXPECT_EQ(QApplication::focusWidget(), form->mmoProgresso);
@@ -287,9 +299,13 @@ TEST_F(WindowLayout, PicturesArePaintedAtTheirSizes)
         std::function<bool(QColor)> expected;
     };
     const Picture pictures[] = {
-        {"window icon", form->windowIcon().pixmap(32, 32).toImage(), {32, 32},
+        {"window icon",
+         form->windowIcon().pixmap(32, 32).toImage(),
+         {32, 32},
          [](QColor c) { return c.alpha() == 255 && c.lightness() < 60; }}, // a dark drive
-        {"folder", form->btnSelBanco->icon().pixmap(20, 20).toImage(), {20, 20},
+        {"folder",
+         form->btnSelBanco->icon().pixmap(20, 20).toImage(),
+         {20, 20},
          [](QColor c) { return c.alpha() == 255 && c.red() > 200 && c.green() > 150 && c.blue() < 120; }},
     };
     for (const Picture& picture : pictures) {

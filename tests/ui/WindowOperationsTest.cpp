@@ -1,16 +1,16 @@
-#include "ExpectedTexts.h"
 #include "Application.h"
+#include "ExpectedTexts.h"
 #include "FormFixture.h"
 
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -78,9 +78,8 @@ TEST_F(WindowOperations, ProgressHandlersAppendTheServersLines)
     form->Backup.OnProgress(&form->Backup, QStringLiteral("gbak:readied database for backup"));
     form->Backup.OnProgress(&form->Backup, QString());
     form->Restore.OnProgress(&form->Restore, QStringLiteral("gbak:finishing, closing, and going home"));
-    EXPECT_EQ(LogLines(), (QStringList{expected::kBackupBanner,
-                                       QStringLiteral("gbak:readied database for backup"), QString(),
-                                       QStringLiteral("gbak:finishing, closing, and going home")}));
+    EXPECT_EQ(LogLines(), (QStringList{expected::kBackupBanner, QStringLiteral("gbak:readied database for backup"),
+                                       QString(), QStringLiteral("gbak:finishing, closing, and going home")}));
     form->ClearLog();
     EXPECT_EQ(LogLines(), QStringList{QString()});
     EXPECT_EQ(form->mmoProgresso->document()->blockCount(), 1);

@@ -6,8 +6,8 @@
 //   service-benchmark [--tables N] [--rows N] [--runs N]
 #include "BenchmarkFigures.h"
 #include "DatabaseSafetyCopy.h"
-#include "OwnerOnlyFile.h"
 #include "FbService.h"
+#include "OwnerOnlyFile.h"
 #include "PrivateFirebird.h"
 
 #include <QCoreApplication>
@@ -36,9 +36,12 @@ Options ParseOptions(const QStringList& arguments)
     Options options;
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         const int value = arguments[i + 1].toInt();
-        if (arguments[i] == QLatin1String("--tables")) options.tables = value;
-        else if (arguments[i] == QLatin1String("--rows")) options.rows = value;
-        else if (arguments[i] == QLatin1String("--runs")) options.runs = value;
+        if (arguments[i] == QLatin1String("--tables"))
+            options.tables = value;
+        else if (arguments[i] == QLatin1String("--rows"))
+            options.rows = value;
+        else if (arguments[i] == QLatin1String("--runs"))
+            options.runs = value;
     }
     return options;
 }
@@ -48,7 +51,8 @@ QString SchemaSql(const Options& options)
     QString sql;
     for (int t = 0; t < options.tables; ++t)
         sql += QStringLiteral("create table t%1 (id integer primary key, nome varchar(40), valor numeric(12,2), "
-                              "criado timestamp);\n").arg(t);
+                              "criado timestamp);\n")
+                   .arg(t);
     sql += QStringLiteral("create table grande (id integer primary key, nome varchar(40), valor integer);\n"
                           "commit;\n"
                           "set term ^ ;\n"
@@ -57,7 +61,8 @@ QString SchemaSql(const Options& options)
                           "    insert into grande values (:i, 'linha ' || :i, :i * 2); i = i + 1;\n"
                           "  end\n"
                           "end^\n"
-                          "set term ; ^\n").arg(options.rows);
+                          "set term ; ^\n")
+               .arg(options.rows);
     return sql;
 }
 
@@ -122,12 +127,18 @@ int main(int argc, char** argv)
     restore.BackupFiles = QStringList{backupFile};
 
     const QStringList login{serviceManager, QStringLiteral("user"), account, QStringLiteral("password"), password};
-    const QStringList fbsvcmgrBackup = login + QStringList{QStringLiteral("action_backup"), QStringLiteral("dbname"),
-                                                           database, QStringLiteral("bkp_file"), backupFile,
-                                                           QStringLiteral("verbose")};
-    const QStringList fbsvcmgrRestore = login + QStringList{QStringLiteral("action_restore"), QStringLiteral("bkp_file"),
-                                                            backupFile, QStringLiteral("dbname"), restored,
-                                                            QStringLiteral("res_replace"), QStringLiteral("verbose")};
+    const QStringList fbsvcmgrBackup =
+        login +
+        QStringList{
+            QStringLiteral("action_backup"), QStringLiteral("dbname"), database, QStringLiteral("bkp_file"), backupFile,
+            QStringLiteral("verbose")};
+    const QStringList fbsvcmgrRestore = login + QStringList{QStringLiteral("action_restore"),
+                                                            QStringLiteral("bkp_file"),
+                                                            backupFile,
+                                                            QStringLiteral("dbname"),
+                                                            restored,
+                                                            QStringLiteral("res_replace"),
+                                                            QStringLiteral("verbose")};
 
     std::vector<double> clientBackup, toolBackup, clientRestore, toolRestore, safetyCopy;
     long backupLines = 0, restoreLines = 0;

@@ -124,10 +124,13 @@ int main(int argc, char* argv[])
         server.CreateDatabase(kAccount, database, ManyColumnsSql());
         RunFbsvcmgr(ServiceArguments(server) + QStringList{QStringLiteral("action_backup"), QStringLiteral("dbname"),
                                                            database, QStringLiteral("bkp_file"), backup});
-        const QStringList restore = ServiceArguments(server) +
-                                    QStringList{QStringLiteral("action_restore"), QStringLiteral("bkp_file"), backup,
-                                                QStringLiteral("dbname"), database, QStringLiteral("verbose"),
-                                                QStringLiteral("res_replace")};
+        const QStringList restore = ServiceArguments(server) + QStringList{QStringLiteral("action_restore"),
+                                                                           QStringLiteral("bkp_file"),
+                                                                           backup,
+                                                                           QStringLiteral("dbname"),
+                                                                           database,
+                                                                           QStringLiteral("verbose"),
+                                                                           QStringLiteral("res_replace")};
         QByteArray output;
         RunFbsvcmgr(restore, &output);
         const qsizetype lines = output.count('\n');

@@ -29,20 +29,24 @@ static ISC_STATUS fail(ISC_STATUS* status, intptr_t code)
     return code;
 }
 
-ISC_STATUS isc_service_attach(ISC_STATUS* status, unsigned short name_length, const char* name,
-                              unsigned int* handle, unsigned short spb_length, const char* spb)
+ISC_STATUS isc_service_attach(ISC_STATUS* status, unsigned short name_length, const char* name, unsigned int* handle,
+                              unsigned short spb_length, const char* spb)
 {
-    (void)name_length; (void)name; (void)spb_length; (void)spb;
+    (void)name_length;
+    (void)name;
+    (void)spb_length;
+    (void)spb;
     ++script.attach_calls;
     if (script.attach_status) return fail(status, script.attach_status);
     *handle = 42;
     return 0;
 }
 
-ISC_STATUS isc_service_start(ISC_STATUS* status, unsigned int* handle, int* reserved,
-                             unsigned short length, const char* block)
+ISC_STATUS isc_service_start(ISC_STATUS* status, unsigned int* handle, int* reserved, unsigned short length,
+                             const char* block)
 {
-    (void)handle; (void)reserved;
+    (void)handle;
+    (void)reserved;
     ++script.start_calls;
     if (length <= sizeof script.last_start_block) {
         memcpy(script.last_start_block, block, length);
@@ -53,12 +57,16 @@ ISC_STATUS isc_service_start(ISC_STATUS* status, unsigned int* handle, int* rese
 }
 
 #ifndef FAKE_PARTIAL
-ISC_STATUS isc_service_query(ISC_STATUS* status, unsigned int* handle, int* reserved,
-                             unsigned short send_length, const char* send,
-                             unsigned short request_length, const char* request,
+ISC_STATUS isc_service_query(ISC_STATUS* status, unsigned int* handle, int* reserved, unsigned short send_length,
+                             const char* send, unsigned short request_length, const char* request,
                              unsigned short buffer_length, char* buffer)
 {
-    (void)handle; (void)reserved; (void)send_length; (void)send; (void)request_length; (void)request;
+    (void)handle;
+    (void)reserved;
+    (void)send_length;
+    (void)send;
+    (void)request_length;
+    (void)request;
     const int index = script.query_calls++;
     if (index == script.query_fail_at) return fail(status, script.query_status);
     memset(buffer, 0, buffer_length);
@@ -102,7 +110,4 @@ int isc_interprete(char* buffer, ISC_STATUS** vector)
     return interpret(buffer, 513, (const ISC_STATUS**)vector);
 }
 
-int isc_get_client_major_version(void)
-{
-    return script.major_version;
-}
+int isc_get_client_major_version(void) { return script.major_version; }
