@@ -1,6 +1,7 @@
 #include "BackupGenerations.h"
 
 #include "FileOperations.h"
+#include "LogicTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ std::optional<QString> KeepAsGeneration(const QString& backup)
         dated = DatedName(backup, written, format);
         if (!QFileInfo::exists(dated)) return MoveReplacing(backup, dated);
     }
-    return QStringLiteral("%1 já existe").arg(dated);
+    return AlreadyExistsText(dated);
 }
 
 std::optional<QString> PruneGenerations(const QString& backup, int keep)

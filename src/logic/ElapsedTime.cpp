@@ -1,6 +1,7 @@
 #include "ElapsedTime.h"
 
 #include "Exception.h"
+#include "LogicTexts.h"
 
 #include <ctime>
 
@@ -12,7 +13,7 @@ constexpr QStringView kTimeFormat = u"hh:mm:ss";
 int SecondsOfDay(const QString& text)
 {
     const QTime time = QTime::fromString(text, kTimeFormat);
-    if (!time.isValid()) throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
+    if (!time.isValid()) throw EConvertError(InvalidTimeText(text));
     return time.msecsSinceStartOfDay() / 1000;
 }
 

@@ -1,5 +1,7 @@
 #include "OwnerOnlyFile.h"
 
+#include "LogicTexts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +73,7 @@ OwnerOnlyRead ReadOwnerOnlyFile(const QString& path)
                                : OwnerOnlyRead{OwnerOnlyRead::Unreadable, {}, ErrnoText()};
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return {OwnerOnlyRead::Unreadable, {}, ErrnoText()};
-    if (!S_ISREG(info.st_mode)) return {OwnerOnlyRead::Unreadable, {}, QStringLiteral("não é um arquivo comum")};
+    if (!S_ISREG(info.st_mode)) return {OwnerOnlyRead::Unreadable, {}, kNotARegularFile};
     if (info.st_mode & kGroupAndOthers) return {OwnerOnlyRead::OpenToOthers, {}, {}};
 
     QByteArray content;
