@@ -81,7 +81,7 @@ start_program() {
     "$program" 2>"$work/stderr" &
     prog=$!
     pids+=($prog)
-    window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$prog" --name '^Utilitario de Restore/Backup$' | head -1)
+    window=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$prog" --name '^Utilitario de Restore/Backup$' | head -1)
     [ -n "$window" ] || fail "the window did not appear"
     click 50 96   # edtPorta
     xdotool type --delay 5 "$port"
@@ -92,7 +92,7 @@ seen_boxes=" "
 wait_box() { # TITLE: waits for a new box of that title (not one answered already) and prints its window
     local box
     for _ in $(seq 1200); do
-        for box in $(xdotool search --onlyvisible --pid "$prog" --name "^$1\$" 2>/dev/null); do
+        for box in $(xdotool search --all --onlyvisible --pid "$prog" --name "^$1\$" 2>/dev/null); do
             [ "$box" = "$window" ] && continue
             case $seen_boxes in *" $box "*) ;; *) seen_boxes+="$box "; echo "$box"; return 0 ;; esac
         done
@@ -116,11 +116,17 @@ close_box() { # BOX: presses Enter in a box after which the window goes idle, an
 choose() { # PATH, typed into the dialog at once, then Enter
     click 236 149 # btnSelBanco
     local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --pid "$prog" --name '^(Open|Abrir)$' | head -1)
+    dialog=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$prog" --name '^(Open|Abrir)$' | head -1)
     [ -n "$dialog" ] || fail "the file dialog did not appear"
+    # Typed once the dialog has the keyboard (a slow build maps it before it takes focus).
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$dialog" ] && break; sleep 0.1; done
+    sleep 0.3
     xdotool type --delay 2 "$1"
     xdotool key Return
-    sleep 1
+    for _ in $(seq 100); do visible_windows | grep -qx "$dialog" || break; sleep 0.1; done
+    visible_windows | grep -qx "$dialog" && fail "the dialog did not accept the typed path $1"
+    sleep 0.5
 }
 procedure() { click $((24 + 8 + $1 * 71 + 20)) 204; } # an item of rdgProc
 start() { click 363 434; } # btnProcedimento
