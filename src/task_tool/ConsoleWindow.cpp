@@ -22,7 +22,7 @@ void PrintError(const QString& text)
 } // namespace
 
 ConsoleWindow::ConsoleWindow(PasswordSettings& passwords, const TaskArguments& task)
-    : MaintenanceLogic(passwords), task_(task)
+    : MaintenanceLogic(passwords), task_(task), status_(TaskName(task.procedure))
 {
     Backup.OnProgress = [this](FbService*, const QString& line) { Progress(QStringLiteral("backup"), line); };
     Restore.OnProgress = [this](FbService*, const QString& line) { Progress(QStringLiteral("restauração"), line); };

@@ -23,6 +23,13 @@ const Subcommand kSubcommands[] = {
 
 } // namespace
 
+QString TaskName(int procedure)
+{
+    for (const Subcommand& subcommand : kSubcommands)
+        if (subcommand.procedure == procedure) return QLatin1String(subcommand.name);
+    return {};
+}
+
 QString TaskUsage()
 {
     return QStringLiteral("Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N [--verificar] [--manter N]\n"

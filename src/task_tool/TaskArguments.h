@@ -19,5 +19,8 @@ struct TaskArguments {
 // The arguments after the program's name, or the reason they are not usable.
 std::variant<TaskArguments, QString> ParseTaskArguments(const QStringList& arguments);
 
+// The subcommand's name of a procedure.
+QString TaskName(int procedure);
+
 // How to call the command, for the user who called it wrongly.
 QString TaskUsage();

@@ -15,7 +15,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +105,7 @@ TEST_F(TaskToolTest, EachProcedureEndToEnd)
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup realizado com sucesso! Tempo Gasto: ")))
         << run.LastLine().toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(u'\x1b')) << "no status line when the output is no terminal";
 
     run = Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
@@ -304,6 +307,40 @@ TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
     EXPECT_EQ(Finish(first).status, 0);
     EXPECT_EQ(Finish(second).status, 0);
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
+}
+
+TEST_F(TaskToolTest, OnATerminalOneStatusLineKeepsBeingRewritten)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    const QByteArray configHome = QFile::encodeName(config_.path());
+    const QByteArray database = QFile::encodeName(Path(QStringLiteral("DUV.FDB")));
+    const QByteArray port = Port().toUtf8();
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("XDG_CONFIG_HOME", configHome.constData(), 1);
+        ::execl(TASK_TOOL, TASK_TOOL, "backup", database.constData(), "--porta", port.constData(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
+    ::close(terminal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown.toStdString();
+    // Each server line first clears the status line, which then comes back below it.
+    EXPECT_GT(shown.count("\r\x1b[K"), 5) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("[backup] ")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(" linhas, 00:00:")) << shown.toStdString();
+    // The status line is gone before the outcome.
+    const qsizetype outcome = shown.lastIndexOf("Backup realizado com sucesso!");
+    ASSERT_GT(outcome, 0);
+    EXPECT_EQ(shown.mid(outcome).count("\x1b"), 0) << shown.mid(outcome).toStdString();
+    EXPECT_TRUE(shown.left(outcome).endsWith("\r\x1b[K")) << shown.right(200).toStdString();
 }
 
 TEST_F(TaskToolTest, SigtermMidRestoreFinishesTheRestoreFirst)
