@@ -122,9 +122,16 @@ choose() { # PATH, typed into the dialog at once, then Enter
     xdotool windowactivate --sync "$dialog" 2>/dev/null || true
     for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$dialog" ] && break; sleep 0.1; done
     sleep 0.3
-    xdotool type --delay 2 "$1"
-    xdotool key Return
-    for _ in $(seq 100); do visible_windows | grep -qx "$dialog" || break; sleep 0.1; done
+    # A slow build (the sanitizers') may drop keys while the dialog is still getting
+    # ready: what was lost is typed again, as a user would.
+    local try
+    for try in 1 2 3 4 5; do
+        xdotool key ctrl+a
+        xdotool type --delay 2 "$1"
+        xdotool key Return
+        for _ in $(seq 30); do visible_windows | grep -qx "$dialog" || break 2; sleep 0.1; done
+        sleep "$try"
+    done
     visible_windows | grep -qx "$dialog" && fail "the dialog did not accept the typed path $1"
     sleep 0.5
 }
