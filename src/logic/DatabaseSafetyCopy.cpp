@@ -45,7 +45,7 @@ DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database) : database_(data
     }
     // Put back, the copy must open for the server as the database did: same owner
     // and group where this user may give them, else the group alone.
-    struct stat original {};
+    struct stat original = {};
     if (::fstat(pin_, &original) == 0) {
         const QByteArray kept = QFile::encodeName(kept_);
         if (::chown(kept.constData(), original.st_uid, original.st_gid) != 0)
@@ -66,10 +66,9 @@ void DatabaseSafetyCopy::Discard()
 
 bool DatabaseSafetyCopy::Replaced() const
 {
-    struct stat now {
-    }, before{};
+    struct stat now = {};
+    struct stat before = {};
     if (::stat(QFile::encodeName(database_).constData(), &now) != 0) return true;
-    if (pin_ < 0) return true; // there was none, and now there is one
     ::fstat(pin_, &before);
     return now.st_dev != before.st_dev || now.st_ino != before.st_ino;
 }

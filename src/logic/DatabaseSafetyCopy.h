@@ -25,6 +25,8 @@ public:
     const QString& KeptPath() const { return kept_; }
 
 private:
+    // Whether the file at the database's path is no longer the one kept; only while
+    // a copy is kept.
     bool Replaced() const;
 
     QString database_;
