@@ -18,6 +18,19 @@ namespace {
 
 QString CurrentTimeText() { return TimeOfDayText(QTime::currentTime()); }
 
+// Runs `call`; when it fails, `file` goes: what a failed job left there is of no use,
+// and must not pass for a backup or a database.
+template <typename Call>
+void RemovingOnFailure(const QString& file, Call call)
+{
+    try {
+        call();
+    } catch (const Exception&) {
+        QFile::remove(file);
+        throw;
+    }
+}
+
 } // namespace
 
 void MaintenanceLogic::GerarBackup()
@@ -99,13 +112,7 @@ QString MaintenanceLogic::CalculaTempo(const QString& Inicio, const QString& Fim
 
 void MaintenanceLogic::BackupInto(const QString& file)
 {
-    try {
-        Backup.Backup();
-    } catch (const Exception&) {
-        // What the server wrote of a failed backup is of no use, and must not pass for a backup.
-        QFile::remove(file);
-        throw;
-    }
+    RemovingOnFailure(file, [this] { Backup.Backup(); });
 }
 
 void MaintenanceLogic::RestoreKeeping(const QString& database)
@@ -130,27 +137,17 @@ void MaintenanceLogic::VerifyBackup(const QString& backupFile)
     }
     Configure(restore, scratch, backupFile);
     Configure(statistics, scratch, QString());
-    try {
+    RemovingOnFailure(scratch, [&] {
         restore.Restore();
         statistics.Statistics();
-    } catch (const Exception&) {
-        QFile::remove(scratch);
-        throw;
-    }
+    });
     QFile::remove(scratch);
 }
 
 void MaintenanceLogic::InstallBackup(const QString& temporary, const QString& target)
 {
-    if (backupExtras.verify) {
-        try {
-            VerifyBackup(temporary);
-        } catch (const Exception&) {
-            // A backup that does not restore is no backup: the earlier one stays.
-            QFile::remove(temporary);
-            throw;
-        }
-    }
+    // A backup that does not restore is no backup: the earlier one stays.
+    if (backupExtras.verify) RemovingOnFailure(temporary, [&] { VerifyBackup(temporary); });
     if (backupExtras.keep >= 0) {
         if (const auto failure = KeepAsGeneration(target))
             throw Exception(GenerationNotKeptText(target, *failure, temporary));
