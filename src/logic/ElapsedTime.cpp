@@ -1,40 +1,33 @@
 #include "ElapsedTime.h"
 
-#include "Exception.h"
-#include "LogicTexts.h"
-
 #include <ctime>
 
 namespace {
 
-constexpr int kSecondsPerDay = 24 * 60 * 60;
-constexpr QStringView kTimeFormat = u"hh:mm:ss";
-
-int SecondsOfDay(const QString& text)
-{
-    const QTime time = QTime::fromString(text, kTimeFormat);
-    if (!time.isValid()) throw EConvertError(InvalidTimeText(text));
-    return time.msecsSinceStartOfDay() / 1000;
-}
+constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
 
 } // namespace
 
-QString TimeOfDayText(const QTime& time) { return time.toString(kTimeFormat); }
+QString TimeOfDayText(const QTime& time) { return time.toString(u"hh:mm:ss"); }
 
-int ElapsedSeconds(const QString& inicio, const QString& fim)
+qint64 RunClock::Seconds() const
 {
-    const int start = SecondsOfDay(inicio);
-    const int end = SecondsOfDay(fim);
-    // Both texts have two-digit fields in the same order, so text order is time order.
-    return inicio > fim ? kSecondsPerDay - start + end : end - start;
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
-QString LongTimeText(int seconds)
+QString LongTimeText(qint64 seconds)
 {
+    if (seconds >= kSecondsPerDay) {
+        // No time of day holds it, so no locale's clock format fits either.
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600, 2, 10, QChar(u'0'))
+            .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+            .arg(seconds % 60, 2, 10, QChar(u'0'));
+    }
     std::tm time{};
-    time.tm_hour = seconds / 3600;
-    time.tm_min = seconds / 60 % 60;
-    time.tm_sec = seconds % 60;
+    time.tm_hour = static_cast<int>(seconds / 3600);
+    time.tm_min = static_cast<int>(seconds / 60 % 60);
+    time.tm_sec = static_cast<int>(seconds % 60);
     char text[64];
     const size_t size = std::strftime(text, sizeof text, "%X", &time);
     return QString::fromLocal8Bit(text, static_cast<qsizetype>(size));

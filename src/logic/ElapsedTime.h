@@ -3,14 +3,24 @@
 #include <QString>
 #include <QTime>
 
+#include <chrono>
+
 // A time of day as "hh:mm:ss" on the 24-hour clock.
 QString TimeOfDayText(const QTime& time);
 
-// Whole seconds from `inicio` to `fim`, both "hh:mm:ss" texts; when `inicio` sorts
-// after `fim` the run crossed midnight. Raises EConvertError for a text that is
-// not such a time.
-int ElapsedSeconds(const QString& inicio, const QString& fim);
+// How long a run has taken, on the monotonic clock: neither midnight nor a change of
+// the system's clock moves it.
+class RunClock {
+public:
+    void Start() { start_ = std::chrono::steady_clock::now(); }
+    // Whole seconds since Start.
+    qint64 Seconds() const;
 
-// Seconds below a day written as a time of day in the long time format of the
-// current LC_TIME locale (strftime's %X).
-QString LongTimeText(int seconds);
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// An elapsed time below a day written as a time of day in the long time format of the
+// current LC_TIME locale (strftime's %X); a day or more as its whole hours, minutes and
+// seconds, "25:00:00".
+QString LongTimeText(qint64 seconds);

@@ -116,5 +116,3 @@ inline QString OpenToOthersText(const QString& file, const QString& consequence)
 // The reasons of file work that failed.
 inline QString AlreadyExistsText(const QString& path) { return QStringLiteral("%1 já existe").arg(path); }
 inline const QString kNotARegularFile = QStringLiteral("não é um arquivo comum");
-// A time text that is none (the program never makes one).
-inline QString InvalidTimeText(const QString& text) { return QStringLiteral("'%1' is not a valid time").arg(text); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ElapsedTime.h"
 #include "FbService.h"
 #include "SelectionState.h"
 #include "SystemLabel.h"
@@ -91,7 +92,9 @@ protected:
     void Reindexa();
     // Restores the backup named in the path field into a scratch database and opens it.
     void Verifica();
-    QString CalculaTempo(const QString& Inicio, const QString& Fim) const;
+    // The elapsed-time text of a run that took `Segundos`, as measured on the run's
+    // monotonic clock; hIni and hFim are only the times of day it began and ended.
+    QString CalculaTempo(qint64 Segundos) const;
 
 private:
     // The Start command runs a procedure only for the file that the last
@@ -119,6 +122,8 @@ private:
                       const std::function<void()>& block);
     void RunSingleJob(FbService& service, const QString& database, const QString& backupFile,
                       const std::function<void()>& call, const QString& successText, const QString& errorHeading);
+    // hIni, and the run's clock.
+    void StartClock();
     // hFim, then the information box with the time spent.
     void ReportSuccess(const QString& successText);
     void AppendClosingLines();
@@ -126,4 +131,5 @@ private:
     SelectionState state_;
     PasswordSettings& passwords_;
     QString identifiedPath_; // the dialog's path that the last identification recognised
+    RunClock runClock_;
 };

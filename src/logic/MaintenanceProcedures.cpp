@@ -16,8 +16,6 @@
 
 namespace {
 
-QString CurrentTimeText() { return TimeOfDayText(QTime::currentTime()); }
-
 // Runs `call`; when it fails, `file` goes: what a failed job left there is of no use,
 // and must not pass for a backup or a database.
 template <typename Call>
@@ -60,7 +58,7 @@ void MaintenanceLogic::Reindexa()
 {
     state_.dirbkp = DirectoryPart(DialogPath());
     // Taken before the buttons change, so the time covers the whole reindex.
-    state_.hIni = CurrentTimeText();
+    StartClock();
     // The temporary backup gets a name of its own, so that no backup of the user's is lost.
     const QString temporary = UnusedFileName(OutputName(QStringLiteral(".REINDEX-")), QStringLiteral(".FBK"));
     const auto keptBackupNote = [&temporary] {
@@ -97,7 +95,7 @@ void MaintenanceLogic::Verifica()
     state_.dirbkp = DirectoryPart(DialogPath());
     RunProtected(kVerifyErrorHeading, {}, [&] {
         HabilitaBotoes(false);
-        state_.hIni = CurrentTimeText();
+        StartClock();
         VerifyBackup(DirBancoText());
         ReportSuccess(kVerifySuccess);
         AppendClosingLines();
@@ -105,10 +103,7 @@ void MaintenanceLogic::Verifica()
     });
 }
 
-QString MaintenanceLogic::CalculaTempo(const QString& Inicio, const QString& Fim) const
-{
-    return LongTimeText(ElapsedSeconds(Inicio, Fim));
-}
+QString MaintenanceLogic::CalculaTempo(qint64 Segundos) const { return LongTimeText(Segundos); }
 
 void MaintenanceLogic::BackupInto(const QString& file)
 {
@@ -168,7 +163,7 @@ void MaintenanceLogic::RunSingleJob(FbService& service, const QString& database,
         HabilitaBotoes(false);
         service.BackupFiles.clear();
         Configure(service, database, backupFile);
-        state_.hIni = CurrentTimeText();
+        StartClock();
         call();
         ReportSuccess(successText);
         AppendClosingLines();
@@ -209,10 +204,16 @@ void MaintenanceLogic::Configure(FbService& service, const QString& database, co
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
 }
 
+void MaintenanceLogic::StartClock()
+{
+    state_.hIni = TimeOfDayText(QTime::currentTime());
+    runClock_.Start();
+}
+
 void MaintenanceLogic::ReportSuccess(const QString& successText)
 {
-    state_.hFim = CurrentTimeText();
-    const QString elapsed = CalculaTempo(state_.hIni, state_.hFim);
+    state_.hFim = TimeOfDayText(QTime::currentTime());
+    const QString elapsed = CalculaTempo(runClock_.Seconds());
     const QString text = successText + QStringLiteral("\r\rTempo Gasto: ") + elapsed;
     if (StopRequested())
         EndAfterStop(text, true);

@@ -34,6 +34,7 @@ constexpr unsigned char isc_spb_version = 2;
 constexpr unsigned char isc_spb_current_version = 2;
 constexpr unsigned char isc_spb_user_name = 28;
 constexpr unsigned char isc_spb_password = 29;
+constexpr unsigned char isc_spb_utf8_filename = 118;
 constexpr unsigned char isc_action_svc_backup = 1;
 constexpr unsigned char isc_action_svc_restore = 2;
 constexpr unsigned char isc_action_svc_db_stats = 11;

@@ -4,21 +4,27 @@
 #include "IntegerText.h"
 #include "NarrowText.h"
 
+#include <QFile>
+
 using namespace fbapi;
 
 namespace {
 
+// The attach block carries isc_spb_utf8_filename, so the client library passes every
+// text of our blocks on as UTF-8 instead of converting it from the locale's character
+// set: under the C locale of a cron job that conversion turned "Gestão" into "Gest?o".
 void AppendShortItem(QByteArray& block, unsigned char item, const QString& text)
 {
-    const QByteArray bytes = ToNarrow(text).left(255);
+    const QByteArray bytes = text.toUtf8().left(255);
     block.append(static_cast<char>(item));
     block.append(static_cast<char>(bytes.size()));
     block.append(bytes);
 }
 
-void AppendLongItem(QByteArray& block, unsigned char item, const QString& text)
+// A file name goes as the file system's own bytes, the ones that name the file.
+void AppendPathItem(QByteArray& block, unsigned char item, const QString& path)
 {
-    const QByteArray bytes = ToNarrow(text).left(0xFFFF);
+    const QByteArray bytes = QFile::encodeName(path).left(0xFFFF);
     block.append(static_cast<char>(item));
     block.append(static_cast<char>(bytes.size() & 0xFF));
     block.append(static_cast<char>(bytes.size() >> 8));
@@ -59,22 +65,24 @@ QByteArray AttachBlock(const QString& userName, const QString& password)
     block.append(static_cast<char>(isc_spb_current_version));
     if (!userName.isEmpty()) AppendShortItem(block, isc_spb_user_name, userName);
     if (!password.isEmpty()) AppendShortItem(block, isc_spb_password, password);
+    block.append(static_cast<char>(isc_spb_utf8_filename));
+    block.append('\0');
     return block;
 }
 
 QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose)
 {
     QByteArray block(1, static_cast<char>(isc_action_svc_backup));
-    AppendLongItem(block, isc_spb_dbname, database);
+    AppendPathItem(block, isc_spb_dbname, database);
     if (verbose) block.append(static_cast<char>(isc_spb_verbose));
     for (const QString& entry : backupFiles) {
         if (IsBlank(entry)) continue;
         const qsizetype equals = entry.indexOf(u'=');
         if (equals < 0) {
-            AppendLongItem(block, isc_spb_bkp_file, entry);
+            AppendPathItem(block, isc_spb_bkp_file, entry);
             continue;
         }
-        AppendLongItem(block, isc_spb_bkp_file, entry.left(equals));
+        AppendPathItem(block, isc_spb_bkp_file, entry.left(equals));
         const QString length = entry.mid(equals + 1);
         if (!length.isEmpty()) AppendNumberItem(block, isc_spb_bkp_length, static_cast<uint32_t>(StrToInt(length)));
     }
@@ -85,8 +93,8 @@ QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& data
 {
     QByteArray block(1, static_cast<char>(isc_action_svc_restore));
     for (const QString& entry : backupFiles)
-        if (!IsBlank(entry)) AppendLongItem(block, isc_spb_bkp_file, entry);
-    AppendLongItem(block, isc_spb_dbname, database);
+        if (!IsBlank(entry)) AppendPathItem(block, isc_spb_bkp_file, entry);
+    AppendPathItem(block, isc_spb_dbname, database);
     if (verbose) block.append(static_cast<char>(isc_spb_verbose));
     AppendNumberItem(block, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
     return block;
@@ -95,7 +103,7 @@ QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& data
 QByteArray StatisticsStartBlock(const QString& database)
 {
     QByteArray block(1, static_cast<char>(isc_action_svc_db_stats));
-    AppendLongItem(block, isc_spb_dbname, database);
+    AppendPathItem(block, isc_spb_dbname, database);
     AppendNumberItem(block, isc_spb_options, isc_spb_sts_hdr_pages);
     return block;
 }

@@ -6,15 +6,17 @@
 
 #include <cstdint>
 
-// The byte blocks a service call sends. Texts go in the locale's narrow character set.
+// The byte blocks a service call sends. The service manager's name goes in the locale's
+// narrow character set, file names as the file system's bytes, the login in UTF-8.
 
 enum TIBProtocol { ipLocal, ipTCPIP };
 
 // "localhost/3050:service_mgr"; the port is left out when it is 0.
 QByteArray ServiceManagerName(const QString& host, int32_t port, TIBProtocol protocol);
 
-// Version 2 service parameter block with the login; empty texts are left out,
-// longer ones cut to 255 bytes.
+// Version 2 service parameter block with the login (empty texts are left out, longer
+// ones cut to 255 bytes), then isc_spb_utf8_filename: the client library takes the
+// texts of this call's blocks as they are, whatever the locale.
 QByteArray AttachBlock(const QString& userName, const QString& password);
 
 // Raises EConvertError when an entry's length after "=" is not a whole number.

@@ -3,8 +3,9 @@
 #include "Exception.h"
 #include "FbApi.h"
 #include "FuzzText.h"
-#include "NarrowText.h"
 #include "ServiceBlocks.h"
+
+#include <QFile>
 
 #include <cstdlib>
 
@@ -73,12 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(at <= attach.size());
     }
 
-    const QByteArray narrowDatabase = ToNarrow(database).left(0xFFFF);
+    const QByteArray databaseBytes = QFile::encodeName(database).left(0xFFFF);
     try {
         const QByteArray backup = BackupStartBlock(database, files, verbose);
         Require(static_cast<unsigned char>(backup[0]) == isc_action_svc_backup);
         const auto items = WalkStartBlock(backup);
-        Require(!items.isEmpty() && items[0].first == isc_spb_dbname && items[0].second == narrowDatabase);
+        Require(!items.isEmpty() && items[0].first == isc_spb_dbname && items[0].second == databaseBytes);
     } catch (const EConvertError&) {
         // An entry's length after '=' is no number: refused, as the user is told.
     }
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto items = WalkStartBlock(restore);
     Require(!items.isEmpty() && items.last().first == isc_spb_options);
     int databases = 0;
-    for (const auto& item : items) databases += item.first == isc_spb_dbname && item.second == narrowDatabase;
+    for (const auto& item : items) databases += item.first == isc_spb_dbname && item.second == databaseBytes;
     Require(databases == 1);
     return 0;
 }

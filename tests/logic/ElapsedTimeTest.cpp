@@ -1,5 +1,4 @@
 #include "ElapsedTime.h"
-#include "Exception.h"
 #include "QtPrinting.h"
 #include "ScriptedWindow.h"
 #include "TestPasswords.h"
@@ -53,19 +52,20 @@ private:
 
 struct ElapsedCase {
     const char* what;
-    const char16_t* inicio;
-    const char16_t* fim;
+    qint64 seconds;
     const char16_t* portuguese; // also the C locale's text
     const char16_t* english;
 };
 
 const ElapsedCase kCases[] = {
-    {"same second", u"10:00:00", u"10:00:00", u"00:00:00", u"12:00:00 AM"},
-    {"five minutes two seconds", u"10:00:00", u"10:05:02", u"00:05:02", u"12:05:02 AM"},
-    {"across midnight", u"23:58:00", u"00:01:00", u"00:03:00", u"12:03:00 AM"},
-    {"one second before a day across midnight", u"00:00:01", u"00:00:00", u"23:59:59", u"11:59:59 PM"},
-    {"25 hours, seen as the times of day", u"09:00:00", u"10:00:00", u"01:00:00", u"01:00:00 AM"},
-    {"afternoon", u"00:00:00", u"13:14:15", u"13:14:15", u"01:14:15 PM"},
+    {"nothing", 0, u"00:00:00", u"12:00:00 AM"},
+    {"five minutes two seconds", 302, u"00:05:02", u"12:05:02 AM"},
+    {"one second below a day", 86399, u"23:59:59", u"11:59:59 PM"},
+    {"afternoon", 47655, u"13:14:15", u"01:14:15 PM"},
+    // A day or more fits no time of day: whole hours in every locale.
+    {"exactly a day", 86400, u"24:00:00", u"24:00:00"},
+    {"25 hours", 90000, u"25:00:00", u"25:00:00"},
+    {"four days and a bit", 4 * 86400 + 3661, u"97:01:01", u"97:01:01"},
 };
 
 class CalculaTempoTest : public testing::TestWithParam<ElapsedCase> {
@@ -76,7 +76,7 @@ protected:
     QString Elapsed(const char* locale) const
     {
         const TimeLocale scope(locale);
-        return window_.CalculaTempo(QString::fromUtf16(GetParam().inicio), QString::fromUtf16(GetParam().fim));
+        return window_.CalculaTempo(GetParam().seconds);
     }
 
     static std::unique_ptr<PrivateLocales> locales_;
@@ -94,22 +94,6 @@ TEST_P(CalculaTempoTest, WritesTheElapsedTimeInTheLocalesLongTimeFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CalculaTempoTest, testing::ValuesIn(kCases), NamedByWhat());
-
-class TimeTextTest : public testing::TestWithParam<const char16_t*> {};
-
-TEST_P(TimeTextTest, RefusesATextThatIsNoTimeOfDay)
-{
-    const QString text = QString::fromUtf16(GetParam());
-    try {
-        ElapsedSeconds(QStringLiteral("10:00:00"), text);
-        ADD_FAILURE() << "accepted " << text.toStdString();
-    } catch (const EConvertError& failure) {
-        EXPECT_EQ(failure.Message(), QStringLiteral("'%1' is not a valid time").arg(text));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, TimeTextTest,
-                         testing::Values(u"", u"24:00:00", u"10:60:00", u"10:00", u"10-00-00", u"ab:cd:ef"));
 
 TEST(TimeOfDayText, HasTwoDigitFieldsOfThe24HourClock)
 {

@@ -4,10 +4,33 @@
 #include "ServerFixture.h"
 
 #include <QRegularExpression>
+#include <QTime>
+
+#include <cstdlib>
 
 namespace {
 
 using namespace expected;
+
+// The time spent that the success box shows, checked against the run's times of day
+// (the clock that measures it is another, so a second may part them).
+QString SpentText(const QString& hIni, const QString& hFim, const QStringList& events)
+{
+    const QRegularExpression spent(QStringLiteral("Tempo Gasto: (\\d\\d):(\\d\\d):(\\d\\d)$"));
+    for (const QString& event : events) {
+        const QRegularExpressionMatch match = spent.match(event);
+        if (!event.startsWith(QStringLiteral("info: ")) || !match.hasMatch()) continue;
+        const int seconds =
+            match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60 + match.captured(3).toInt();
+        int byTimesOfDay = QTime::fromString(hIni, u"hh:mm:ss").secsTo(QTime::fromString(hFim, u"hh:mm:ss"));
+        if (byTimesOfDay < 0) byTimesOfDay += 24 * 3600; // across midnight
+        EXPECT_LE(std::abs(seconds - byTimesOfDay), 1)
+            << event.toStdString() << " from " << hIni.toStdString() << " to " << hFim.toStdString();
+        return QStringLiteral("%1:%2:%3").arg(match.captured(1), match.captured(2), match.captured(3));
+    }
+    ADD_FAILURE() << "no success box with the time spent";
+    return {};
+}
 
 class ProceduresTest : public ServerFixture {
 protected:
@@ -19,7 +42,7 @@ protected:
         for (const QString& event : window_.events)
             if (!event.startsWith(QStringLiteral("log: "))) boxesAndButtons << event;
         const QString info = QStringLiteral("info: ") + successText + QStringLiteral("\r\rTempo Gasto: ") +
-                             window_.CalculaTempo(window_.State().hIni, window_.State().hFim);
+                             SpentText(window_.State().hIni, window_.State().hFim, window_.events);
         QStringList expected{QStringLiteral("clear log"), QStringLiteral("start off")};
         if (banner == kReindexBanner) expected << QStringLiteral("confirm: ") + kCopyQuestion;
         expected << QStringLiteral("buttons off") << info << QStringLiteral("buttons on") << QStringLiteral("start on");

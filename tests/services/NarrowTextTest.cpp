@@ -1,23 +1,9 @@
+#include "LocaleScope.h"
 #include "NarrowText.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 namespace {
-
-// Sets the character-type locale for one test and puts the old one back.
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* name) : old_(setlocale(LC_CTYPE, nullptr))
-    {
-        if (!setlocale(LC_CTYPE, name)) throw std::runtime_error(std::string("no locale ") + name);
-    }
-    ~LocaleScope() { setlocale(LC_CTYPE, old_.c_str()); }
-
-private:
-    std::string old_;
-};
 
 TEST(NarrowText, Utf8LocaleCarriesAccentedLettersBothWays)
 {

@@ -1,5 +1,8 @@
 #include "ServiceBlocks.h"
 #include "Exception.h"
+#include "LocaleScope.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -15,25 +18,58 @@ QByteArray Bytes(std::initializer_list<int> values)
 const QByteArray kDatabase("C:\\B\\X.FDB");
 const QByteArray kBackup("C:\\B\\X.FBK");
 
+// isc_spb_utf8_filename, which closes every attach block.
+const QByteArray kUtf8Names = Bytes({0x76, 0x00});
+
 TEST(AttachBlock, SysdbaWithPassword)
 {
-    const QByteArray expected = Bytes({0x02, 0x02, 0x1C, 0x06}) + "SYSDBA" + Bytes({0x1D, 0x09}) + "masterkey";
+    const QByteArray expected =
+        Bytes({0x02, 0x02, 0x1C, 0x06}) + "SYSDBA" + Bytes({0x1D, 0x09}) + "masterkey" + kUtf8Names;
     EXPECT_EQ(AttachBlock(QStringLiteral("SYSDBA"), QStringLiteral("masterkey")), expected);
 }
 
-TEST(AttachBlock, EmptyLoginSendsOnlyTheVersion)
+TEST(AttachBlock, EmptyLoginSendsOnlyTheVersionAndTheNameTag)
 {
-    EXPECT_EQ(AttachBlock({}, {}), Bytes({0x02, 0x02}));
-    EXPECT_EQ(AttachBlock(QStringLiteral("DUV"), {}), Bytes({0x02, 0x02, 0x1C, 0x03}) + "DUV");
-    EXPECT_EQ(AttachBlock({}, QStringLiteral("pw")), Bytes({0x02, 0x02, 0x1D, 0x02}) + "pw");
+    EXPECT_EQ(AttachBlock({}, {}), Bytes({0x02, 0x02}) + kUtf8Names);
+    EXPECT_EQ(AttachBlock(QStringLiteral("DUV"), {}), Bytes({0x02, 0x02, 0x1C, 0x03}) + "DUV" + kUtf8Names);
+    EXPECT_EQ(AttachBlock({}, QStringLiteral("pw")), Bytes({0x02, 0x02, 0x1D, 0x02}) + "pw" + kUtf8Names);
+}
+
+// The tag tells the client library that the login is UTF-8 already, whatever the locale.
+TEST(AttachBlock, LoginGoesInUtf8UnderAnyLocale)
+{
+    const QString password = QStringLiteral("senhaç");
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        LocaleScope scope(locale);
+        EXPECT_EQ(AttachBlock({}, password), Bytes({0x02, 0x02, 0x1D, 0x07}) + password.toUtf8() + kUtf8Names)
+            << locale;
+    }
+}
+
+// A file name is the file system's bytes: "ç" may not become "?" under the C locale.
+TEST(StartBlocks, FileNamesGoAsTheFileSystemsBytesUnderAnyLocale)
+{
+    const QString database = QStringLiteral("/dados/Gestão Clínica/DBZOR.FDB");
+    const QString backup = QStringLiteral("/dados/Gestão Clínica/DBZOR.FBK");
+    const QByteArray databaseBytes = QFile::encodeName(database);
+    const QByteArray backupBytes = QFile::encodeName(backup);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        LocaleScope scope(locale);
+        EXPECT_EQ(BackupStartBlock(database, {backup}, false),
+                  Bytes({0x01, 0x6A, int(databaseBytes.size()), 0x00}) + databaseBytes +
+                      Bytes({0x05, int(backupBytes.size()), 0x00}) + backupBytes)
+            << locale;
+        EXPECT_TRUE(RestoreStartBlock({backup}, database, false, true).contains(databaseBytes)) << locale;
+        EXPECT_TRUE(StatisticsStartBlock(database).contains(databaseBytes)) << locale;
+    }
 }
 
 TEST(AttachBlock, LongAccountAndPasswordAreCutTo255Bytes)
 {
     const QString account(300, u'A');
     const QString password(256, u'p');
-    const QByteArray expected =
-        Bytes({0x02, 0x02, 0x1C, 0xFF}) + QByteArray(255, 'A') + Bytes({0x1D, 0xFF}) + QByteArray(255, 'p');
+    const QByteArray expected = Bytes({0x02, 0x02, 0x1C, 0xFF}) + QByteArray(255, 'A') + Bytes({0x1D, 0xFF}) +
+                                QByteArray(255, 'p') + kUtf8Names;
     EXPECT_EQ(AttachBlock(account, password), expected);
 }
 
