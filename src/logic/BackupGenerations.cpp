@@ -1,39 +1,67 @@
 #include "BackupGenerations.h"
 
 #include "FileOperations.h"
+#include "FolderNames.h"
 #include "LogicTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSuffix = QStringLiteral(".FBK");
+// What a dated name adds to its backup's base name: the date, then the seconds and the
+// milliseconds when an earlier generation had the minute already.
+const QString kDatePattern = QStringLiteral("\\.\\d{4}-\\d{2}-\\d{2}T\\d{4}(?:\\d{2}(?:\\d{3})?)?");
 
-// "KORV2021" of ".../KORV2021.FBK".
+// "KORV2021" of ".../KORV2021.FBK" (or of ".../korv2021.fbk", as the folder spells it).
 QString BaseName(const QString& backup)
 {
     const QString name = QFileInfo(backup).fileName();
-    return name.endsWith(kSuffix) ? name.left(name.size() - kSuffix.size()) : name;
+    return name.endsWith(kSuffix, Qt::CaseInsensitive) ? name.left(name.size() - kSuffix.size()) : name;
+}
+
+// The backup's own spelling of ".FBK".
+QString Suffix(const QString& backup)
+{
+    const QString name = QFileInfo(backup).fileName();
+    return name.endsWith(kSuffix, Qt::CaseInsensitive) ? name.right(kSuffix.size()) : kSuffix;
 }
 
 QString DatedName(const QString& backup, const QDateTime& when, const QString& format)
 {
-    return QFileInfo(backup).dir().filePath(BaseName(backup) + u'.' + when.toString(format) + kSuffix);
+    return QFileInfo(backup).dir().filePath(BaseName(backup) + u'.' + when.toString(format) + Suffix(backup));
 }
 
 } // namespace
 
+std::optional<QString> GenerationOf(const QString& path)
+{
+    static const QRegularExpression dated(QStringLiteral("^(.+)%1(\\.[Ff][Bb][Kk])$").arg(kDatePattern));
+    const QString name = QFileInfo(path).fileName();
+    const QRegularExpressionMatch match = dated.match(name);
+    if (!match.hasMatch()) return std::nullopt;
+    return path.left(path.size() - name.size()) + match.captured(1) + match.captured(2);
+}
+
 QStringList Generations(const QString& backup)
 {
-    const QRegularExpression dated(QStringLiteral("^%1\\.\\d{4}-\\d{2}-\\d{2}T\\d{4}(\\d{2}(\\d{3})?)?\\.FBK$")
-                                       .arg(QRegularExpression::escape(BaseName(backup))));
+    const QString base = BaseName(backup);
+    const QRegularExpression dated(
+        QStringLiteral("^%1%2%3$")
+            .arg(QRegularExpression::escape(base), kDatePattern, QRegularExpression::escape(kSuffix)),
+        QRegularExpression::CaseInsensitiveOption);
     const QDir folder = QFileInfo(backup).dir();
     QStringList found;
-    // Fixed-width dates: the order of the names is the order of the backups.
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-        if (dated.match(name).hasMatch()) found << folder.filePath(name);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (dated.match(name).hasMatch()) found << name;
+    // Fixed-width dates: the order of what follows the base name is the order of the backups.
+    std::sort(found.begin(), found.end(),
+              [&base](const QString& a, const QString& b) { return a.mid(base.size()) < b.mid(base.size()); });
+    for (QString& name : found) name = folder.filePath(name);
     return found;
 }
 
@@ -47,7 +75,7 @@ std::optional<QString> KeepAsGeneration(const QString& backup)
     for (const QString& format : {QStringLiteral("yyyy-MM-ddTHHmm"), QStringLiteral("yyyy-MM-ddTHHmmss"),
                                   QStringLiteral("yyyy-MM-ddTHHmmsszzz")}) {
         dated = DatedName(backup, written, format);
-        if (!QFileInfo::exists(dated)) return MoveReplacing(backup, dated);
+        if (!ExistsIgnoringCase(dated)) return MoveReplacing(backup, dated);
     }
     return AlreadyExistsText(dated);
 }

@@ -2,6 +2,7 @@
 // file: members of MaintenanceLogic, declared in MaintenanceLogic.h.
 #include "MaintenanceLogic.h"
 
+#include "BackupGenerations.h"
 #include "FileTypeRule.h"
 #include "LogicTexts.h"
 #include "PasswordSettings.h"
@@ -24,7 +25,8 @@ bool MaintenanceLogic::ValidaSistema()
     for (int label = 0; label < kSystemLabelCount; ++label) SetSystemLabelBold(static_cast<SystemLabel>(label), false);
 
     const QString path = DialogPath();
-    const QString name = IdentifiedName(path);
+    // A generation kept by the nightly run stands for the backup whose name it dates.
+    const QString name = IdentifiedName(GenerationOf(path).value_or(path));
     const RecognisedDatabase* row = FindRecognisedDatabase(name);
     if (!row) {
         ShowNotice(kInvalidNotice);

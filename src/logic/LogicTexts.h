@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every text that the logic shows the user, in one place.
 
@@ -34,6 +35,13 @@ inline const QString kRestoreErrorHeading = QStringLiteral("Erro ao Restaurar Ba
 inline const QString kReindexErrorHeading = QStringLiteral("Erro ao Reindexar");
 inline const QString kVerifySuccess = QStringLiteral("Backup verificado com sucesso!");
 inline const QString kVerifyErrorHeading = QStringLiteral("Erro ao Verificar Backup");
+// The error heading of each item of rdgProc (FileTypeRule.h).
+inline const QString& ErrorHeading(int procIndex)
+{
+    static const QString* const kHeadings[] = {&kBackupErrorHeading, &kRestoreErrorHeading, &kReindexErrorHeading,
+                                               &kVerifyErrorHeading};
+    return *kHeadings[procIndex];
+}
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
 
 // What the procedures add when a file of the user's is at stake.
@@ -111,6 +119,36 @@ inline QString OpenToOthersText(const QString& file, const QString& consequence)
     return QStringLiteral("O arquivo de senhas %1 pode ser acessado por outros usuários; %2.\nRestrinja o acesso ao "
                           "dono com: chmod 600 %1")
         .arg(file, consequence);
+}
+
+// Why no procedure runs on a name its folder cannot settle.
+inline QString NamesDifferOnlyByCaseText(const QString& folder, const QStringList& names)
+{
+    return QStringLiteral("A pasta %1 tem arquivos cujos nomes diferem só por maiúsculas e minúsculas: %2. Não é "
+                          "possível saber qual deles usar; renomeie ou mova os que não forem deste sistema. Nada foi "
+                          "alterado.")
+        .arg(folder, names.join(QStringLiteral(", ")));
+}
+inline QString FolderUnreadableText(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Não foi possível ler a pasta %1: %2. Sem ler a pasta não é possível saber qual arquivo "
+                          "usar; nada foi alterado.")
+        .arg(folder, reason);
+}
+
+// Why a run could not have its database to itself.
+inline QString LockNotOpenedText(const QString& lockFile, const QString& reason)
+{
+    return QStringLiteral("Não foi possível abrir o arquivo de trava %1: %2").arg(lockFile, reason);
+}
+inline QString LockFailedText(const QString& lockFile, const QString& reason)
+{
+    return QStringLiteral("Não foi possível travar %1: %2").arg(lockFile, reason);
+}
+inline QString LockHeldText(const QString& database, const QString& lockFile)
+{
+    return QStringLiteral("Outra execução está trabalhando com o banco de dados %1 (trava %2); tente mais tarde.")
+        .arg(database, lockFile);
 }
 
 // The reasons of file work that failed.

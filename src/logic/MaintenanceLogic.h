@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class DatabaseLock;
 class PasswordSettings;
 
 // The operations of the main window that do the maintenance work: the Start command,
@@ -44,6 +45,9 @@ public:
         int keep = -1;       // earlier backups kept under dated names; below 0, none are kept
     };
     BackupExtras backupExtras;
+    // How long a run waits for another run on its database to end: the window does not
+    // wait, the unattended command a little.
+    int lockWaitSeconds = 0;
 
     FbBackup Backup;
     FbRestore Restore;
@@ -103,7 +107,18 @@ private:
     // The copy of the database offered before a reindex; false after its error box.
     bool CopyOriginal();
 
+    // dirbkp + nomeBanco + exer + `suffix`: a name beside the chosen file.
+    QString BuiltName(const QString& suffix) const;
+    // The built name as the folder spells it (FolderNames.h): the file a procedure
+    // writes or replaces. Raises Exception when the folder cannot settle it.
     QString OutputName(const QString& suffix) const;
+    // The database the chosen procedure works on, which its lock guards.
+    QString RunDatabase() const;
+    // Takes the lock of the run's database for `lock`; false after the procedure's
+    // error box when another run holds it or it cannot be had.
+    bool LockDatabase(DatabaseLock& lock);
+    // The error box, or the report of a run a stop signal ends.
+    void ShowFailure(const QString& text);
     // A backup by `Backup` into `file`; a failed one leaves no file behind.
     void BackupInto(const QString& file);
     // A restore by `Restore` over `database` that, if it fails, leaves the database as it was.
@@ -120,8 +135,8 @@ private:
     // given, adds to the error box.
     void RunProtected(const QString& errorHeading, const std::function<QString()>& failureNote,
                       const std::function<void()>& block);
-    void RunSingleJob(FbService& service, const QString& database, const QString& backupFile,
-                      const std::function<void()>& call, const QString& successText, const QString& errorHeading);
+    // A procedure of one service job: `job` configures it, starts the clock and runs it.
+    void RunSingleJob(const QString& successText, const QString& errorHeading, const std::function<void()>& job);
     // hIni, and the run's clock.
     void StartClock();
     // hFim, then the information box with the time spent.

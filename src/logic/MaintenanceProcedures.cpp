@@ -34,24 +34,26 @@ void RemovingOnFailure(const QString& file, Call call)
 void MaintenanceLogic::GerarBackup()
 {
     state_.dirbkp = DirectoryPart(DialogPath());
-    const QString target = OutputName(QStringLiteral(".FBK"));
-    // The server writes beside the earlier backup, which is replaced only by a complete one.
-    const QString temporary = UnusedFileName(OutputName(QStringLiteral(".BACKUP-")), QStringLiteral(".FBK"));
-    RunSingleJob(
-        Backup, DirBancoText(), temporary,
-        [&] {
-            BackupInto(temporary);
-            InstallBackup(temporary, target);
-        },
-        kBackupSuccess, kBackupErrorHeading);
+    RunSingleJob(kBackupSuccess, kBackupErrorHeading, [&] {
+        const QString target = OutputName(QStringLiteral(".FBK"));
+        // The server writes beside the earlier backup, which is replaced only by a complete one.
+        const QString temporary = UnusedFileName(BuiltName(QStringLiteral(".BACKUP-")), QStringLiteral(".FBK"));
+        Configure(Backup, DirBancoText(), temporary);
+        StartClock();
+        BackupInto(temporary);
+        InstallBackup(temporary, target);
+    });
 }
 
 void MaintenanceLogic::GerearRestore()
 {
     state_.dirbkp = DirectoryPart(DialogPath());
-    const QString target = OutputName(QStringLiteral(".FDB"));
-    RunSingleJob(
-        Restore, target, DirBancoText(), [&] { RestoreKeeping(target); }, kRestoreSuccess, kRestoreErrorHeading);
+    RunSingleJob(kRestoreSuccess, kRestoreErrorHeading, [&] {
+        const QString target = OutputName(QStringLiteral(".FDB"));
+        Configure(Restore, target, DirBancoText());
+        StartClock();
+        RestoreKeeping(target);
+    });
 }
 
 void MaintenanceLogic::Reindexa()
@@ -60,14 +62,13 @@ void MaintenanceLogic::Reindexa()
     // Taken before the buttons change, so the time covers the whole reindex.
     StartClock();
     // The temporary backup gets a name of its own, so that no backup of the user's is lost.
-    const QString temporary = UnusedFileName(OutputName(QStringLiteral(".REINDEX-")), QStringLiteral(".FBK"));
+    const QString temporary = UnusedFileName(BuiltName(QStringLiteral(".REINDEX-")), QStringLiteral(".FBK"));
     const auto keptBackupNote = [&temporary] {
         // After a failed restore it may be the only copy of the data, under a name nobody knows.
         return QFileInfo::exists(temporary) ? KeptReindexBackupText(temporary) : QString();
     };
     RunProtected(kReindexErrorHeading, keptBackupNote, [&] {
         HabilitaBotoes(false);
-        Backup.BackupFiles.clear();
         Restore.BackupFiles.clear();
         // The rebuilt database goes back over the one backed up.
         const QString database = DirBancoText();
@@ -123,7 +124,7 @@ void MaintenanceLogic::RestoreKeeping(const QString& database)
 
 void MaintenanceLogic::VerifyBackup(const QString& backupFile)
 {
-    const QString scratch = UnusedFileName(OutputName(QStringLiteral(".VERIFICA-")), QStringLiteral(".FDB"));
+    const QString scratch = UnusedFileName(BuiltName(QStringLiteral(".VERIFICA-")), QStringLiteral(".FDB"));
     FbRestore restore; // creates, never replaces
     FbStatistics statistics;
     for (FbService* service : {static_cast<FbService*>(&restore), static_cast<FbService*>(&statistics)}) {
@@ -155,16 +156,12 @@ void MaintenanceLogic::InstallBackup(const QString& temporary, const QString& ta
     }
 }
 
-void MaintenanceLogic::RunSingleJob(FbService& service, const QString& database, const QString& backupFile,
-                                    const std::function<void()>& call, const QString& successText,
-                                    const QString& errorHeading)
+void MaintenanceLogic::RunSingleJob(const QString& successText, const QString& errorHeading,
+                                    const std::function<void()>& job)
 {
     RunProtected(errorHeading, {}, [&] {
         HabilitaBotoes(false);
-        service.BackupFiles.clear();
-        Configure(service, database, backupFile);
-        StartClock();
-        call();
+        job();
         ReportSuccess(successText);
         AppendClosingLines();
         HabilitaBotoes(true);
@@ -179,12 +176,8 @@ void MaintenanceLogic::RunProtected(const QString& errorHeading, const std::func
         if (!StopRequested()) block();
     } catch (const Exception& failure) {
         HabilitaBotoes(true);
-        const QString text =
-            errorHeading + QStringLiteral("\r\n") + failure.Message() + (failureNote ? failureNote() : QString());
-        if (StopRequested())
-            EndAfterStop(text, false);
-        else
-            ShowError(text);
+        ShowFailure(errorHeading + QStringLiteral("\r\n") + failure.Message() +
+                    (failureNote ? failureNote() : QString()));
     }
     state_.nomeBanco.clear();
     state_.exer.clear();
@@ -192,8 +185,17 @@ void MaintenanceLogic::RunProtected(const QString& errorHeading, const std::func
     identifiedPath_.clear();
 }
 
+void MaintenanceLogic::ShowFailure(const QString& text)
+{
+    if (StopRequested())
+        EndAfterStop(text, false);
+    else
+        ShowError(text);
+}
+
 void MaintenanceLogic::Configure(FbService& service, const QString& database, const QString& backupFile)
 {
+    service.BackupFiles.clear();
     service.UserName = state_.usuario;
     service.Password = state_.senha;
     service.SetHost(QStringLiteral("localhost"));

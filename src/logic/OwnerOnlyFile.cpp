@@ -1,5 +1,6 @@
 #include "OwnerOnlyFile.h"
 
+#include "ErrnoText.h"
 #include "LogicTexts.h"
 
 #include <QDir>
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr mode_t kGroupAndOthers = S_IRWXG | S_IRWXO;
-
-QString ErrnoText() { return qt_error_string(errno); }
 
 // Closes a descriptor however the function that owns it ends.
 class Descriptor {

@@ -2,10 +2,15 @@
 // MaintenanceLogic, declared in MaintenanceLogic.h.
 #include "MaintenanceLogic.h"
 
+#include "DatabaseLock.h"
+#include "Exception.h"
 #include "FileOperations.h"
 #include "FileTypeRule.h"
+#include "FolderNames.h"
 #include "LogicTexts.h"
 #include "PathTexts.h"
+
+#include <optional>
 
 MaintenanceLogic::MaintenanceLogic(PasswordSettings& passwords) : passwords_(passwords) { Restore.Options = roReplace; }
 
@@ -15,7 +20,8 @@ void MaintenanceLogic::btnProcedimentoClick(void* /*Sender*/)
 {
     if (ValidaCampos()) {
         ClearLog();
-        if (ValidaArqProc() && SelectionIsIdentified()) {
+        DatabaseLock lock;
+        if (ValidaArqProc() && SelectionIsIdentified() && LockDatabase(lock)) {
             SetStartEnabled(false);
             switch (ProcIndex()) {
             case procBackup:
@@ -77,14 +83,41 @@ bool MaintenanceLogic::CopyOriginal()
 {
     state_.dirbkp = DirectoryPart(DialogPath());
     const QString source = DirBancoText();
-    const QString copy = OutputName(QStringLiteral("ORIGINAL.FDB"));
-    const auto failure = CopyFileReplacing(source, copy);
-    if (!failure) return true;
-    ShowError(kReindexErrorHeading + CopyFailedText(source, copy, *failure));
+    try {
+        const QString copy = OutputName(QStringLiteral("ORIGINAL.FDB"));
+        const auto failure = CopyFileReplacing(source, copy);
+        if (!failure) return true;
+        ShowFailure(kReindexErrorHeading + CopyFailedText(source, copy, *failure));
+    } catch (const Exception& failure) {
+        ShowFailure(kReindexErrorHeading + QStringLiteral("\r\n") + failure.Message());
+    }
     return false;
 }
 
-QString MaintenanceLogic::OutputName(const QString& suffix) const
+bool MaintenanceLogic::LockDatabase(DatabaseLock& lock)
+{
+    state_.dirbkp = DirectoryPart(DialogPath());
+    std::optional<QString> problem;
+    try {
+        problem = lock.Acquire(RunDatabase(), lockWaitSeconds, [this] { return StopRequested(); });
+    } catch (const Exception& failure) {
+        problem = failure.Message();
+    }
+    if (!problem) return true;
+    ShowFailure(ErrorHeading(ProcIndex()) + QStringLiteral("\r\n") + *problem);
+    return false;
+}
+
+QString MaintenanceLogic::RunDatabase() const
+{
+    // A restore (and a verification) works for the database that the backup's name stands for.
+    if (ProcIndex() == procRestaurar || ProcIndex() == procVerificar) return OutputName(QStringLiteral(".FDB"));
+    return DirBancoText();
+}
+
+QString MaintenanceLogic::BuiltName(const QString& suffix) const
 {
     return state_.dirbkp + state_.nomeBanco + state_.exer + suffix;
 }
+
+QString MaintenanceLogic::OutputName(const QString& suffix) const { return SpelledInFolder(BuiltName(suffix)); }

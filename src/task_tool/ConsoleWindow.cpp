@@ -28,6 +28,8 @@ ConsoleWindow::ConsoleWindow(PasswordSettings& passwords, const TaskArguments& t
     Restore.OnProgress = [this](FbService*, const QString& line) { Progress(QStringLiteral("restauração"), line); };
     backupExtras.verify = task.verify;
     backupExtras.keep = task.keep;
+    // A run started by a timer waits a little for a technician's run on the same database.
+    lockWaitSeconds = 5;
 }
 
 bool ConsoleWindow::Choose()
@@ -41,13 +43,6 @@ void ConsoleWindow::Start()
     procIndex_ = task_.procedure;
     btnProcedimentoClick();
     status_.Clear();
-}
-
-QString ConsoleWindow::Database() const
-{
-    if (task_.procedure == procBackup || task_.procedure == procReindexar) return task_.path;
-    // A restore (and a verification) works for the database the backup's name stands for.
-    return DirectoryPart(task_.path) + State().nomeBanco + State().exer + QStringLiteral(".FDB");
 }
 
 void ConsoleWindow::AppendLog(const QString& line)

@@ -17,8 +17,6 @@ public:
     bool Choose();
     // Runs the procedure asked for, as the Start command does.
     void Start();
-    // The database the run works on: what a lock must guard.
-    QString Database() const;
 
     enum Outcome { Succeeded = 0, Failed = 1, NotRun = 2 };
     Outcome outcome() const { return outcome_; }

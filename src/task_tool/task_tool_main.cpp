@@ -13,15 +13,12 @@
 #include "PasswordSettings.h"
 #include "StopSignals.h"
 #include "TaskArguments.h"
-#include "TaskLock.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 
 namespace {
-
-constexpr int kLockWaitSeconds = 5;
 
 int Report(ConsoleWindow::Outcome outcome, const QString& text)
 {
@@ -47,10 +44,6 @@ int main(int argc, char* argv[])
     PasswordSettings passwords;
     ConsoleWindow window(passwords, task);
     if (!window.Choose()) return ConsoleWindow::NotRun; // the notice says why
-
-    TaskLock lock;
-    if (const auto problem = lock.Acquire(window.Database(), kLockWaitSeconds, StopSignals::Requested))
-        return Report(ConsoleWindow::Failed, *problem);
 
     window.Start();
     if (window.outcome() == ConsoleWindow::Succeeded && !window.successText().isEmpty())

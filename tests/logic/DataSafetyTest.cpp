@@ -4,6 +4,7 @@
 
 #include "ExpectedTexts.h"
 #include "FileTypeRule.h"
+#include "FolderEntries.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
 #include "TestFiles.h"
@@ -302,8 +303,7 @@ TEST_F(DataSafetyTest, ABackupOntoAFullDiskKeepsTheEarlierBackup)
     const QString error = ExpectOneError(kBackupHeading);
     EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();
     EXPECT_EQ(FileContent(disk + QStringLiteral("/DUV.FBK")), earlier);
-    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
+    EXPECT_EQ(FolderEntries(disk), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
 }
 
 // ---- The password file ----

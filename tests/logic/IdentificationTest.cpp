@@ -50,6 +50,10 @@ const ChoiceCase kChoices[] = {
     {u"/dados/DUV.fbk", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, procBackup},
     {u"/dados/FILESERVER.FDB", u"FILESERVER", u"", u"QMTANEXOS", SystemLabel::lblFileServer, procBackup},
     {u"/dados/MEKARQUIVOS.FDB", u"MEKARQUIVOS", u"", u"QMTMEK", SystemLabel::lblMekArq, procBackup},
+    // The dated generations that the nightly run keeps stand for their backup.
+    {u"/dados/KORV2021.2026-12-15T0300.FBK", u"KORV", u"2021", u"MKLHEUR2", SystemLabel::lblKORV, procRestaurar},
+    {u"/dados/DUV.2026-12-15T030012.FBK", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, procRestaurar},
+    {u"/dados/walp.2026-12-15T030012345.fbk", u"WALP", u"", u"SYSDBA", SystemLabel::lblWALP, procBackup},
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << testing::PrintToString(c.path); }
@@ -94,7 +98,10 @@ TEST_P(UnrecognisedChoiceTest, ShowsTheNoticeAndKeepsTheEarlierIdentification)
 
 INSTANTIATE_TEST_SUITE_P(Files, UnrecognisedChoiceTest,
                          testing::Values(u"/dados/KORV.FDB", u"/dados/DUV2.FDB", u"/dados/BAV-FOTOS.FDB",
-                                         u"/dados/backup.fbk", u"/dados/.FDB"));
+                                         u"/dados/backup.fbk", u"/dados/.FDB",
+                                         // Dates of no form the nightly run makes.
+                                         u"/dados/DUV.2026-12-15T03.FBK", u"/dados/DUV.2026-12-15T0300.FDB",
+                                         u"/dados/DUV.2026-12-15.FBK"));
 
 TEST_F(SelectionTest, BackupInLowerCaseLeavesTheProcedureAlone)
 {

@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include "FolderEntries.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -54,10 +56,7 @@ QString ServerFixture::CreationDate(const QString& account, const QString& name)
     return Server().Query(account, Path(name), QStringLiteral("select mon$creation_date from mon$database;")).trimmed();
 }
 
-QStringList ServerFixture::Files() const
-{
-    return QDir(folder_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
+QStringList ServerFixture::Files() const { return FolderEntries(folder_.path()); }
 
 QStringList ServerFixture::TemporaryBackups() const { return Files().filter(QStringLiteral(".REINDEX-")); }
 

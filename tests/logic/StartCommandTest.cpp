@@ -1,5 +1,6 @@
 #include "ExpectedTexts.h"
 #include "FileTypeRule.h"
+#include "FolderEntries.h"
 #include "QtPrinting.h"
 #include "ScriptedWindow.h"
 #include "TestFiles.h"
@@ -49,7 +50,7 @@ protected:
         window_.port = QStringLiteral("abc");
         window_.events.clear();
     }
-    QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList Files() const { return FolderEntries(dir_.path()); }
 
     QTemporaryDir dir_;
     TestPasswords passwords_;

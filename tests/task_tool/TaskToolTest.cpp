@@ -1,5 +1,6 @@
 // The unattended command, run as a script or a timer runs it, against the private
 // server: exit statuses, its output and the files it leaves.
+#include "FolderEntries.h"
 #include "OwnerOnlyFile.h"
 #include "PrivateFirebird.h"
 #include "QtPrinting.h"
@@ -65,16 +66,19 @@ public:
     {
         Server().Query(kQmtduv, Path(name), QStringLiteral("update T set V = '%1';\ncommit;").arg(marker));
     }
-    QStringList Files() const
-    {
-        return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
+    QStringList Files() const { return FolderEntries(folder_.path()); }
 
-    QProcess* Launch(const QStringList& arguments)
+    // `locale`, when given, is the whole of the run's locale, as a cron job's would be.
+    QProcess* Launch(const QStringList& arguments, const QString& locale = {})
     {
         auto* process = new QProcess;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+        if (!locale.isEmpty()) {
+            for (const QString& name : environment.keys())
+                if (name == u"LANG" || name == u"LANGUAGE" || name.startsWith(u"LC_")) environment.remove(name);
+            environment.insert(QStringLiteral("LC_ALL"), locale);
+        }
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(TASK_TOOL), arguments);
         process->waitForStarted();
@@ -89,7 +93,7 @@ public:
         delete process;
         return run;
     }
-    TaskRun Task(const QStringList& arguments) { return Finish(Launch(arguments)); }
+    TaskRun Task(const QStringList& arguments, const QString& locale = {}) { return Finish(Launch(arguments, locale)); }
 
     QTemporaryDir config_;
     QTemporaryDir folder_;
@@ -124,8 +128,8 @@ TEST_F(TaskToolTest, EachProcedureEndToEnd)
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Base de dados reindexada com sucesso! Tempo Gasto: ")));
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
     EXPECT_EQ(Marker(QStringLiteral("DUVORIGINAL.FDB")), QStringLiteral("backed up"));
-    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB"),
-                                    QStringLiteral("DUV.FDB.lock"), QStringLiteral("DUVORIGINAL.FDB")}));
+    EXPECT_EQ(Files(),
+              (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
 }
 
 struct FailureCase {
@@ -145,8 +149,7 @@ TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
     const TaskRun run = Task(GetParam().arguments(*this, Port()));
     EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().stderrText))) << run.err.toStdString();
-    // Nothing but the lock file of a run that got as far as its lock.
-    EXPECT_EQ(Files().filter(QRegularExpression(QStringLiteral("^(?!.*\\.lock$)"))), before);
+    EXPECT_EQ(Files(), before);
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
 }
 
@@ -270,7 +273,7 @@ TEST_F(TaskToolTest, RetentionKeepsTheNewestGoodBackupsAndNoForeignFileIsTouched
     }
     QStringList expected =
         foreign + QStringList{QStringLiteral("DUV.2026-12-12T0300.FBK"), QStringLiteral("DUV.2026-12-13T0300.FBK"),
-                              QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB"), QStringLiteral("DUV.FDB.lock")};
+                              QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")};
     expected.sort();
     EXPECT_EQ(Files(), expected);
 
@@ -280,6 +283,88 @@ TEST_F(TaskToolTest, RetentionKeepsTheNewestGoodBackupsAndNoForeignFileIsTouched
                               QStringLiteral("--manter"), QStringLiteral("2")};
     EXPECT_EQ(Task(failing).status, 1);
     EXPECT_EQ(Files(), expected);
+}
+
+// A cron job's locale is often C: the names still reach the server as the file system
+// has them, and the names built beside a lower-case database are its own.
+class LocaleTaskTest : public TaskToolTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LocaleTaskTest, AccentsAndASpaceInTheFolderAndALowerCaseDatabase)
+{
+    const QString locale = QString::fromLatin1(GetParam());
+    const QString folder = QStringLiteral("Gestão Clínica");
+    ASSERT_TRUE(QDir(Path({})).mkpath(folder));
+    const QString database = folder + QStringLiteral("/duv.fdb");
+    CreateDatabase(database, QStringLiteral("backed up"));
+
+    TaskRun run = Task({QStringLiteral("backup"), Path(database), QStringLiteral("--porta"), Port()}, locale);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(Path(folder + QStringLiteral("/DUV.FBK"))));
+
+    SetMarker(database, QStringLiteral("changed later"));
+    run = Task(
+        {QStringLiteral("restaurar"), Path(folder + QStringLiteral("/DUV.FBK")), QStringLiteral("--porta"), Port()},
+        locale);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(Marker(database), QStringLiteral("backed up")) << "the restore must replace duv.fdb itself";
+
+    run = Task(
+        {QStringLiteral("reindexar"), Path(database), QStringLiteral("--porta"), Port(), QStringLiteral("--copia")},
+        locale);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(Marker(database), QStringLiteral("backed up"));
+    EXPECT_EQ(FolderEntries(Path(folder)),
+              (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUVORIGINAL.FDB"), QStringLiteral("duv.fdb")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTaskTest, testing::Values("C", "C.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return info.param == std::string("C") ? std::string("C") : std::string("CUtf8");
+                         });
+
+TEST_F(TaskToolTest, NamesThatDifferOnlyByCaseStopTheRunAndNameTheFiles)
+{
+    CreateDatabase(QStringLiteral("duv.fdb"), QStringLiteral("lower"));
+    ASSERT_EQ(
+        Task({QStringLiteral("backup"), Path(QStringLiteral("duv.fdb")), QStringLiteral("--porta"), Port()}).status, 0);
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("DUV.FBK")), Path(QStringLiteral("duv.fbk"))));
+    ASSERT_TRUE(QFile::copy(Path(QStringLiteral("duv.fdb")), Path(QStringLiteral("DUV.FDB"))));
+    const QStringList before = Files();
+
+    const TaskRun run =
+        Task({QStringLiteral("restaurar"), Path(QStringLiteral("duv.fbk")), QStringLiteral("--porta"), Port()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Restaurar Backup\n"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("DUV.FDB")) && run.err.contains(QStringLiteral("duv.fdb")))
+        << run.err.toStdString();
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Marker(QStringLiteral("duv.fdb")), QStringLiteral("lower"));
+}
+
+TEST_F(TaskToolTest, AKeptGenerationVerifiesAndRestoresInPlace)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("first night"));
+    const QStringList backup{QStringLiteral("backup"),   Path(QStringLiteral("DUV.FDB")),
+                             QStringLiteral("--porta"),  Port(),
+                             QStringLiteral("--manter"), QStringLiteral("3")};
+    ASSERT_EQ(Task(backup).status, 0);
+    QFile first(Path(QStringLiteral("DUV.FBK")));
+    ASSERT_TRUE(first.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(first.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(3, 0)), QFileDevice::FileModificationTime));
+    first.close();
+    SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("second night"));
+    ASSERT_EQ(Task(backup).status, 0);
+    const QString generation = Path(QStringLiteral("DUV.2026-12-14T0300.FBK"));
+    ASSERT_TRUE(QFileInfo::exists(generation)) << Files().join(u' ').toStdString();
+    SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("today"));
+    const QStringList before = Files();
+
+    TaskRun run = Task({QStringLiteral("verificar"), generation, QStringLiteral("--porta"), Port()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    run = Task({QStringLiteral("restaurar"), generation, QStringLiteral("--porta"), Port()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("first night"));
+    EXPECT_EQ(Files(), before) << "the generation is read in place, never renamed";
 }
 
 TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)

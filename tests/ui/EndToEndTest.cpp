@@ -1,4 +1,5 @@
 #include "ExpectedTexts.h"
+#include "FolderEntries.h"
 #include "FormFixture.h"
 #include "PrivateFirebird.h"
 
@@ -108,7 +109,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }));
     }
 
-    QStringList Files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    QStringList Files() const { return FolderEntries(folder); }
 
     PrivateFirebird& server;
     QString folder;

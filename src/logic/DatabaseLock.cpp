@@ -1,0 +1,34 @@
+#include "DatabaseLock.h"
+
+#include "ErrnoText.h"
+#include "FolderNames.h"
+#include "LogicTexts.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+DatabaseLock::~DatabaseLock()
+{
+    if (fd_ >= 0) ::close(fd_); // closing the file lets the lock go
+}
+
+std::optional<QString> DatabaseLock::Acquire(const QString& database, int seconds, const std::function<bool()>& stop)
+{
+    const QString path = SpelledInFolder(database + QStringLiteral(".lock"));
+    const QByteArray name = QFile::encodeName(path);
+    fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0) fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd_ < 0) return LockNotOpenedText(path, ErrnoText());
+    for (int tries = seconds * 10; tries >= 0; --tries) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return std::nullopt;
+        if (errno != EWOULDBLOCK && errno != EINTR) return LockFailedText(path, ErrnoText());
+        if (tries == 0 || stop()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return LockHeldText(database, path);
+}

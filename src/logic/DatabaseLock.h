@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// An advisory lock on a file beside a database, held while the object lives, so that
+// two runs on one database (the window's, a command's) never overlap. The lock file
+// stays: removing it would let a third run lock a file the second still waits on.
+class DatabaseLock {
+public:
+    DatabaseLock() = default;
+    ~DatabaseLock();
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+    // Waits up to `seconds` (0: tries once) for the lock on `database` + ".lock", as
+    // the folder spells that name. Returns the reason when it could not be had; raises
+    // Exception when the folder cannot tell which file that is.
+    std::optional<QString> Acquire(const QString& database, int seconds, const std::function<bool()>& stop);
+
+private:
+    int fd_ = -1;
+};
