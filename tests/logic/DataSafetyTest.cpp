@@ -87,9 +87,6 @@ protected:
     }
 };
 
-const QString kRestoreHeading = QStringLiteral("Erro ao Restaurar Backup");
-const QString kBackupHeading = QStringLiteral("Erro ao Gerar Backup");
-
 QString PutBack(const QString& database)
 {
     return QStringLiteral("\r\n\r\nO banco de dados %1 foi devolvido como estava antes da restauração.").arg(database);

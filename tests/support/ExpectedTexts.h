@@ -15,6 +15,10 @@ inline const QString kCopyQuestion = QStringLiteral("Deseja realizar um copia do
 inline const QString kBackupBanner = QStringLiteral("--------------GERANDO BACKUP--------------");
 inline const QString kRestoreBanner = QStringLiteral("--------RESTAURANDO BASE DE DADOS--------");
 inline const QString kReindexBanner = QStringLiteral("--------REINDEXANDO BASE DE DADOS--------");
+inline const QString kBackupHeading = QStringLiteral("Erro ao Gerar Backup");
+inline const QString kRestoreHeading = QStringLiteral("Erro ao Restaurar Backup");
+inline const QString kReindexHeading = QStringLiteral("Erro ao Reindexar");
+inline const QString kVerifyHeading = QStringLiteral("Erro ao Verificar Backup");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
 
 } // namespace expected
