@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -262,4 +264,54 @@ TEST_F(EndToEnd, ATruncatedBackupIsNoSuccessAndTheDatabaseSurvives)
     ExpectButtonsEnabledAndPointerBack();
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
     EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), rows);
+}
+
+// A nightly command run and the technician's window on one database: the window runs
+// nothing while the command works, and says why at once.
+TEST_F(EndToEnd, WhileTheCommandWorksOnTheDatabaseTheWindowRunsNothing)
+{
+    CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
+    // Rows enough for a backup that lasts while the window is tried.
+    server.Query(QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
+                 QStringLiteral("set term ^;\nexecute block as declare i integer = 2; begin\n"
+                                "  while (i < 400000) do begin insert into CLIENTE values (:i, 'cliente ' || :i); "
+                                "i = i + 1; end\nend^\nset term ;^\ncommit;\n"));
+    const int rows = Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
+    QFile backup(Path(QStringLiteral("DUV.FBK")));
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.write("the window must not restore this");
+    backup.close();
+
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("utilitario-backup")));
+    ASSERT_TRUE(QFile::copy(passwords.Path(), config.filePath(QStringLiteral("utilitario-backup/senhas"))));
+    QProcess command;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    command.setProcessEnvironment(environment);
+    command.start(QStringLiteral(TASK_TOOL), {QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")),
+                                              QStringLiteral("--porta"), QString::number(server.Port())});
+    // Its first line, the banner, comes once it holds the database's lock.
+    ASSERT_TRUE(command.waitForReadyRead(30000)) << command.readAllStandardError().toStdString();
+
+    TypePort(server.Port());
+    Choose(QStringLiteral("DUV.FBK"));
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+    const bool commandStillWorking = command.state() == QProcess::Running;
+
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Erro"));
+    EXPECT_EQ(answers.boxes[0].text,
+              kRestoreHeading + QStringLiteral("\nOutra execução está trabalhando com o banco de dados %1 (trava %2); "
+                                               "tente mais tarde.")
+                                    .arg(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("DUV.FDB.lock"))));
+    EXPECT_TRUE(form->mmoProgresso->toPlainText().isEmpty()) << form->mmoProgresso->toPlainText().toStdString();
+    ExpectButtonsEnabledAndPointerBack();
+    EXPECT_TRUE(commandStillWorking) << "the backup ended before the window was tried: the test showed nothing";
+
+    ASSERT_TRUE(command.waitForFinished(300000));
+    EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), rows);
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
 }
