@@ -9,7 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     libfbclient2 firebird3.0-server firebird3.0-utils
     xvfb xauth x11-utils imagemagick xdotool openbox e2fsprogs
-    fonts-dejavu-core locales systemd qt6-translations-l10n
+    fonts-dejavu-core locales systemd qt6-translations-l10n faketime
 )
 
 missing=()

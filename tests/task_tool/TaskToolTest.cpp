@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/file.h>
@@ -365,6 +367,33 @@ TEST_F(TaskToolTest, AKeptGenerationVerifiesAndRestoresInPlace)
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("first night"));
     EXPECT_EQ(Files(), before) << "the generation is read in place, never renamed";
+}
+
+// The time spent is the run's own, whatever the clock on the wall does meanwhile: here
+// it runs an hour a second from just before midnight, as a clock being set would move it.
+TEST_F(TaskToolTest, TheTimeSpentIgnoresTheWallClock)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"), 20000);
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+    environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    run.start(QStringLiteral("faketime"),
+              {QStringLiteral("-f"), QStringLiteral("@2026-12-15 23:59:58 x3600"), QStringLiteral(TASK_TOOL),
+               QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const qint64 seconds = elapsed.elapsed() / 1000;
+    const QString out = QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QRegularExpressionMatch spent =
+        QRegularExpression(QStringLiteral("Tempo Gasto: (\\d\\d):(\\d\\d):(\\d\\d)$")).match(out);
+    ASSERT_TRUE(spent.hasMatch()) << out.toStdString();
+    const int shown = spent.captured(1).toInt() * 3600 + spent.captured(2).toInt() * 60 + spent.captured(3).toInt();
+    EXPECT_LE(std::abs(shown - seconds), 1)
+        << "shown " << spent.captured(0).toStdString() << " after " << seconds << " s";
 }
 
 TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
