@@ -10,6 +10,7 @@
 #include "IntegerText.h"
 #include "LogicTexts.h"
 #include "PathTexts.h"
+#include "SpaceCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,7 @@ void MaintenanceLogic::GerarBackup()
     RunSingleJob(
         Backup, DirBancoText(), temporary,
         [&] {
+            CheckBackupSpace(DirBancoText(), target, backupExtras.verify);
             BackupInto(temporary);
             InstallBackup(temporary, target);
         },
@@ -53,7 +55,12 @@ void MaintenanceLogic::GerearRestore()
     state_.dirbkp = DirectoryPart(DialogPath());
     const QString target = OutputName(QStringLiteral(".FDB"));
     RunSingleJob(
-        Restore, target, DirBancoText(), [&] { RestoreKeeping(target); }, kRestoreSuccess, kRestoreErrorHeading);
+        Restore, target, DirBancoText(),
+        [&] {
+            CheckRestoreSpace(DirBancoText(), target);
+            RestoreKeeping(target);
+        },
+        kRestoreSuccess, kRestoreErrorHeading);
 }
 
 void MaintenanceLogic::Reindexa()
@@ -73,6 +80,7 @@ void MaintenanceLogic::Reindexa()
         Restore.BackupFiles.clear();
         // The rebuilt database goes back over the one backed up.
         const QString database = DirBancoText();
+        CheckReindexSpace(database, OutputName(QStringLiteral(".FBK")));
         Configure(Backup, database, temporary);
         BackupInto(temporary);
         if (StopRequested()) {
@@ -97,6 +105,7 @@ void MaintenanceLogic::Verifica()
     state_.dirbkp = DirectoryPart(DialogPath());
     RunProtected(kVerifyErrorHeading, {}, [&] {
         HabilitaBotoes(false);
+        CheckVerifySpace(DirBancoText());
         state_.hIni = CurrentTimeText();
         VerifyBackup(DirBancoText());
         ReportSuccess(kVerifySuccess);

@@ -1,0 +1,182 @@
+// Each procedure on a small disk of its own, against the real server: with too little
+// room it shows its error box and changes nothing, without asking the server for
+// anything; with just enough room it runs to its end.
+
+#include "FileIdentity.h"
+#include "FileTypeRule.h"
+#include "QtPrinting.h"
+#include "ServerFixture.h"
+#include "SmallDisk.h"
+#include "SpaceCheck.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kQmtduv = QStringLiteral("QMTDUV");
+
+// What the disk holds when a procedure starts, and what that procedure should ask for.
+struct Sizes {
+    std::optional<qint64> database;
+    std::optional<qint64> backup;
+    bool heldOpen;
+};
+
+struct SpaceCase {
+    const char* what;
+    const char* chosen;
+    int procIndex;
+    bool verify;       // the command's verification of a new backup
+    bool withDatabase; // DUV.FDB on the disk
+    bool withBackup;   // DUV.FBK on the disk
+    bool bloated;      // the database grown, since its backup, by rows since deleted
+    const char* heading;
+    qint64 (*need)(const Sizes& sizes);
+};
+
+class SpaceCheckServerTest : public ServerFixture, public testing::WithParamInterface<SpaceCase> {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
+        // Rows of varied text under a primary key, as a real table has.
+        Server().CreateDatabase(kQmtduv, Path(QStringLiteral("DUV.FDB")),
+                                QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n"
+                                               "create table ROWS_ (ID integer primary key, TXT varchar(100));\n"
+                                               "commit;\nset term ^;\n"
+                                               "execute block as declare i integer = 0; begin\n"
+                                               "  while (i < 60000) do begin\n"
+                                               "    insert into ROWS_ values (:i, 'pedido ' || :i || ' ' || "
+                                               "uuid_to_char(gen_uuid())); i = i + 1;\n"
+                                               "  end\n"
+                                               "end^\nset term ;^\ncommit;\n"));
+        window_.Choose(Path(QStringLiteral("DUV.FDB")));
+        window_.Start(procBackup);
+        ASSERT_EQ(window_.Events(QStringLiteral("info")).size(), 1) << window_.events.join(u'\n').toStdString();
+        window_.events.clear();
+
+        if (GetParam().bloated)
+            Server().Query(kQmtduv, Path(QStringLiteral("DUV.FDB")),
+                           QStringLiteral("insert into ROWS_ select ID + 100000, TXT from ROWS_;\n"
+                                          "insert into ROWS_ select ID + 200000, TXT from ROWS_;\n"
+                                          "delete from ROWS_ where ID >= 100000;\ncommit;\n"));
+
+        ASSERT_TRUE(QDir().mkdir(disk_));
+        disk = std::make_unique<SmallDisk>(disk_, 256 << 20);
+        ASSERT_TRUE(disk->mounted());
+        for (const auto& [wanted, name] : {std::pair{GetParam().withDatabase, QStringLiteral("DUV.FDB")},
+                                           std::pair{GetParam().withBackup, QStringLiteral("DUV.FBK")}})
+            if (wanted) {
+                ASSERT_TRUE(QFile::copy(Path(name), OnDisk(name)));
+            }
+        window_.backupExtras.verify = GetParam().verify;
+    }
+
+    QString OnDisk(const QString& name) const { return disk_ + u'/' + name; }
+
+    qint64 Need() const
+    {
+        const auto size = [this](const QString& name) {
+            const QFileInfo info(OnDisk(name));
+            return info.exists() ? std::optional<qint64>(info.size()) : std::nullopt;
+        };
+        const auto identity = IdentityOf(OnDisk(QStringLiteral("DUV.FDB")));
+        return GetParam().need(Sizes{size(QStringLiteral("DUV.FDB")), size(QStringLiteral("DUV.FBK")),
+                                     identity && !identity->hasBirthTime});
+    }
+
+    // Each file on the disk with its content.
+    QMap<QString, QByteArray> DiskContent() const
+    {
+        QMap<QString, QByteArray> content;
+        for (const QString& name :
+             QDir(disk_).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            content.insert(name, FileContent(OnDisk(name)));
+        return content;
+    }
+
+    void Run()
+    {
+        window_.confirmAnswers.push_back(false); // no copy before a reindex
+        window_.Choose(OnDisk(QString::fromLatin1(GetParam().chosen)));
+        window_.Start(GetParam().procIndex);
+    }
+
+    const QString disk_ = Path(QStringLiteral("disk"));
+    std::unique_ptr<SmallDisk> disk;
+};
+
+// A quarter of a MiB either side of what the procedure asks for.
+constexpr qint64 kMargin = 256 << 10;
+
+TEST_P(SpaceCheckServerTest, TooLittleRoomStartsNothing)
+{
+    const qint64 need = Need();
+    ASSERT_TRUE(disk->LeaveFree(need - kMargin));
+    const qint64 free = disk->Free();
+    ASSERT_LT(free, need);
+    const auto before = DiskContent();
+
+    Run();
+
+    EXPECT_EQ(window_.Events(QStringLiteral("error")),
+              QStringList{QString::fromUtf8(GetParam().heading) +
+                          QStringLiteral("\r\nEspaço insuficiente em %1: são necessários %2, há %3 livres.")
+                              .arg(disk_, SizeText(need, Rounding::Up), SizeText(free, Rounding::Down))});
+    EXPECT_TRUE(window_.Events(QStringLiteral("info")).isEmpty());
+    // The banner alone: the server, which reports each step, was asked for nothing.
+    EXPECT_EQ(window_.log.size(), 1) << window_.log.join(u'\n').toStdString();
+    EXPECT_TRUE(window_.startEnabled);
+    EXPECT_TRUE(window_.exitEnabled);
+    EXPECT_EQ(DiskContent().keys(), before.keys());
+    EXPECT_TRUE(DiskContent() == before) << "a file on the disk changed";
+}
+
+TEST_P(SpaceCheckServerTest, JustEnoughRoomRuns)
+{
+    ASSERT_TRUE(disk->LeaveFree(Need() + kMargin));
+
+    Run();
+
+    EXPECT_TRUE(window_.Events(QStringLiteral("error")).isEmpty())
+        << window_.Events(QStringLiteral("error")).join(u'\n').toStdString();
+    EXPECT_EQ(window_.Events(QStringLiteral("info")).size(), 1);
+    EXPECT_GT(window_.log.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, SpaceCheckServerTest,
+    testing::Values(
+        SpaceCase{"backup over an earlier one", "DUV.FDB", procBackup, false, true, true, false, "Erro ao Gerar Backup",
+                  [](const Sizes& s) { return BackupNeed(s.backup, *s.database, false); }},
+        SpaceCase{"first backup", "DUV.FDB", procBackup, false, true, false, false, "Erro ao Gerar Backup",
+                  [](const Sizes& s) { return BackupNeed(std::nullopt, *s.database, false); }},
+        SpaceCase{"backup with its verification", "DUV.FDB", procBackup, true, true, true, false,
+                  "Erro ao Gerar Backup", [](const Sizes& s) { return BackupNeed(s.backup, *s.database, true); }},
+        SpaceCase{"restore over a database", "DUV.FBK", procRestaurar, false, true, true, false,
+                  "Erro ao Restaurar Backup",
+                  [](const Sizes& s) { return RestoreNeed(s.database, *s.backup, s.heldOpen); }},
+        // Larger than the restored one: the old database's blocks must come back
+        // before the server writes the new one, or the restore cannot fit.
+        SpaceCase{"restore over a larger database", "DUV.FBK", procRestaurar, false, true, true, true,
+                  "Erro ao Restaurar Backup",
+                  [](const Sizes& s) {
+                      EXPECT_GT(*s.database, RestoredEstimate(*s.backup)) << "the database did not grow";
+                      return RestoreNeed(s.database, *s.backup, s.heldOpen);
+                  }},
+        SpaceCase{"restore into a new database", "DUV.FBK", procRestaurar, false, false, true, false,
+                  "Erro ao Restaurar Backup",
+                  [](const Sizes& s) { return RestoreNeed(std::nullopt, *s.backup, s.heldOpen); }},
+        SpaceCase{"reindex", "DUV.FDB", procReindexar, false, true, true, false, "Erro ao Reindexar",
+                  [](const Sizes& s) { return ReindexNeed(s.backup, *s.database, s.heldOpen); }},
+        SpaceCase{"reindex never backed up", "DUV.FDB", procReindexar, false, true, false, false, "Erro ao Reindexar",
+                  [](const Sizes& s) { return ReindexNeed(std::nullopt, *s.database, s.heldOpen); }},
+        SpaceCase{"verification", "DUV.FBK", procVerificar, false, false, true, false, "Erro ao Verificar Backup",
+                  [](const Sizes& s) { return VerifyNeed(*s.backup); }}),
+    NamedByWhat());
+
+} // namespace
