@@ -80,7 +80,7 @@ void MaintenanceLogic::Reindexa()
         Restore.BackupFiles.clear();
         // The rebuilt database goes back over the one backed up.
         const QString database = DirBancoText();
-        CheckReindexSpace(database, OutputName(QStringLiteral(".FBK")));
+        CheckReindexSpace(database, OutputName(QStringLiteral(".FBK")), false);
         Configure(Backup, database, temporary);
         BackupInto(temporary);
         if (StopRequested()) {

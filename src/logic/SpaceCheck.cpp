@@ -104,9 +104,10 @@ void CheckRestoreSpace(const QString& backup, const QString& database)
     Require(database, RestoreNeed(SizeOf(database), SizeOf(backup).value_or(0), HeldOpen(database)));
 }
 
-void CheckReindexSpace(const QString& database, const QString& lastBackup)
+void CheckReindexSpace(const QString& database, const QString& lastBackup, bool copyFirst)
 {
-    Require(database, ReindexNeed(SizeOf(lastBackup), SizeOf(database).value_or(0), HeldOpen(database)));
+    const qint64 size = SizeOf(database).value_or(0);
+    Require(database, (copyFirst ? size : 0) + ReindexNeed(SizeOf(lastBackup), size, HeldOpen(database)));
 }
 
 void CheckVerifySpace(const QString& backup) { Require(backup, VerifyNeed(SizeOf(backup).value_or(0))); }

@@ -45,7 +45,8 @@ std::optional<QString> Shortfall(const QString& folder, qint64 needed, qint64 fr
 // its database and a verification's scratch database beside its backup.
 void CheckBackupSpace(const QString& database, const QString& backup, bool verify);
 void CheckRestoreSpace(const QString& backup, const QString& database);
-void CheckReindexSpace(const QString& database, const QString& lastBackup);
+// `copyFirst`: the copy of the database offered before a reindex is still to be made.
+void CheckReindexSpace(const QString& database, const QString& lastBackup, bool copyFirst);
 void CheckVerifySpace(const QString& backup);
 
 // The bytes that an unprivileged writer (the server) may still write in `folder`.

@@ -2,10 +2,12 @@
 // MaintenanceLogic, declared in MaintenanceLogic.h.
 #include "MaintenanceLogic.h"
 
+#include "Exception.h"
 #include "FileOperations.h"
 #include "FileTypeRule.h"
 #include "LogicTexts.h"
 #include "PathTexts.h"
+#include "SpaceCheck.h"
 
 MaintenanceLogic::MaintenanceLogic(PasswordSettings& passwords) : passwords_(passwords) { Restore.Options = roReplace; }
 
@@ -78,6 +80,13 @@ bool MaintenanceLogic::CopyOriginal()
     state_.dirbkp = DirectoryPart(DialogPath());
     const QString source = DirBancoText();
     const QString copy = OutputName(QStringLiteral("ORIGINAL.FDB"));
+    try {
+        // Checked with the reindex that follows, so that a reindex refused leaves no copy.
+        CheckReindexSpace(source, OutputName(QStringLiteral(".FBK")), true);
+    } catch (const Exception& shortfall) {
+        ShowError(kReindexErrorHeading + QStringLiteral("\r\n") + shortfall.Message());
+        return false;
+    }
     const auto failure = CopyFileReplacing(source, copy);
     if (!failure) return true;
     ShowError(kReindexErrorHeading + CopyFailedText(source, copy, *failure));

@@ -30,12 +30,13 @@ struct SpaceCase {
     const char* what;
     const char* chosen;
     int procIndex;
-    bool verify;       // the command's verification of a new backup
-    bool withDatabase; // DUV.FDB on the disk
-    bool withBackup;   // DUV.FBK on the disk
-    bool bloated;      // the database grown, since its backup, by rows since deleted
     const char* heading;
     qint64 (*need)(const Sizes& sizes);
+    bool verify = false;      // the command's verification of a new backup
+    bool withDatabase = true; // DUV.FDB on the disk
+    bool withBackup = true;   // DUV.FBK on the disk
+    bool bloated = false;     // the database grown, since its backup, by rows since deleted
+    bool copyFirst = false;   // the copy offered before a reindex is made
 };
 
 class SpaceCheckServerTest : public ServerFixture, public testing::WithParamInterface<SpaceCase> {
@@ -101,7 +102,7 @@ protected:
 
     void Run()
     {
-        window_.confirmAnswers.push_back(false); // no copy before a reindex
+        window_.confirmAnswers.push_back(GetParam().copyFirst);
         window_.Choose(OnDisk(QString::fromLatin1(GetParam().chosen)));
         window_.Start(GetParam().procIndex);
     }
@@ -128,8 +129,9 @@ TEST_P(SpaceCheckServerTest, TooLittleRoomStartsNothing)
                           QStringLiteral("\r\nEspaço insuficiente em %1: são necessários %2, há %3 livres.")
                               .arg(disk_, SizeText(need, Rounding::Up), SizeText(free, Rounding::Down))});
     EXPECT_TRUE(window_.Events(QStringLiteral("info")).isEmpty());
-    // The banner alone: the server, which reports each step, was asked for nothing.
-    EXPECT_EQ(window_.log.size(), 1) << window_.log.join(u'\n').toStdString();
+    // The banner at most (none when the copy before a reindex is refused): the
+    // server, which reports each step, was asked for nothing.
+    EXPECT_LE(window_.log.size(), 1) << window_.log.join(u'\n').toStdString();
     EXPECT_TRUE(window_.startEnabled);
     EXPECT_TRUE(window_.exitEnabled);
     EXPECT_EQ(DiskContent().keys(), before.keys());
@@ -148,35 +150,77 @@ TEST_P(SpaceCheckServerTest, JustEnoughRoomRuns)
     EXPECT_GT(window_.log.size(), 1);
 }
 
+const char* const kBackupHeading = "Erro ao Gerar Backup";
+const char* const kRestoreHeading = "Erro ao Restaurar Backup";
+const char* const kReindexHeading = "Erro ao Reindexar";
+
 INSTANTIATE_TEST_SUITE_P(
     Procedures, SpaceCheckServerTest,
     testing::Values(
-        SpaceCase{"backup over an earlier one", "DUV.FDB", procBackup, false, true, true, false, "Erro ao Gerar Backup",
-                  [](const Sizes& s) { return BackupNeed(s.backup, *s.database, false); }},
-        SpaceCase{"first backup", "DUV.FDB", procBackup, false, true, false, false, "Erro ao Gerar Backup",
-                  [](const Sizes& s) { return BackupNeed(std::nullopt, *s.database, false); }},
-        SpaceCase{"backup with its verification", "DUV.FDB", procBackup, true, true, true, false,
-                  "Erro ao Gerar Backup", [](const Sizes& s) { return BackupNeed(s.backup, *s.database, true); }},
-        SpaceCase{"restore over a database", "DUV.FBK", procRestaurar, false, true, true, false,
-                  "Erro ao Restaurar Backup",
-                  [](const Sizes& s) { return RestoreNeed(s.database, *s.backup, s.heldOpen); }},
+        SpaceCase{.what = "backup over an earlier one",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procBackup,
+                  .heading = kBackupHeading,
+                  .need = [](const Sizes& s) { return BackupNeed(s.backup, *s.database, false); }},
+        SpaceCase{.what = "first backup",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procBackup,
+                  .heading = kBackupHeading,
+                  .need = [](const Sizes& s) { return BackupNeed(std::nullopt, *s.database, false); },
+                  .withBackup = false},
+        SpaceCase{.what = "backup with its verification",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procBackup,
+                  .heading = kBackupHeading,
+                  .need = [](const Sizes& s) { return BackupNeed(s.backup, *s.database, true); },
+                  .verify = true},
+        SpaceCase{.what = "restore over a database",
+                  .chosen = "DUV.FBK",
+                  .procIndex = procRestaurar,
+                  .heading = kRestoreHeading,
+                  .need = [](const Sizes& s) { return RestoreNeed(s.database, *s.backup, s.heldOpen); }},
         // Larger than the restored one: the old database's blocks must come back
         // before the server writes the new one, or the restore cannot fit.
-        SpaceCase{"restore over a larger database", "DUV.FBK", procRestaurar, false, true, true, true,
-                  "Erro ao Restaurar Backup",
-                  [](const Sizes& s) {
-                      EXPECT_GT(*s.database, RestoredEstimate(*s.backup)) << "the database did not grow";
-                      return RestoreNeed(s.database, *s.backup, s.heldOpen);
-                  }},
-        SpaceCase{"restore into a new database", "DUV.FBK", procRestaurar, false, false, true, false,
-                  "Erro ao Restaurar Backup",
-                  [](const Sizes& s) { return RestoreNeed(std::nullopt, *s.backup, s.heldOpen); }},
-        SpaceCase{"reindex", "DUV.FDB", procReindexar, false, true, true, false, "Erro ao Reindexar",
-                  [](const Sizes& s) { return ReindexNeed(s.backup, *s.database, s.heldOpen); }},
-        SpaceCase{"reindex never backed up", "DUV.FDB", procReindexar, false, true, false, false, "Erro ao Reindexar",
-                  [](const Sizes& s) { return ReindexNeed(std::nullopt, *s.database, s.heldOpen); }},
-        SpaceCase{"verification", "DUV.FBK", procVerificar, false, false, true, false, "Erro ao Verificar Backup",
-                  [](const Sizes& s) { return VerifyNeed(*s.backup); }}),
+        SpaceCase{.what = "restore over a larger database",
+                  .chosen = "DUV.FBK",
+                  .procIndex = procRestaurar,
+                  .heading = kRestoreHeading,
+                  .need =
+                      [](const Sizes& s) {
+                          EXPECT_GT(*s.database, RestoredEstimate(*s.backup)) << "the database did not grow";
+                          return RestoreNeed(s.database, *s.backup, s.heldOpen);
+                      },
+                  .bloated = true},
+        SpaceCase{.what = "restore into a new database",
+                  .chosen = "DUV.FBK",
+                  .procIndex = procRestaurar,
+                  .heading = kRestoreHeading,
+                  .need = [](const Sizes& s) { return RestoreNeed(std::nullopt, *s.backup, s.heldOpen); },
+                  .withDatabase = false},
+        SpaceCase{.what = "reindex",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procReindexar,
+                  .heading = kReindexHeading,
+                  .need = [](const Sizes& s) { return ReindexNeed(s.backup, *s.database, s.heldOpen); }},
+        SpaceCase{.what = "reindex never backed up",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procReindexar,
+                  .heading = kReindexHeading,
+                  .need = [](const Sizes& s) { return ReindexNeed(std::nullopt, *s.database, s.heldOpen); },
+                  .withBackup = false},
+        // The copy of the database comes before the reindex, and goes on the disk with it.
+        SpaceCase{.what = "reindex with a copy first",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procReindexar,
+                  .heading = kReindexHeading,
+                  .need = [](const Sizes& s) { return *s.database + ReindexNeed(s.backup, *s.database, s.heldOpen); },
+                  .copyFirst = true},
+        SpaceCase{.what = "verification",
+                  .chosen = "DUV.FBK",
+                  .procIndex = procVerificar,
+                  .heading = "Erro ao Verificar Backup",
+                  .need = [](const Sizes& s) { return VerifyNeed(*s.backup); },
+                  .withDatabase = false}),
     NamedByWhat());
 
 } // namespace
