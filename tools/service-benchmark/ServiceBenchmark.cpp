@@ -8,6 +8,7 @@
 #include "BenchmarkFigures.h"
 #include "DatabaseSafetyCopy.h"
 #include "FbService.h"
+#include "FileOperations.h"
 #include "FreeSpaceLow.h"
 #include "OwnerOnlyFile.h"
 #include "PrivateFirebird.h"
@@ -92,6 +93,25 @@ void Report(const char* job, const std::vector<double>& client, const std::vecto
     std::printf("%-8s client median %7.3f s | fbsvcmgr median %7.3f s | ratio %.3f | %ld lines | "
                 "client processor time %.1f us a line\n",
                 job, c, f, c / f, lines, cpu / client.size() / lines * 1e6);
+}
+
+// How the file system of `file` lets it be copied.
+const char* CopyWayName(const QString& file)
+{
+    const QString copy = file + QStringLiteral(".copia");
+    CopyWay way = CopyWay::ReadWrite;
+    const bool copied = !CopyFileReplacing(file, copy, &way);
+    QFile::remove(copy);
+    if (!copied) return "copy failed";
+    switch (way) {
+    case CopyWay::SharedBlocks:
+        return "FICLONE";
+    case CopyWay::KernelCopy:
+        return "copy_file_range";
+    case CopyWay::ReadWrite:
+        break;
+    }
+    return "read and write";
 }
 
 // The extra space that the window's restore takes at its peak (safety copy, restore
@@ -248,8 +268,9 @@ int main(int argc, char** argv)
 
     Report("backup", clientBackup, toolBackup, backupLines, backupCpu);
     Report("restore", clientRestore, toolRestore, restoreLines, restoreCpu);
-    std::printf("safety copy of a %.1f MiB database: median %.3f s, ratio to the restore alone %.3f\n",
-                QFileInfo(restored).size() / 1048576.0, Median(safetyCopy), Median(safetyCopy) / Median(clientRestore));
+    std::printf("safety copy (%s) of a %.1f MiB database: median %.3f s, ratio to the restore alone %.3f\n",
+                CopyWayName(restored), QFileInfo(restored).size() / 1048576.0, Median(safetyCopy),
+                Median(safetyCopy) / Median(clientRestore));
     std::printf("peak extra space of a restore with its safety copy: median %.3f, highest %.3f times the database\n",
                 Median(peakSpace), *std::max_element(peakSpace.begin(), peakSpace.end()));
     std::printf("command backup  median %7.3f s | client alone %7.3f s | ratio %.3f\n", Median(commandBackup),
