@@ -30,32 +30,39 @@ QString KeptName(const QString& database)
 
 DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database) : database_(database)
 {
-    const QByteArray path = QFile::encodeName(database);
-    pin_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    pin_ = ::open(QFile::encodeName(database).constData(), O_RDONLY | O_CLOEXEC);
     if (pin_ < 0) {
         if (errno == ENOENT) return; // nothing to lose
         throw Exception(SafetyCopyFailedText(database, ErrnoText()));
     }
+    struct stat original = {};
+    const auto identity = IdentityOf(pin_);
+    if (!identity || ::fstat(pin_, &original) != 0) {
+        const QString reason = ErrnoText();
+        ReleasePin();
+        throw Exception(SafetyCopyFailedText(database, reason));
+    }
+    identity_ = *identity;
     kept_ = KeptName(database);
-    if (const auto failure = CopyFileReplacing(database, kept_)) {
-        ::close(pin_);
-        pin_ = -1;
+    const auto failure = CopyFileReplacing(database, kept_);
+    if (failure || identity_.hasBirthTime) ReleasePin();
+    if (failure) {
         kept_.clear();
         throw Exception(SafetyCopyFailedText(database, *failure));
     }
     // Put back, the copy must open for the server as the database did: same owner
     // and group where this user may give them, else the group alone.
-    struct stat original = {};
-    if (::fstat(pin_, &original) == 0) {
-        const QByteArray kept = QFile::encodeName(kept_);
-        if (::chown(kept.constData(), original.st_uid, original.st_gid) != 0)
-            (void)::chown(kept.constData(), uid_t(-1), original.st_gid);
-    }
+    const QByteArray kept = QFile::encodeName(kept_);
+    if (::chown(kept.constData(), original.st_uid, original.st_gid) != 0)
+        (void)::chown(kept.constData(), uid_t(-1), original.st_gid);
 }
 
-DatabaseSafetyCopy::~DatabaseSafetyCopy()
+DatabaseSafetyCopy::~DatabaseSafetyCopy() { ReleasePin(); }
+
+void DatabaseSafetyCopy::ReleasePin()
 {
     if (pin_ >= 0) ::close(pin_);
+    pin_ = -1;
 }
 
 void DatabaseSafetyCopy::Discard()
@@ -66,11 +73,8 @@ void DatabaseSafetyCopy::Discard()
 
 bool DatabaseSafetyCopy::Replaced() const
 {
-    struct stat now = {};
-    struct stat before = {};
-    if (::stat(QFile::encodeName(database_).constData(), &now) != 0) return true;
-    ::fstat(pin_, &before);
-    return now.st_dev != before.st_dev || now.st_ino != before.st_ino;
+    const auto now = IdentityOf(database_);
+    return !now || *now != identity_;
 }
 
 QString DatabaseSafetyCopy::Recover()

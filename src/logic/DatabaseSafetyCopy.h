@@ -1,12 +1,16 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <QString>
 
 // Keeps a copy of the database that a restore with replace is about to destroy,
 // until the restore has proved complete. (A hard link would cost nothing, but the
 // server marks the header of a database it drops as no database before it unlinks
-// the file.) An open descriptor pins the old file, so that a new file cannot take
-// its inode number and pass for it.
+// the file.) The old file is known afterwards by its identity, birth time included,
+// so that nothing holds it open and the server frees its blocks when it drops it.
+// Only where the file system keeps no birth times does an open descriptor pin it, so
+// that a new file cannot take its inode number and pass for it.
 class DatabaseSafetyCopy {
 public:
     // Raises Exception when the database exists and cannot be kept.
@@ -28,8 +32,10 @@ private:
     // Whether the file at the database's path is no longer the one kept; only while
     // a copy is kept.
     bool Replaced() const;
+    void ReleasePin();
 
     QString database_;
     QString kept_; // empty when there was no database to keep
-    int pin_ = -1;
+    FileIdentity identity_;
+    int pin_ = -1; // held only while a copy is kept of a file without a birth time
 };

@@ -3,14 +3,53 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr qint64 kCopyChunk = 1 << 20;
+QString ErrnoText() { return qt_error_string(errno); }
+
+// Closes a descriptor when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes it now, for the error that closing may report.
+    bool Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// The copy goes to `temporary` and takes the target's name only when complete.
+// `created` tells whether `temporary` is this call's file, to be removed after a failure.
+std::optional<QString> CopyInto(int in, const QString& temporary, const QString& target, CopyWay& way, bool& created)
+{
+    struct stat info = {};
+    if (::fstat(in, &info) != 0) return ErrnoText();
+    Descriptor out(::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.get() < 0) return ErrnoText();
+    created = true;
+    if (const auto failure = CopyContent(in, out.get(), way)) return failure;
+    if (::fchmod(out.get(), info.st_mode & 07777) != 0 || ::fsync(out.get()) != 0 || !out.Close()) return ErrnoText();
+    return MoveReplacing(temporary, target);
+}
 
 QString RandomPart()
 {
@@ -23,20 +62,17 @@ QString RandomPart()
 
 } // namespace
 
-std::optional<QString> CopyFileReplacing(const QString& source, const QString& target)
+std::optional<QString> CopyFileReplacing(const QString& source, const QString& target, CopyWay* way)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return out.errorString();
-    QByteArray chunk;
-    while (!(chunk = in.read(kCopyChunk)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) return out.errorString();
-    }
-    if (in.error() != QFileDevice::NoError) return in.errorString();
-    out.setPermissions(in.permissions());
-    if (!out.commit()) return out.errorString();
-    return std::nullopt;
+    const Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return ErrnoText();
+    const QString temporary = UnusedFileName(target + u'.', QString());
+    CopyWay used = CopyWay::ReadWrite;
+    bool created = false;
+    const auto failure = CopyInto(in.get(), temporary, target, used, created);
+    if (failure && created) QFile::remove(temporary);
+    if (way) *way = used;
+    return failure;
 }
 
 std::optional<QString> MoveReplacing(const QString& source, const QString& target)

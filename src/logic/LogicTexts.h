@@ -79,6 +79,12 @@ inline QString PartialDatabaseRemovedText(const QString& database)
     return QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(database);
 }
 
+// A procedure that would not fit in the free space of its folder.
+inline QString InsufficientSpaceText(const QString& folder, const QString& needed, const QString& free)
+{
+    return QStringLiteral("Espaço insuficiente em %1: são necessários %2, há %3 livres.").arg(folder, needed, free);
+}
+
 // A stop signal between the two halves of a reindex.
 inline const QString kReindexStopped = QStringLiteral(
     "Reindexação interrompida depois do backup: o banco de dados não foi alterado e o backup temporário foi removido.");

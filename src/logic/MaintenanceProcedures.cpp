@@ -10,6 +10,7 @@
 #include "IntegerText.h"
 #include "LogicTexts.h"
 #include "PathTexts.h"
+#include "SpaceCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +37,7 @@ void MaintenanceLogic::GerarBackup()
     state_.dirbkp = DirectoryPart(DialogPath());
     RunSingleJob(kBackupSuccess, kBackupErrorHeading, [&] {
         const QString target = OutputName(QStringLiteral(".FBK"));
+        CheckBackupSpace(DirBancoText(), target, backupExtras.verify);
         // The server writes beside the earlier backup, which is replaced only by a complete one.
         const QString temporary = UnusedFileName(BuiltName(QStringLiteral(".BACKUP-")), QStringLiteral(".FBK"));
         Configure(Backup, DirBancoText(), temporary);
@@ -50,6 +52,7 @@ void MaintenanceLogic::GerearRestore()
     state_.dirbkp = DirectoryPart(DialogPath());
     RunSingleJob(kRestoreSuccess, kRestoreErrorHeading, [&] {
         const QString target = OutputName(QStringLiteral(".FDB"));
+        CheckRestoreSpace(DirBancoText(), target);
         Configure(Restore, target, DirBancoText());
         StartClock();
         RestoreKeeping(target);
@@ -72,6 +75,7 @@ void MaintenanceLogic::Reindexa()
         Restore.BackupFiles.clear();
         // The rebuilt database goes back over the one backed up.
         const QString database = DirBancoText();
+        CheckReindexSpace(database, OutputName(QStringLiteral(".FBK")), false);
         Configure(Backup, database, temporary);
         BackupInto(temporary);
         if (StopRequested()) {
@@ -96,6 +100,7 @@ void MaintenanceLogic::Verifica()
     state_.dirbkp = DirectoryPart(DialogPath());
     RunProtected(kVerifyErrorHeading, {}, [&] {
         HabilitaBotoes(false);
+        CheckVerifySpace(DirBancoText());
         StartClock();
         VerifyBackup(DirBancoText());
         ReportSuccess(kVerifySuccess);

@@ -9,6 +9,7 @@
 #include "FolderNames.h"
 #include "LogicTexts.h"
 #include "PathTexts.h"
+#include "SpaceCheck.h"
 
 #include <optional>
 
@@ -85,6 +86,8 @@ bool MaintenanceLogic::CopyOriginal()
     const QString source = DirBancoText();
     try {
         const QString copy = OutputName(QStringLiteral("ORIGINAL.FDB"));
+        // Checked with the reindex that follows, so that a reindex refused leaves no copy.
+        CheckReindexSpace(source, OutputName(QStringLiteral(".FBK")), true);
         const auto failure = CopyFileReplacing(source, copy);
         if (!failure) return true;
         ShowFailure(kReindexErrorHeading + CopyFailedText(source, copy, *failure));

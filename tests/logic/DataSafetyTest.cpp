@@ -7,6 +7,7 @@
 #include "FolderEntries.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -257,25 +257,6 @@ TEST_F(DataSafetyTest, ABackupThatCannotTakeItsNameReportsItAndKeepsTheNewBackup
         << error.toStdString();
     EXPECT_GT(QFileInfo(Path(kept.first())).size(), 0);
 }
-
-// A small filesystem of the test's own, mounted over a folder while it lives.
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, qint64 bytes) : folder_(QFile::encodeName(folder))
-    {
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 TEST_F(DataSafetyTest, ABackupOntoAFullDiskKeepsTheEarlierBackup)
 {

@@ -1,5 +1,6 @@
 #include "FileOperations.h"
 #include "QtPrinting.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +65,49 @@ TEST_F(CopyFileReplacingTest, FailsWhenTheCopyCannotBeWritten)
     EXPECT_TRUE(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")).has_value());
     EXPECT_TRUE(CopyFileReplacing(Path("DUV.FDB"), Path("sem-pasta/DUVORIGINAL.FDB")).has_value());
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
+}
+
+TEST_F(CopyFileReplacingTest, TheKernelCopiesWithinOneFileSystem)
+{
+    WriteTestFile(Path("DUV.FDB"), database_);
+    CopyWay way = CopyWay::ReadWrite;
+    EXPECT_EQ(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB"), &way), std::nullopt);
+    // Shared blocks on XFS and btrfs, the kernel's copy elsewhere.
+    EXPECT_NE(way, CopyWay::ReadWrite);
+    EXPECT_EQ(FileContent(Path("DUVORIGINAL.FDB")), database_);
+}
+
+TEST_F(CopyFileReplacingTest, ReadsAndWritesWhereTheKernelCannotCopy)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
+    // copy_file_range refuses to copy between two file systems of different kinds
+    // and between two tmpfs mounts.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("disk")));
+    const SmallDisk disk(Path("disk"), 8 << 20);
+    ASSERT_TRUE(disk.mounted());
+    WriteTestFile(Path("disk/DUV.FDB"), database_);
+
+    CopyWay way = CopyWay::KernelCopy;
+    EXPECT_EQ(CopyFileReplacing(Path("disk/DUV.FDB"), Path("DUVORIGINAL.FDB"), &way), std::nullopt);
+    EXPECT_EQ(way, CopyWay::ReadWrite);
+    EXPECT_EQ(FileContent(Path("DUVORIGINAL.FDB")), database_);
+}
+
+TEST_F(CopyFileReplacingTest, ACopyThatDoesNotFitLeavesNothingHalfMade)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("disk")));
+    const SmallDisk disk(Path("disk"), database_.size() + (1 << 20));
+    ASSERT_TRUE(disk.mounted());
+    WriteTestFile(Path("disk/DUV.FDB"), database_);
+    WriteTestFile(Path("disk/DUVORIGINAL.FDB"), "earlier copy");
+
+    const auto failure = CopyFileReplacing(Path("disk/DUV.FDB"), Path("disk/DUVORIGINAL.FDB"));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->isEmpty());
+    EXPECT_EQ(FileContent(Path("disk/DUVORIGINAL.FDB")), QByteArray("earlier copy"));
+    EXPECT_EQ(QDir(Path("disk")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
 }
 
 TEST(UnusedFileName, NamesNoExistingFile)

@@ -4,6 +4,7 @@
 #include "OwnerOnlyFile.h"
 #include "PrivateFirebird.h"
 #include "QtPrinting.h"
+#include "SmallDisk.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -216,6 +217,36 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 1, "Erro ao Gerar Backup\n[FireDAC][Phys][FB]"}),
     NamedByWhat());
+
+TEST_F(TaskToolTest, TooLittleRoomExitsWithOneBeforeTheServerIsAsked)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"), 20000);
+    const QString disk = Path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(disk));
+    const QByteArray database = [&] {
+        QFile file(Path(QStringLiteral("DUV.FDB")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const SmallDisk small(disk, database.size() + (64 << 10));
+    ASSERT_TRUE(small.mounted());
+    ASSERT_TRUE(QFile::copy(Path(QStringLiteral("DUV.FDB")), disk + QStringLiteral("/DUV.FDB")));
+
+    const TaskRun run = Task({QStringLiteral("backup"), disk + QStringLiteral("/DUV.FDB"), QStringLiteral("--porta"),
+                              Port(), QStringLiteral("--verificar")});
+
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("Erro ao Gerar Backup\nEspaço insuficiente em %1: são necessários ").arg(disk)))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("gbak:"))) << run.out.toStdString();
+    // The command's lock aside, the disk holds what it held.
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUV.FDB.lock")}));
+    QFile copy(disk + QStringLiteral("/DUV.FDB"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll() == database);
+}
 
 TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
 {

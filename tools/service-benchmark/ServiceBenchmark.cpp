@@ -1,12 +1,15 @@
 // Times verbose backups and restores through the service client against fbsvcmgr on
 // a private server, alternating the two, and prints the medians and their ratio; then
 // the same jobs through the unattended command against the service client alone, and
-// what the command's verification adds to a backup.
+// what the command's verification adds to a backup; and the peak extra space of a
+// restore with its safety copy, as the window runs it.
 //
 //   service-benchmark [--tables N] [--rows N] [--runs N]
 #include "BenchmarkFigures.h"
 #include "DatabaseSafetyCopy.h"
 #include "FbService.h"
+#include "FileOperations.h"
+#include "FreeSpaceLow.h"
 #include "OwnerOnlyFile.h"
 #include "PrivateFirebird.h"
 
@@ -17,8 +20,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <vector>
@@ -87,6 +93,68 @@ void Report(const char* job, const std::vector<double>& client, const std::vecto
     std::printf("%-8s client median %7.3f s | fbsvcmgr median %7.3f s | ratio %.3f | %ld lines | "
                 "client processor time %.1f us a line\n",
                 job, c, f, c / f, lines, cpu / client.size() / lines * 1e6);
+}
+
+// How the file system of `file` lets it be copied.
+const char* CopyWayName(const QString& file)
+{
+    const QString copy = file + QStringLiteral(".copia");
+    CopyWay way = CopyWay::ReadWrite;
+    const bool copied = !CopyFileReplacing(file, copy, &way);
+    QFile::remove(copy);
+    if (!copied) return "copy failed";
+    switch (way) {
+    case CopyWay::SharedBlocks:
+        return "FICLONE";
+    case CopyWay::KernelCopy:
+        return "copy_file_range";
+    case CopyWay::ReadWrite:
+        break;
+    }
+    return "read and write";
+}
+
+// The extra space that the window's restore takes at its peak (safety copy, restore
+// over the database, copy discarded), over what the database and its backup take,
+// once a run. On a tmpfs of its own when root, so that nothing else moves the figure.
+std::vector<double> PeakExtraSpace(PrivateFirebird& server, FbRestore& restore, const QString& backupFile, int runs)
+{
+    const QString folder = server.DataDir() + QStringLiteral("/space");
+    QDir().mkpath(folder);
+    const qint64 room = 4 * (QFileInfo(restore.Database).size() + QFileInfo(backupFile).size()) + (64 << 20);
+    const QByteArray options = "size=" + QByteArray::number(room);
+    const bool mounted =
+        geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+    if (!mounted) std::printf("peak space measured on the data folder's own file system (no tmpfs)\n");
+    const QString database = folder + QStringLiteral("/KORV2021.FDB");
+    const QString backup = folder + QStringLiteral("/KORV2021.FBK");
+    QFile::copy(backupFile, backup);
+    const QString restoredBefore = restore.Database;
+    const QStringList backupsBefore = restore.BackupFiles;
+    restore.Database = database;
+    restore.BackupFiles = QStringList{backup};
+    restore.Restore();
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        const qint64 size = QFileInfo(database).size();
+        FreeSpaceLow low(folder);
+        {
+            DatabaseSafetyCopy safety(database);
+            restore.Restore();
+            safety.Discard();
+        }
+        low.Stop();
+        ratios.push_back(double(low.AtStart() - low.Lowest()) / size);
+        std::printf("space run %d: peak extra %.1f MiB over a %.1f MiB database, ratio %.3f\n", run + 1,
+                    (low.AtStart() - low.Lowest()) / 1048576.0, size / 1048576.0, ratios.back());
+        std::fflush(stdout);
+    }
+    restore.Database = restoredBefore;
+    restore.BackupFiles = backupsBefore;
+    QFile::remove(database);
+    QFile::remove(backup);
+    if (mounted) ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    return ratios;
 }
 
 } // namespace
@@ -169,6 +237,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    const std::vector<double> peakSpace = PeakExtraSpace(server, restore, backupFile, options.runs);
+
     // The unattended command, which reaches the server through the same client.
     QTemporaryDir config;
     WriteOwnerOnlyFile(config.filePath(QStringLiteral("utilitario-backup/senhas")),
@@ -198,8 +268,11 @@ int main(int argc, char** argv)
 
     Report("backup", clientBackup, toolBackup, backupLines, backupCpu);
     Report("restore", clientRestore, toolRestore, restoreLines, restoreCpu);
-    std::printf("safety copy of a %.1f MiB database: median %.3f s, ratio to the restore alone %.3f\n",
-                QFileInfo(restored).size() / 1048576.0, Median(safetyCopy), Median(safetyCopy) / Median(clientRestore));
+    std::printf("safety copy (%s) of a %.1f MiB database: median %.3f s, ratio to the restore alone %.3f\n",
+                CopyWayName(restored), QFileInfo(restored).size() / 1048576.0, Median(safetyCopy),
+                Median(safetyCopy) / Median(clientRestore));
+    std::printf("peak extra space of a restore with its safety copy: median %.3f, highest %.3f times the database\n",
+                Median(peakSpace), *std::max_element(peakSpace.begin(), peakSpace.end()));
     std::printf("command backup  median %7.3f s | client alone %7.3f s | ratio %.3f\n", Median(commandBackup),
                 Median(aloneBackup), Median(commandBackup) / Median(aloneBackup));
     std::printf("command restore median %7.3f s | client alone %7.3f s | ratio %.3f (with its safety copy)\n",

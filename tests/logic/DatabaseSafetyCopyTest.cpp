@@ -1,0 +1,79 @@
+// The safety copy on its own, with files standing in for what the server does to the
+// database: write it in place, or drop it and make a new one.
+#include "DatabaseSafetyCopy.h"
+#include "FileIdentity.h"
+#include "QtPrinting.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DatabaseSafetyCopyTest : public testing::Test {
+protected:
+    DatabaseSafetyCopyTest() { WriteTestFile(database_, "old database"); }
+
+    QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    // The descriptors of this process open on the database.
+    int DescriptorsOnDatabase() const
+    {
+        int count = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(fds.filePath(fd)) == database_) ++count;
+        return count;
+    }
+
+    QTemporaryDir dir_;
+    const QString database_ = dir_.filePath(QStringLiteral("DUV.FDB"));
+};
+
+TEST_F(DatabaseSafetyCopyTest, HoldsTheDatabaseOpenOnlyWithoutBirthTimes)
+{
+    const auto identity = IdentityOf(database_);
+    ASSERT_TRUE(identity.has_value());
+    DatabaseSafetyCopy safety(database_);
+    EXPECT_EQ(FileContent(safety.KeptPath()), QByteArray("old database"));
+    // Held open, the database's blocks would stay in use while the restore writes its successor.
+    EXPECT_EQ(DescriptorsOnDatabase(), identity->hasBirthTime ? 0 : 1);
+}
+
+TEST_F(DatabaseSafetyCopyTest, ADatabaseWrittenInPlaceIsLeftAsItIs)
+{
+    DatabaseSafetyCopy safety(database_);
+    QFile file(database_);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(" with a newer header");
+    file.close();
+
+    EXPECT_EQ(safety.Recover(), QStringLiteral("\r\n\r\nO banco de dados %1 não foi alterado.").arg(database_));
+    EXPECT_EQ(FileContent(database_), QByteArray("old database with a newer header"));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("DUV.FDB")});
+}
+
+TEST_F(DatabaseSafetyCopyTest, AnIncompleteDatabaseInTheOldOnesPlaceIsReplacedByTheCopy)
+{
+    const auto old = IdentityOf(database_);
+    ASSERT_TRUE(old.has_value());
+    DatabaseSafetyCopy safety(database_);
+    // The server drops the database and starts a new one, which on ext4 takes the
+    // freed inode number; tried a few times so that the case is met where it can be.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ASSERT_TRUE(QFile::remove(database_));
+        WriteTestFile(database_, "incomplete");
+        if (IdentityOf(database_)->inode == old->inode) break;
+    }
+
+    EXPECT_EQ(
+        safety.Recover(),
+        QStringLiteral("\r\n\r\nO banco de dados %1 foi devolvido como estava antes da restauração.").arg(database_));
+    EXPECT_EQ(FileContent(database_), QByteArray("old database"));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("DUV.FDB")});
+}
+
+} // namespace

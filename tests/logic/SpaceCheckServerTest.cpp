@@ -1,0 +1,225 @@
+// Each procedure on a small disk of its own, against the real server: with too little
+// room it shows its error box and changes nothing, without asking the server for
+// anything; with just enough room it runs to its end.
+
+#include "FileIdentity.h"
+#include "FolderEntries.h"
+#include "FileTypeRule.h"
+#include "QtPrinting.h"
+#include "ServerFixture.h"
+#include "SmallDisk.h"
+#include "SpaceCheck.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kQmtduv = QStringLiteral("QMTDUV");
+
+// What the disk holds when a procedure starts, and what that procedure should ask for.
+struct Sizes {
+    std::optional<qint64> database;
+    std::optional<qint64> backup;
+    bool heldOpen;
+};
+
+struct SpaceCase {
+    const char* what;
+    const char* chosen;
+    int procIndex;
+    const char* heading;
+    qint64 (*need)(const Sizes& sizes);
+    bool verify = false;      // the command's verification of a new backup
+    bool withDatabase = true; // DUV.FDB on the disk
+    bool withBackup = true;   // DUV.FBK on the disk
+    bool bloated = false;     // the database grown, since its backup, by rows since deleted
+    bool copyFirst = false;   // the copy offered before a reindex is made
+};
+
+class SpaceCheckServerTest : public ServerFixture, public testing::WithParamInterface<SpaceCase> {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
+        // Rows of varied text under a primary key, as a real table has.
+        Server().CreateDatabase(kQmtduv, Path(QStringLiteral("DUV.FDB")),
+                                QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n"
+                                               "create table ROWS_ (ID integer primary key, TXT varchar(100));\n"
+                                               "commit;\nset term ^;\n"
+                                               "execute block as declare i integer = 0; begin\n"
+                                               "  while (i < 60000) do begin\n"
+                                               "    insert into ROWS_ values (:i, 'pedido ' || :i || ' ' || "
+                                               "uuid_to_char(gen_uuid())); i = i + 1;\n"
+                                               "  end\n"
+                                               "end^\nset term ;^\ncommit;\n"));
+        window_.Choose(Path(QStringLiteral("DUV.FDB")));
+        window_.Start(procBackup);
+        ASSERT_EQ(window_.Events(QStringLiteral("info")).size(), 1) << window_.events.join(u'\n').toStdString();
+        window_.events.clear();
+
+        if (GetParam().bloated)
+            Server().Query(kQmtduv, Path(QStringLiteral("DUV.FDB")),
+                           QStringLiteral("insert into ROWS_ select ID + 100000, TXT from ROWS_;\n"
+                                          "insert into ROWS_ select ID + 200000, TXT from ROWS_;\n"
+                                          "delete from ROWS_ where ID >= 100000;\ncommit;\n"));
+
+        ASSERT_TRUE(QDir().mkdir(disk_));
+        disk = std::make_unique<SmallDisk>(disk_, 256 << 20);
+        ASSERT_TRUE(disk->mounted());
+        for (const auto& [wanted, name] : {std::pair{GetParam().withDatabase, QStringLiteral("DUV.FDB")},
+                                           std::pair{GetParam().withBackup, QStringLiteral("DUV.FBK")}})
+            if (wanted) {
+                ASSERT_TRUE(QFile::copy(Path(name), OnDisk(name)));
+            }
+        window_.backupExtras.verify = GetParam().verify;
+    }
+
+    QString OnDisk(const QString& name) const { return disk_ + u'/' + name; }
+
+    qint64 Need() const
+    {
+        const auto size = [this](const QString& name) {
+            const QFileInfo info(OnDisk(name));
+            return info.exists() ? std::optional<qint64>(info.size()) : std::nullopt;
+        };
+        const auto identity = IdentityOf(OnDisk(QStringLiteral("DUV.FDB")));
+        return GetParam().need(Sizes{size(QStringLiteral("DUV.FDB")), size(QStringLiteral("DUV.FBK")),
+                                     identity && !identity->hasBirthTime});
+    }
+
+    // Each file on the disk with its content.
+    QMap<QString, QByteArray> DiskContent() const
+    {
+        QMap<QString, QByteArray> content;
+        for (const QString& name : FolderEntries(disk_)) content.insert(name, FileContent(OnDisk(name)));
+        return content;
+    }
+
+    void Run()
+    {
+        window_.confirmAnswers.push_back(GetParam().copyFirst);
+        window_.Choose(OnDisk(QString::fromLatin1(GetParam().chosen)));
+        window_.Start(GetParam().procIndex);
+    }
+
+    const QString disk_ = Path(QStringLiteral("disk"));
+    std::unique_ptr<SmallDisk> disk;
+};
+
+// A quarter of a MiB either side of what the procedure asks for.
+constexpr qint64 kMargin = 256 << 10;
+
+TEST_P(SpaceCheckServerTest, TooLittleRoomStartsNothing)
+{
+    const qint64 need = Need();
+    ASSERT_TRUE(disk->LeaveFree(need - kMargin));
+    const qint64 free = disk->Free();
+    ASSERT_LT(free, need);
+    const auto before = DiskContent();
+
+    Run();
+
+    EXPECT_EQ(window_.Events(QStringLiteral("error")),
+              QStringList{QString::fromUtf8(GetParam().heading) +
+                          QStringLiteral("\r\nEspaço insuficiente em %1: são necessários %2, há %3 livres.")
+                              .arg(disk_, SizeText(need, Rounding::Up), SizeText(free, Rounding::Down))});
+    EXPECT_TRUE(window_.Events(QStringLiteral("info")).isEmpty());
+    // The banner at most (none when the copy before a reindex is refused): the
+    // server, which reports each step, was asked for nothing.
+    EXPECT_LE(window_.log.size(), 1) << window_.log.join(u'\n').toStdString();
+    EXPECT_TRUE(window_.startEnabled);
+    EXPECT_TRUE(window_.exitEnabled);
+    EXPECT_EQ(DiskContent().keys(), before.keys());
+    EXPECT_TRUE(DiskContent() == before) << "a file on the disk changed";
+}
+
+TEST_P(SpaceCheckServerTest, JustEnoughRoomRuns)
+{
+    ASSERT_TRUE(disk->LeaveFree(Need() + kMargin));
+
+    Run();
+
+    EXPECT_TRUE(window_.Events(QStringLiteral("error")).isEmpty())
+        << window_.Events(QStringLiteral("error")).join(u'\n').toStdString();
+    EXPECT_EQ(window_.Events(QStringLiteral("info")).size(), 1);
+    EXPECT_GT(window_.log.size(), 1);
+}
+
+const char* const kBackupHeading = "Erro ao Gerar Backup";
+const char* const kRestoreHeading = "Erro ao Restaurar Backup";
+const char* const kReindexHeading = "Erro ao Reindexar";
+
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, SpaceCheckServerTest,
+    testing::Values(
+        SpaceCase{.what = "backup over an earlier one",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procBackup,
+                  .heading = kBackupHeading,
+                  .need = [](const Sizes& s) { return BackupNeed(s.backup, *s.database, false); }},
+        SpaceCase{.what = "first backup",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procBackup,
+                  .heading = kBackupHeading,
+                  .need = [](const Sizes& s) { return BackupNeed(std::nullopt, *s.database, false); },
+                  .withBackup = false},
+        SpaceCase{.what = "backup with its verification",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procBackup,
+                  .heading = kBackupHeading,
+                  .need = [](const Sizes& s) { return BackupNeed(s.backup, *s.database, true); },
+                  .verify = true},
+        SpaceCase{.what = "restore over a database",
+                  .chosen = "DUV.FBK",
+                  .procIndex = procRestaurar,
+                  .heading = kRestoreHeading,
+                  .need = [](const Sizes& s) { return RestoreNeed(s.database, *s.backup, s.heldOpen); }},
+        // Larger than the restored one: the old database's blocks must come back
+        // before the server writes the new one, or the restore cannot fit.
+        SpaceCase{.what = "restore over a larger database",
+                  .chosen = "DUV.FBK",
+                  .procIndex = procRestaurar,
+                  .heading = kRestoreHeading,
+                  .need =
+                      [](const Sizes& s) {
+                          EXPECT_GT(*s.database, RestoredEstimate(*s.backup)) << "the database did not grow";
+                          return RestoreNeed(s.database, *s.backup, s.heldOpen);
+                      },
+                  .bloated = true},
+        SpaceCase{.what = "restore into a new database",
+                  .chosen = "DUV.FBK",
+                  .procIndex = procRestaurar,
+                  .heading = kRestoreHeading,
+                  .need = [](const Sizes& s) { return RestoreNeed(std::nullopt, *s.backup, s.heldOpen); },
+                  .withDatabase = false},
+        SpaceCase{.what = "reindex",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procReindexar,
+                  .heading = kReindexHeading,
+                  .need = [](const Sizes& s) { return ReindexNeed(s.backup, *s.database, s.heldOpen); }},
+        SpaceCase{.what = "reindex never backed up",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procReindexar,
+                  .heading = kReindexHeading,
+                  .need = [](const Sizes& s) { return ReindexNeed(std::nullopt, *s.database, s.heldOpen); },
+                  .withBackup = false},
+        // The copy of the database comes before the reindex, and goes on the disk with it.
+        SpaceCase{.what = "reindex with a copy first",
+                  .chosen = "DUV.FDB",
+                  .procIndex = procReindexar,
+                  .heading = kReindexHeading,
+                  .need = [](const Sizes& s) { return *s.database + ReindexNeed(s.backup, *s.database, s.heldOpen); },
+                  .copyFirst = true},
+        SpaceCase{.what = "verification",
+                  .chosen = "DUV.FBK",
+                  .procIndex = procVerificar,
+                  .heading = "Erro ao Verificar Backup",
+                  .need = [](const Sizes& s) { return VerifyNeed(*s.backup); },
+                  .withDatabase = false}),
+    NamedByWhat());
+
+} // namespace
