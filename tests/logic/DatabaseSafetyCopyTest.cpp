@@ -1,8 +1,11 @@
 // The safety copy on its own, with files standing in for what the server does to the
-// database: write it in place, or drop it and make a new one.
+// database: write it in place, or drop it and make a new one. Each case runs on the
+// tests' folder and on ramfs, where no birth times are kept and the copy holds the
+// old database open instead.
 #include "DatabaseSafetyCopy.h"
 #include "FileIdentity.h"
 #include "QtPrinting.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -11,11 +14,27 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <unistd.h>
+
 namespace {
 
-class DatabaseSafetyCopyTest : public testing::Test {
+struct FolderCase {
+    const char* what;
+    bool ramfs;
+};
+
+class DatabaseSafetyCopyTest : public testing::TestWithParam<FolderCase> {
 protected:
-    DatabaseSafetyCopyTest() { WriteTestFile(database_, "old database"); }
+    void SetUp() override
+    {
+        if (GetParam().ramfs) {
+            if (geteuid() != 0) GTEST_SKIP() << "mounting ramfs needs root";
+            ramfs_ = std::make_unique<SmallDisk>(dir_.path(), 0, "ramfs");
+            ASSERT_TRUE(ramfs_->mounted());
+        }
+        WriteTestFile(database_, "old database");
+    }
 
     QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
@@ -31,19 +50,21 @@ protected:
 
     QTemporaryDir dir_;
     const QString database_ = dir_.filePath(QStringLiteral("DUV.FDB"));
+    std::unique_ptr<SmallDisk> ramfs_;
 };
 
-TEST_F(DatabaseSafetyCopyTest, HoldsTheDatabaseOpenOnlyWithoutBirthTimes)
+TEST_P(DatabaseSafetyCopyTest, HoldsTheDatabaseOpenOnlyWithoutBirthTimes)
 {
     const auto identity = IdentityOf(database_);
     ASSERT_TRUE(identity.has_value());
     DatabaseSafetyCopy safety(database_);
     EXPECT_EQ(FileContent(safety.KeptPath()), QByteArray("old database"));
     // Held open, the database's blocks would stay in use while the restore writes its successor.
+    EXPECT_EQ(identity->hasBirthTime, !GetParam().ramfs);
     EXPECT_EQ(DescriptorsOnDatabase(), identity->hasBirthTime ? 0 : 1);
 }
 
-TEST_F(DatabaseSafetyCopyTest, ADatabaseWrittenInPlaceIsLeftAsItIs)
+TEST_P(DatabaseSafetyCopyTest, ADatabaseWrittenInPlaceIsLeftAsItIs)
 {
     DatabaseSafetyCopy safety(database_);
     QFile file(database_);
@@ -56,7 +77,7 @@ TEST_F(DatabaseSafetyCopyTest, ADatabaseWrittenInPlaceIsLeftAsItIs)
     EXPECT_EQ(Files(), QStringList{QStringLiteral("DUV.FDB")});
 }
 
-TEST_F(DatabaseSafetyCopyTest, AnIncompleteDatabaseInTheOldOnesPlaceIsReplacedByTheCopy)
+TEST_P(DatabaseSafetyCopyTest, AnIncompleteDatabaseInTheOldOnesPlaceIsReplacedByTheCopy)
 {
     const auto old = IdentityOf(database_);
     ASSERT_TRUE(old.has_value());
@@ -75,5 +96,9 @@ TEST_F(DatabaseSafetyCopyTest, AnIncompleteDatabaseInTheOldOnesPlaceIsReplacedBy
     EXPECT_EQ(FileContent(database_), QByteArray("old database"));
     EXPECT_EQ(Files(), QStringList{QStringLiteral("DUV.FDB")});
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, DatabaseSafetyCopyTest,
+                         testing::Values(FolderCase{"with birth times", false}, FolderCase{"ramfs", true}),
+                         NamedByWhat());
 
 } // namespace

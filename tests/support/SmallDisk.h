@@ -6,12 +6,13 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
-// A small filesystem of the test's own, mounted over a folder while it lives (root only).
+// A small filesystem of the test's own, mounted over a folder while it lives (root
+// only): tmpfs, or another kind in memory such as ramfs, which keeps no birth times.
 class SmallDisk {
 public:
-    SmallDisk(const QString& folder, qint64 bytes) : folder_(QFile::encodeName(folder))
+    SmallDisk(const QString& folder, qint64 bytes, const char* type = "tmpfs") : folder_(QFile::encodeName(folder))
     {
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, SizeOption(bytes).constData()) == 0;
+        mounted_ = ::mount(type, folder_.constData(), type, 0, SizeOption(bytes).constData()) == 0;
     }
     ~SmallDisk()
     {

@@ -1,20 +1,22 @@
 #include "FreeSpaceLow.h"
 
-#include <QFile>
+#include "SpaceCheck.h"
 
 #include <chrono>
 #include <stdexcept>
-#include <sys/statvfs.h>
 
-qint64 FreeBytes(const QByteArray& folder)
+namespace {
+
+qint64 FreeBytes(const QString& folder)
 {
-    struct statvfs figures = {};
-    if (::statvfs(folder.constData(), &figures) != 0)
-        throw std::runtime_error("statvfs failed on " + folder.toStdString());
-    return qint64(figures.f_bavail) * qint64(figures.f_frsize);
+    const auto free = FreeSpace(folder);
+    if (!free) throw std::runtime_error("statvfs failed on " + folder.toStdString());
+    return *free;
 }
 
-FreeSpaceLow::FreeSpaceLow(const QString& folder) : folder_(QFile::encodeName(folder))
+} // namespace
+
+FreeSpaceLow::FreeSpaceLow(const QString& folder) : folder_(folder)
 {
     atStart_ = FreeBytes(folder_);
     lowest_ = atStart_;

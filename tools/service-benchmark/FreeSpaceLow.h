@@ -21,12 +21,9 @@ public:
     void Stop();
 
 private:
-    QByteArray folder_;
+    QString folder_;
     qint64 atStart_ = 0;
     std::atomic<qint64> lowest_;
     std::atomic<bool> stop_{false};
     std::thread poller_;
 };
-
-// Free bytes of the file system that holds `folder`, for an unprivileged writer.
-qint64 FreeBytes(const QByteArray& folder);
