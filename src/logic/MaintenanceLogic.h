@@ -114,6 +114,7 @@ private:
     QString OutputName(const QString& suffix) const;
     // The database the chosen procedure works on, which its lock guards.
     QString RunDatabase() const;
+
     // Takes the lock of the run's database for `lock`; false after the procedure's
     // error box when another run holds it or it cannot be had.
     bool LockDatabase(DatabaseLock& lock);

@@ -11,6 +11,7 @@
 #include "LogicTexts.h"
 #include "PathTexts.h"
 #include "SpaceCheck.h"
+#include "VerificationRecord.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -138,11 +139,20 @@ void MaintenanceLogic::VerifyBackup(const QString& backupFile)
     }
     Configure(restore, scratch, backupFile);
     Configure(statistics, scratch, QString());
-    RemovingOnFailure(scratch, [&] {
-        restore.Restore();
-        statistics.Statistics();
-    });
+    const QDateTime when = QDateTime::currentDateTimeUtc();
+    try {
+        RemovingOnFailure(scratch, [&] {
+            restore.Restore();
+            statistics.Statistics();
+        });
+    } catch (const Exception&) {
+        // A server that could not be reached says nothing of the backup.
+        if (restore.JobStarted()) RecordVerification(backupFile, false, when);
+        throw;
+    }
     QFile::remove(scratch);
+    // Where the file system keeps no record, the backup stays "never verified".
+    RecordVerification(backupFile, true, when);
 }
 
 void MaintenanceLogic::InstallBackup(const QString& temporary, const QString& target)

@@ -1,5 +1,6 @@
 #include "RecognisedDatabases.h"
 
+#include "BackupGenerations.h"
 #include "PathTexts.h"
 
 const RecognisedDatabase kRecognisedDatabases[kSystemLabelCount] = {
@@ -27,4 +28,19 @@ const RecognisedDatabase* FindRecognisedDatabase(const QString& identifiedName)
         if (compared == QStringView(row.matchText)) return &row;
     }
     return nullptr;
+}
+
+std::optional<Identification> IdentifyFile(const QString& path)
+{
+    // A generation kept by the nightly run stands for the backup whose name it dates.
+    const QString name = IdentifiedName(GenerationOf(path).value_or(path));
+    const RecognisedDatabase* row = FindRecognisedDatabase(name);
+    if (!row) return std::nullopt;
+    // A year suffix belongs to the database that gave it; another system's files never carry it.
+    return Identification{row, QString::fromUtf16(row->baseName), row->takesYear ? YearText(name) : QString()};
+}
+
+QString BuiltBeside(const QString& chosen, const Identification& identified, const QString& suffix)
+{
+    return DirectoryPart(chosen) + identified.nomeBanco + identified.exer + suffix;
 }

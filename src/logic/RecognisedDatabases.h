@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // One row of the table of databases that the program recognises by file name.
 struct RecognisedDatabase {
     bool matchesFirstFive; // compare the first five characters, else the whole name
@@ -19,3 +21,19 @@ extern const RecognisedDatabase kRecognisedDatabases[kSystemLabelCount];
 
 // The first row that matches an identified name, or nullptr.
 const RecognisedDatabase* FindRecognisedDatabase(const QString& identifiedName);
+
+// What the name of a chosen file tells: its row, and the base name and year suffix of
+// the files built beside it.
+struct Identification {
+    const RecognisedDatabase* row;
+    QString nomeBanco;
+    QString exer;
+};
+
+// The identification of the file at `path`, a kept generation standing for the backup
+// it dates; nothing for a file that is not recognised.
+std::optional<Identification> IdentifyFile(const QString& path);
+
+// The name that the identification of `chosen` builds beside it, "/dados/KORV2021.FBK"
+// for ".FBK", as a procedure builds it after choosing that file.
+QString BuiltBeside(const QString& chosen, const Identification& identified, const QString& suffix);

@@ -53,6 +53,7 @@ void FbService::SetHost(const QString& host)
 void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine)
 {
     BusyScope busy(Cursor);
+    jobStarted_ = false;
     library_.EnsureLoaded();
 
     const QByteArray name = ServiceManagerName(host_, Port, Protocol);
@@ -69,6 +70,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
         const ISC_STATUS rc =
             library_.isc_service_start(status, &handle, nullptr, BlockLength(startBlock), startBlock.constData());
         if (IsErrorStatus(rc)) throw Exception(library_.StatusText(status));
+        jobStarted_ = true;
         const OutputEnd end = ReadOutput(&handle, closingLine);
         if (!closingLine.isEmpty() && !end.finished) throw Exception(JobEndedEarlyText(end.lastLine));
     } catch (...) {

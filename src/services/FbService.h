@@ -37,6 +37,10 @@ public:
     // A new host while the protocol is local switches to TCP/IP.
     void SetHost(const QString& host);
 
+    // Whether the server took the last call's job: a failure after that is the job's
+    // own, not the login's or the connection's.
+    bool JobStarted() const { return jobStarted_; }
+
 protected:
     explicit FbService(FbClientLibrary& library);
     // Runs one job. Given a `closingLine`, the line with which the server finishes
@@ -54,6 +58,7 @@ private:
 
     FbClientLibrary& library_;
     QString host_;
+    bool jobStarted_ = false;
 };
 
 class FbBackup : public FbService {

@@ -1,7 +1,10 @@
 #include "ConsoleWindow.h"
 
+#include "Exception.h"
 #include "FileTypeRule.h"
+#include "FolderNames.h"
 #include "PathTexts.h"
+#include "RecognisedDatabases.h"
 #include "StopSignals.h"
 
 #include <QRegularExpression>
@@ -41,6 +44,18 @@ bool ConsoleWindow::Choose()
 void ConsoleWindow::Start()
 {
     procIndex_ = task_.procedure;
+    database_ = task_.path;
+    try {
+        const Identification identified = *IdentifyFile(task_.path); // Choose recognised it
+        if (procIndex_ == procBackup)
+            backupFile_ = SpelledInFolder(BuiltBeside(task_.path, identified, QStringLiteral(".FBK")));
+        else if (procIndex_ != procReindexar) {
+            backupFile_ = task_.path;
+            database_ = SpelledInFolder(BuiltBeside(task_.path, identified, QStringLiteral(".FDB")));
+        }
+    } catch (const Exception&) {
+        // The run itself reports why the folder cannot settle the names.
+    }
     btnProcedimentoClick();
     status_.Clear();
 }

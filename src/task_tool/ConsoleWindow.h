@@ -17,6 +17,10 @@ public:
     bool Choose();
     // Runs the procedure asked for, as the Start command does.
     void Start();
+    // What the run worked on, taken before it started (a run forgets its names): its
+    // database, and the backup it wrote or read (empty for a reindex).
+    const QString& Database() const { return database_; }
+    const QString& BackupFile() const { return backupFile_; }
 
     enum Outcome { Succeeded = 0, Failed = 1, NotRun = 2 };
     Outcome outcome() const { return outcome_; }
@@ -52,6 +56,8 @@ private:
     QString dialogPath_;
     int procIndex_ = 0;
     Outcome outcome_ = NotRun;
+    QString database_;
+    QString backupFile_;
     QString successText_;
     StatusLine status_;
 };

@@ -6,18 +6,27 @@
 #include <optional>
 #include <variant>
 
+// The subcommand that reports on a database's backups instead of running a procedure.
+constexpr int kStatusCheck = -1;
+
 // What a run of the unattended command was asked to do.
 struct TaskArguments {
-    int procedure = 0; // a Procedure of the logic
+    int procedure = 0; // a Procedure of the logic, or kStatusCheck
     QString path;      // absolute
     QString port;      // as typed; the logic converts it as the window does
     bool verify = false;
     int keep = -1; // below 0: no earlier backups kept
     bool copy = false;
+    QString metrics;                   // the textfile of the run's metrics; empty: none
+    qint64 maxAgeSeconds = 26 * 3600;  // estado: older than this is critical
+    qint64 warnAgeSeconds = 24 * 3600; // estado: older than this is a warning
 };
 
 // The arguments after the program's name, or the reason they are not usable.
 std::variant<TaskArguments, QString> ParseTaskArguments(const QStringList& arguments);
+
+// "26h", "90m", "2d", "3600s" in seconds; nothing for any other text.
+std::optional<qint64> ParseDuration(const QString& text);
 
 // The subcommand's name of a procedure.
 QString TaskName(int procedure);

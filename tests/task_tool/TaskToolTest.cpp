@@ -2,9 +2,9 @@
 // server: exit statuses, its output and the files it leaves.
 #include "FolderEntries.h"
 #include "OwnerOnlyFile.h"
-#include "PrivateFirebird.h"
 #include "QtPrinting.h"
 #include "SmallDisk.h"
+#include "TaskFixture.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,82 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString kQmtduv = QStringLiteral("QMTDUV");
-
-struct TaskRun {
-    int status = -1;
-    QString out;
-    QString err;
-    QString LastLine() const { return out.trimmed().split(u'\n').last(); }
-};
-
-class TaskToolTest : public testing::Test {
-public:
-    TaskToolTest() : folder_(Server().DataDir() + QStringLiteral("/taskXXXXXX"))
-    {
-        WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")),
-                           (kQmtduv + u'=' + Server().Password(kQmtduv) + u'\n').toUtf8());
-    }
-
-    static PrivateFirebird& Server() { return PrivateFirebird::Shared(); }
-    QString Path(const QString& name) const { return folder_.filePath(name); }
-    QString Port() const { return QString::number(Server().Port()); }
-
-    void CreateDatabase(const QString& name, const QString& marker, int rows = 10) const
-    {
-        Server().CreateDatabase(
-            kQmtduv, Path(name),
-            QStringLiteral("create table T (V varchar(60));\ninsert into T values ('%1');\n"
-                           "create table ROWS_ (ID integer);\ncommit;\nset term ^;\n"
-                           "execute block as declare i integer = 0; begin\n"
-                           "  while (i < %2) do begin insert into ROWS_ values (:i); i = i + 1; end\nend^\n"
-                           "set term ;^\ncommit;\n")
-                .arg(marker)
-                .arg(rows));
-    }
-    QString Marker(const QString& name) const
-    {
-        const QStringList lines =
-            Server().Query(kQmtduv, Path(name), QStringLiteral("select V from T;")).split(u'\n', Qt::SkipEmptyParts);
-        return lines.isEmpty() ? QString() : lines.last().trimmed();
-    }
-    void SetMarker(const QString& name, const QString& marker) const
-    {
-        Server().Query(kQmtduv, Path(name), QStringLiteral("update T set V = '%1';\ncommit;").arg(marker));
-    }
-    QStringList Files() const { return FolderEntries(folder_.path()); }
-
-    // `locale`, when given, is the whole of the run's locale, as a cron job's would be.
-    QProcess* Launch(const QStringList& arguments, const QString& locale = {})
-    {
-        auto* process = new QProcess;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
-        if (!locale.isEmpty()) {
-            for (const QString& name : environment.keys())
-                if (name == u"LANG" || name == u"LANGUAGE" || name.startsWith(u"LC_")) environment.remove(name);
-            environment.insert(QStringLiteral("LC_ALL"), locale);
-        }
-        process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(TASK_TOOL), arguments);
-        process->waitForStarted();
-        return process;
-    }
-    TaskRun Finish(QProcess* process) const
-    {
-        process->waitForFinished(300000);
-        TaskRun run{process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
-                    QString::fromLocal8Bit(process->readAllStandardOutput()),
-                    QString::fromLocal8Bit(process->readAllStandardError())};
-        delete process;
-        return run;
-    }
-    TaskRun Task(const QStringList& arguments, const QString& locale = {}) { return Finish(Launch(arguments, locale)); }
-
-    QTemporaryDir config_;
-    QTemporaryDir folder_;
-};
 
 TEST_F(TaskToolTest, EachProcedureEndToEnd)
 {
@@ -154,15 +78,6 @@ TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().stderrText))) << run.err.toStdString();
     EXPECT_EQ(Files(), before);
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
-}
-
-QString ClosedPort()
-{
-    // The port of a server that has gone.
-    PrivateFirebird gone;
-    const QString port = QString::number(gone.Port());
-    gone.Kill();
-    return port;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// What a verification of a backup found, kept with the file itself in the extended
+// attribute "user.utilitario-backup.verificacao", which the renames into place and
+// into a dated name carry along. The record names the file's size, modification time
+// (to the nanosecond) and inode number: a later backup under the same name, or the
+// file written, truncated or replaced since, finds no record that vouches for it.
+struct Verification {
+    enum Outcome { Never, Passed, Failed };
+    Outcome outcome = Never;
+    QDateTime when; // of the verification; invalid with Never
+};
+
+// Records the outcome of a verification of `backup` as the file is now. Returns the
+// reason when the file system keeps no such record (the backup is then "never
+// verified").
+std::optional<QString> RecordVerification(const QString& backup, bool passed, const QDateTime& when);
+
+// The verification that vouches for `backup` as it is now.
+Verification ReadVerification(const QString& backup);
+
+// The record's text for a file of this size, time and inode; parsed back by
+// ReadVerification. Exposed for the tests of its form.
+QByteArray VerificationText(bool passed, const QDateTime& when, qint64 size, qint64 mtimeSeconds,
+                            qint64 mtimeNanoseconds, quint64 inode);
+Verification ParseVerification(const QByteArray& text, qint64 size, qint64 mtimeSeconds, qint64 mtimeNanoseconds,
+                               quint64 inode);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "VerificationRecord.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The answer to a monitoring system's question "is this database's last backup there,
+// recent and verified?", in the monitoring plugins' form: a first line beginning OK,
+// WARNING, CRITICAL or UNKNOWN with performance data after a '|', the backups as the
+// long output, and the status 0, 1, 2 or 3.
+
+struct BackupFile {
+    QString path;
+    QDateTime written;
+    qint64 size = 0;
+    Verification verification;
+};
+
+// What the folder shows of a database's backups.
+struct BackupFacts {
+    QString backup;                   // the newest backup's path, whether it is there or not
+    std::optional<BackupFile> newest; // nothing when there is no backup
+    QList<BackupFile> generations;    // the dated ones, oldest first
+    std::optional<qint64> free;       // the folder's free bytes, when they can be read
+    qint64 needed = 0;                // what the next backup needs
+};
+
+struct StatusLimits {
+    qint64 maxAgeSeconds;
+    qint64 warnAgeSeconds;
+};
+
+struct StatusReport {
+    enum Code { Ok = 0, Warning = 1, Critical = 2, Unknown = 3 };
+    Code code;
+    QString text; // every line of the output
+};
+
+// The facts of the database at `database`'s backups. Raises Exception when its folder
+// cannot be read or the file is not recognised.
+BackupFacts GatherBackupFacts(const QString& database);
+
+StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, const QDateTime& now);
+
+// What is reported when nothing can be judged.
+StatusReport UnknownStatus(const QString& reason);
+
+// The report on the backups of the database at `database`, now.
+StatusReport CheckBackups(const QString& database, const StatusLimits& limits);

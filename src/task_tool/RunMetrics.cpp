@@ -1,0 +1,90 @@
+#include "RunMetrics.h"
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+struct Family {
+    const char* name;
+    const char* help;
+};
+
+// Prometheus' conventions: the unit last, in base units, a time as _timestamp_seconds.
+const Family kLastRun = {"utilitario_backup_last_run_timestamp_seconds", "Fim da última execução."};
+const Family kSuccess = {"utilitario_backup_last_run_success", "1 quando a última execução deu certo, 0 senão."};
+const Family kLastSuccess = {"utilitario_backup_last_success_timestamp_seconds",
+                             "Fim da última execução que deu certo."};
+const Family kDuration = {"utilitario_backup_last_run_duration_seconds", "Duração da última execução."};
+const Family kSize = {"utilitario_backup_backup_size_bytes", "Tamanho do backup gravado ou lido na última execução."};
+const Family kVerified = {"utilitario_backup_last_run_verified",
+                          "1 quando a última execução verificou o backup, 0 senão."};
+const Family* const kFamilies[] = {&kLastRun, &kSuccess, &kLastSuccess, &kDuration, &kSize, &kVerified};
+
+QString LabelValue(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'"', QStringLiteral("\\\""))
+        .replace(u'\n', QStringLiteral("\\n"));
+    return escaped;
+}
+
+QString Number(double value) { return QString::number(value, 'f', 3); }
+
+} // namespace
+
+QString MetricsText(const QString& earlier, const RunMetrics& run)
+{
+    const QString labels =
+        QStringLiteral("banco=\"%1\",procedimento=\"%2\"").arg(LabelValue(run.database), LabelValue(run.procedure));
+    // family -> labels -> value
+    QMap<QString, QMap<QString, QString>> samples;
+    static const QRegularExpression sample(QStringLiteral("^(utilitario_backup_[a-z_]+)\\{(.*)\\} (\\S+)$"));
+    for (const QString& line : earlier.split(u'\n')) {
+        const QRegularExpressionMatch match = sample.match(line);
+        if (match.hasMatch()) samples[match.captured(1)][match.captured(2)] = match.captured(3);
+    }
+    const QString lastSuccess = samples.value(QLatin1String(kLastSuccess.name)).value(labels);
+    for (const Family* family : kFamilies) samples[QLatin1String(family->name)].remove(labels);
+
+    const double end = run.end.toMSecsSinceEpoch() / 1000.0;
+    samples[QLatin1String(kLastRun.name)][labels] = Number(end);
+    samples[QLatin1String(kSuccess.name)][labels] = run.succeeded ? QStringLiteral("1") : QStringLiteral("0");
+    if (run.succeeded)
+        samples[QLatin1String(kLastSuccess.name)][labels] = Number(end);
+    else if (!lastSuccess.isEmpty())
+        samples[QLatin1String(kLastSuccess.name)][labels] = lastSuccess;
+    samples[QLatin1String(kDuration.name)][labels] = Number(run.seconds);
+    if (run.backupSize) samples[QLatin1String(kSize.name)][labels] = QString::number(*run.backupSize);
+    samples[QLatin1String(kVerified.name)][labels] = run.verified ? QStringLiteral("1") : QStringLiteral("0");
+
+    QString text;
+    for (const Family* family : kFamilies) {
+        const QMap<QString, QString>& series = samples[QLatin1String(family->name)];
+        if (series.isEmpty()) continue;
+        text += QStringLiteral("# HELP %1 %2\n# TYPE %1 gauge\n")
+                    .arg(QLatin1String(family->name), QString::fromUtf8(family->help));
+        for (auto it = series.cbegin(); it != series.cend(); ++it)
+            text += QStringLiteral("%1{%2} %3\n").arg(QLatin1String(family->name), it.key(), it.value());
+    }
+    return text;
+}
+
+std::optional<QString> WriteRunMetrics(const QString& file, const RunMetrics& run)
+{
+    QString earlier;
+    QFile current(file);
+    if (current.open(QIODevice::ReadOnly)) earlier = QString::fromUtf8(current.readAll());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return out.errorString();
+    out.write(MetricsText(earlier, run).toUtf8());
+    // Read by the collector, which runs as another user.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                       QFileDevice::ReadOther);
+    if (!out.commit()) return out.errorString();
+    return std::nullopt;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// A run's metrics for Prometheus, in node_exporter's textfile format: one file the
+// collector reads, rewritten whole after every run.
+struct RunMetrics {
+    QString database;  // label banco
+    QString procedure; // label procedimento
+    QDateTime end;
+    bool succeeded = false;
+    double seconds = 0;               // how long the run took
+    std::optional<qint64> backupSize; // the backup written or read, when there is one
+    bool verified = false;            // the run verified the backup
+};
+
+// The file's text with `run` in it: the samples of other databases and procedures that
+// `earlier` holds stay, and a failed run keeps its series' last success time.
+QString MetricsText(const QString& earlier, const RunMetrics& run);
+
+// Writes the metrics into `file` atomically (a temporary file, then a rename). Returns
+// the reason of a failure.
+std::optional<QString> WriteRunMetrics(const QString& file, const RunMetrics& run);

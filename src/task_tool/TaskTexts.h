@@ -1,0 +1,67 @@
+#pragma once
+
+#include "BackupStatus.h"
+#include "SpaceCheck.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The texts of the status check that the command adds to the logic's.
+
+inline QString StatusKeyword(int code)
+{
+    static const char* const kKeywords[] = {"OK", "WARNING", "CRITICAL", "UNKNOWN"};
+    return QLatin1String(kKeywords[code]);
+}
+
+// "30 s", "45 min", "25 h", "3 d": whole units, rounded down.
+inline QString DurationText(qint64 seconds)
+{
+    if (seconds < 60) return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < 3600) return QStringLiteral("%1 min").arg(seconds / 60);
+    if (seconds < 2 * 86400) return QStringLiteral("%1 h").arg(seconds / 3600);
+    return QStringLiteral("%1 d").arg(seconds / 86400);
+}
+
+inline QString DateText(const QDateTime& when) { return when.toLocalTime().toString(u"dd/MM/yyyy HH:mm"); }
+
+inline QString NotRecognisedText(const QString& path)
+{
+    return QStringLiteral("%1 não é um banco de dados reconhecido").arg(path);
+}
+inline QString NoBackupText(const QString& backup) { return QStringLiteral("não há backup %1").arg(backup); }
+inline QString TooOldText(qint64 age, qint64 limit)
+{
+    return QStringLiteral("o backup tem %1, mais que o máximo de %2").arg(DurationText(age), DurationText(limit));
+}
+inline QString OlderThanWarningText(qint64 age, qint64 limit)
+{
+    return QStringLiteral("o backup tem %1, mais que o aviso de %2").arg(DurationText(age), DurationText(limit));
+}
+inline QString FailedVerificationText(const QDateTime& when)
+{
+    return QStringLiteral("o backup falhou na verificação de %1").arg(DateText(when));
+}
+inline const QString kNeverVerified = QStringLiteral("o backup nunca foi verificado");
+inline QString BackupSummaryText(const QString& backup, const QDateTime& written, qint64 age, const QDateTime& verified)
+{
+    return QStringLiteral("%1 de %2 (há %3), verificado em %4")
+        .arg(backup, DateText(written), DurationText(age), DateText(verified));
+}
+
+// One backup of the long output: its file, date, size and verification.
+inline QString BackupLine(const BackupFile& file)
+{
+    QString verification = QStringLiteral("nunca verificado");
+    if (file.verification.outcome == Verification::Passed)
+        verification = QStringLiteral("verificado em %1").arg(DateText(file.verification.when));
+    else if (file.verification.outcome == Verification::Failed)
+        verification = QStringLiteral("falhou na verificação em %1").arg(DateText(file.verification.when));
+    return QStringLiteral("%1  %2  %3  %4")
+        .arg(file.path, DateText(file.written), SizeText(file.size, Rounding::Up), verification);
+}
+
+inline QString MetricsNotWrittenText(const QString& file, const QString& reason)
+{
+    return QStringLiteral("Não foi possível gravar as métricas em %1: %2").arg(file, reason);
+}

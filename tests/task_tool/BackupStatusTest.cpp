@@ -1,0 +1,99 @@
+// How the status check judges what the folder shows, and the durations it is given.
+#include "BackupStatus.h"
+#include "QtPrinting.h"
+#include "TaskArguments.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 0));
+const StatusLimits kLimits{26 * 3600, 24 * 3600};
+
+BackupFile Backup(qint64 hoursOld, Verification::Outcome outcome)
+{
+    const QDateTime written = kNow.addSecs(-hoursOld * 3600);
+    return {QStringLiteral("/dados/KORV2021.FBK"),
+            written,
+            1288490188,
+            {outcome, outcome == Verification::Never ? QDateTime() : written.addSecs(600)}};
+}
+
+struct JudgeCase {
+    const char* what;
+    std::optional<BackupFile> newest;
+    qint64 free;
+    StatusReport::Code code;
+    const char* firstLineStart;
+};
+
+const JudgeCase kCases[] = {
+    {"fresh and verified", Backup(7, Verification::Passed), 1LL << 40, StatusReport::Ok,
+     "OK - /dados/KORV2021.FBK de "},
+    {"older than the warning", Backup(25, Verification::Passed), 1LL << 40, StatusReport::Warning,
+     "WARNING - o backup tem 25 h, mais que o aviso de 24 h |"},
+    {"older than the maximum", Backup(27, Verification::Passed), 1LL << 40, StatusReport::Critical,
+     "CRITICAL - o backup tem 27 h, mais que o máximo de 26 h |"},
+    {"never verified", Backup(7, Verification::Never), 1LL << 40, StatusReport::Warning,
+     "WARNING - o backup nunca foi verificado |"},
+    {"failed its verification", Backup(7, Verification::Failed), 1LL << 40, StatusReport::Critical,
+     "CRITICAL - o backup falhou na verificação de 15/12/2026 03:10 |"},
+    {"missing", std::nullopt, 1LL << 40, StatusReport::Critical, "CRITICAL - não há backup /dados/KORV2021.FBK"},
+    {"no room for the next one", Backup(7, Verification::Passed), 1 << 20, StatusReport::Warning,
+     "WARNING - Espaço insuficiente em /dados/: são necessários "},
+    {"the worst of several", Backup(30, Verification::Never), 1LL << 40, StatusReport::Critical,
+     "CRITICAL - o backup tem 30 h, mais que o máximo de 26 h; o backup nunca foi verificado |"},
+};
+
+class JudgeTest : public testing::TestWithParam<JudgeCase> {};
+
+TEST_P(JudgeTest, GivesTheStatusAndSaysWhyFirst)
+{
+    BackupFacts facts;
+    facts.backup = QStringLiteral("/dados/KORV2021.FBK");
+    facts.newest = GetParam().newest;
+    facts.free = GetParam().free;
+    facts.needed = 3LL << 30;
+    const StatusReport report = JudgeBackups(facts, kLimits, kNow);
+    EXPECT_EQ(report.code, GetParam().code) << report.text.toStdString();
+    EXPECT_TRUE(report.text.startsWith(QString::fromUtf8(GetParam().firstLineStart))) << report.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, JudgeTest, testing::ValuesIn(kCases), NamedByWhat());
+
+TEST(Judge, PerformanceDataAndTheBackupsNewestFirst)
+{
+    BackupFacts facts;
+    facts.backup = QStringLiteral("/dados/KORV2021.FBK");
+    facts.newest = Backup(1, Verification::Passed);
+    BackupFile older = Backup(25, Verification::Never);
+    older.path = QStringLiteral("/dados/KORV2021.2026-12-14T0900.FBK");
+    BackupFile oldest = Backup(49, Verification::Failed);
+    oldest.path = QStringLiteral("/dados/KORV2021.2026-12-13T0900.FBK");
+    facts.generations = {oldest, older};
+    facts.free = 5LL << 30;
+    facts.needed = 1LL << 30;
+
+    const QStringList lines = JudgeBackups(facts, kLimits, kNow).text.split(u'\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" | idade=3600s;86400;93600 tamanho=1288490188B livre=5368709120B")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1],
+              QStringLiteral("/dados/KORV2021.FBK  15/12/2026 09:00  1,2 GiB  verificado em 15/12/2026 09:10"));
+    EXPECT_EQ(lines[2],
+              QStringLiteral("/dados/KORV2021.2026-12-14T0900.FBK  14/12/2026 09:00  1,2 GiB  nunca verificado"));
+    EXPECT_EQ(lines[3], QStringLiteral("/dados/KORV2021.2026-12-13T0900.FBK  13/12/2026 09:00  1,2 GiB  falhou na "
+                                       "verificação em 13/12/2026 09:10"));
+}
+
+TEST(Duration, TakesSecondsMinutesHoursAndDays)
+{
+    EXPECT_EQ(ParseDuration(QStringLiteral("26h")), 26 * 3600);
+    EXPECT_EQ(ParseDuration(QStringLiteral("90m")), 90 * 60);
+    EXPECT_EQ(ParseDuration(QStringLiteral("2d")), 2 * 86400);
+    EXPECT_EQ(ParseDuration(QStringLiteral("3600s")), 3600);
+    for (const char* text : {"", "h", "26", "26 h", "-1h", "1.5h", "2w", "26H"})
+        EXPECT_EQ(ParseDuration(QString::fromLatin1(text)), std::nullopt) << text;
+}
+
+} // namespace

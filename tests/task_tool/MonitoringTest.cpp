@@ -1,0 +1,231 @@
+// What a monitoring system sees of a database on the real server: the status check for
+// each state its backups may be in, the verification record that tells a verified
+// backup, and the metrics file of each run.
+#include "FolderEntries.h"
+#include "QtPrinting.h"
+#include "SmallDisk.h"
+#include "TaskFixture.h"
+#include "TextfileFormat.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kDatabase = QStringLiteral("DUV.FDB");
+const QString kBackup = QStringLiteral("DUV.FBK");
+
+class MonitoringTest : public TaskToolTest {
+public:
+    TaskRun Status(const QStringList& more = {}) const
+    {
+        return Task(QStringList{QStringLiteral("estado"), Path(kDatabase)} + more);
+    }
+    void Age(const QString& name, qint64 seconds) const
+    {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+    }
+    // The long output's line of a backup file.
+    static QString LineOf(const TaskRun& run, const QString& name)
+    {
+        for (const QString& line : run.out.split(u'\n'))
+            if (line.startsWith(name)) return line;
+        return {};
+    }
+};
+
+struct StatusCase {
+    const char* what;
+    void (*prepare)(MonitoringTest& test);
+    const char* warning; // --aviso, when given
+    int status;
+    const char* firstLine; // a regular expression
+};
+
+const StatusCase kStatuses[] = {
+    {"a fresh verified backup",
+     [](MonitoringTest& t) { ASSERT_EQ(t.Task(t.On("backup", kDatabase, {QStringLiteral("--verificar")})).status, 0); },
+     nullptr, 0, "^OK - .*/DUV\\.FBK de .* verificado em .* \\| idade=\\d+s;86400;93600 tamanho=\\d+B livre=\\d+B$"},
+    {"an old backup",
+     [](MonitoringTest& t) {
+         ASSERT_EQ(t.Task(t.On("backup", kDatabase)).status, 0);
+         t.Age(kBackup, 30 * 3600);
+     },
+     nullptr, 2,
+     "^CRITICAL - o backup tem 30 h, mais que o máximo de 26 h; o backup nunca foi verificado \\| idade=108\\d\\d\\ds"},
+    {"a backup older than the warning",
+     [](MonitoringTest& t) {
+         ASSERT_EQ(t.Task(t.On("backup", kDatabase, {QStringLiteral("--verificar")})).status, 0);
+         QThread::sleep(2); // older than the warning of one second
+     },
+     "1s", 1, "^WARNING - o backup tem \\d s, mais que o aviso de 1 s \\| idade=\\ds;1;93600"},
+    {"no backup", [](MonitoringTest&) {}, nullptr, 2, "^CRITICAL - não há backup .*/DUV\\.FBK \\| livre="},
+    {"a backup never verified", [](MonitoringTest& t) { ASSERT_EQ(t.Task(t.On("backup", kDatabase)).status, 0); },
+     nullptr, 1, "^WARNING - o backup nunca foi verificado \\| idade="},
+    {"a backup that failed its verification",
+     [](MonitoringTest& t) {
+         ASSERT_EQ(t.Task(t.On("backup", kDatabase)).status, 0);
+         QFile backup(t.Path(kBackup));
+         ASSERT_TRUE(backup.resize(backup.size() / 2));
+         ASSERT_EQ(t.Task(t.On("verificar", kBackup)).status, 1);
+     },
+     nullptr, 2, "^CRITICAL - o backup falhou na verificação de \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d \\| idade="},
+};
+
+class StatusTest : public MonitoringTest, public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusTest, FirstLineAndExitStatusAsAPlugin)
+{
+    CreateDatabase(kDatabase, QStringLiteral("dados"), 2000);
+    GetParam().prepare(*this);
+    const TaskRun run =
+        Status(GetParam().warning ? QStringList{QStringLiteral("--aviso"), QString::fromLatin1(GetParam().warning)}
+                                  : QStringList{});
+    EXPECT_EQ(run.status, GetParam().status) << run.out.toStdString();
+    const QString firstLine = run.out.split(u'\n').first();
+    EXPECT_TRUE(QRegularExpression(QString::fromUtf8(GetParam().firstLine)).match(firstLine).hasMatch())
+        << firstLine.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, StatusTest, testing::ValuesIn(kStatuses), NamedByWhat());
+
+TEST_F(MonitoringTest, AFolderWithoutRoomForTheNextBackupIsAWarning)
+{
+    const QString disk = Path(QStringLiteral("disco"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const SmallDisk small(disk, 8 << 20);
+    ASSERT_TRUE(small.mounted());
+    const QString database = QStringLiteral("disco/") + kDatabase;
+    CreateDatabase(database, QStringLiteral("dados"), 2000);
+    ASSERT_EQ(Task(On("backup", database, {QStringLiteral("--verificar")})).status, 0);
+    // Room for less than the next backup and its verification.
+    ASSERT_TRUE(small.LeaveFree(QFileInfo(Path(QStringLiteral("disco/DUV.FBK"))).size() / 2));
+
+    const TaskRun run = Task({QStringLiteral("estado"), Path(database)});
+    EXPECT_EQ(run.status, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("WARNING - Espaço insuficiente em %1/: são necessários ").arg(disk)))
+        << run.out.toStdString();
+}
+
+TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
+{
+    CreateDatabase(kDatabase, QStringLiteral("dados"));
+    ASSERT_EQ(Task(On("backup", kDatabase, {QStringLiteral("--verificar")})).status, 0);
+    // Root reads every folder: the check runs as nobody on a folder of root's alone.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0700), 0);
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    ASSERT_FALSE(setpriv.isEmpty());
+    auto* check = new QProcess; // Finish deletes it
+    check->setProcessEnvironment(Environment());
+    check->start(setpriv,
+                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                  QStringLiteral(TASK_TOOL), QStringLiteral("estado"), Path(kDatabase)});
+    const TaskRun run = Finish(check);
+    EXPECT_EQ(run.status, 3) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - Não foi possível ler a pasta %1/: ").arg(folder_.path())))
+        << run.out.toStdString();
+}
+
+TEST_F(MonitoringTest, BadUsageIsUnknown)
+{
+    const TaskRun run =
+        Task({QStringLiteral("estado"), Path(kDatabase), QStringLiteral("--aviso"), QStringLiteral("um dia")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - --aviso pede uma duração"))) << run.out.toStdString();
+}
+
+// The record goes with the file through the rename into place and the move to a dated
+// name, and vouches for nothing else: not for a later backup under the same name, nor
+// for a file cut short since.
+TEST_F(MonitoringTest, TheVerificationRecordFollowsTheFileAndNothingElse)
+{
+    CreateDatabase(kDatabase, QStringLiteral("dados"), 2000);
+    ASSERT_EQ(
+        Task(On("backup", kDatabase, {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("3")}))
+            .status,
+        0);
+    TaskRun run = Status();
+    EXPECT_EQ(run.status, 0) << run.out.toStdString();
+    EXPECT_TRUE(LineOf(run, Path(kBackup)).contains(QStringLiteral("  verificado em "))) << run.out.toStdString();
+
+    ASSERT_EQ(Task(On("backup", kDatabase, {QStringLiteral("--manter"), QStringLiteral("3")})).status, 0);
+    const QStringList generations = Files().filter(QRegularExpression(QStringLiteral("^DUV\\.\\d{4}-.*\\.FBK$")));
+    ASSERT_EQ(generations.size(), 1) << Files().join(u' ').toStdString();
+    run = Status();
+    EXPECT_EQ(run.status, 1) << run.out.toStdString();
+    EXPECT_TRUE(LineOf(run, Path(kBackup)).endsWith(QStringLiteral("  nunca verificado"))) << run.out.toStdString();
+    EXPECT_TRUE(LineOf(run, Path(generations[0])).contains(QStringLiteral("  verificado em ")))
+        << run.out.toStdString();
+
+    QFile generation(Path(generations[0]));
+    ASSERT_TRUE(generation.resize(generation.size() - 1));
+    run = Status();
+    EXPECT_TRUE(LineOf(run, Path(generations[0])).endsWith(QStringLiteral("  nunca verificado")))
+        << run.out.toStdString();
+}
+
+// The metrics file of each run, read as node_exporter would: well formed (also for
+// promtool, where it is at hand), and telling what the run did.
+TEST_F(MonitoringTest, EachRunWritesItsMetrics)
+{
+    CreateDatabase(kDatabase, QStringLiteral("dados"), 2000);
+    const QString metrics = Path(QStringLiteral("metricas/utilitario-backup.prom"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("metricas"))));
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    ASSERT_EQ(
+        Task(On("backup", kDatabase, {QStringLiteral("--verificar"), QStringLiteral("--metricas"), metrics})).status,
+        0);
+    const qint64 after = QDateTime::currentSecsSinceEpoch() + 1;
+    const QString labels = QStringLiteral("{banco=\"%1\",procedimento=\"backup\"}").arg(Path(kDatabase));
+    const auto Read = [&] {
+        QFile file(metrics);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return ParseTextfile(QString::fromUtf8(file.readAll()));
+    };
+    Textfile parsed = Read();
+    ASSERT_TRUE(parsed) << parsed.error().toStdString();
+    const auto Value = [&](const char* metric) { return parsed->value(QString::fromLatin1(metric) + labels); };
+    EXPECT_EQ(Value("utilitario_backup_last_run_success"), QStringLiteral("1"));
+    EXPECT_EQ(Value("utilitario_backup_last_run_verified"), QStringLiteral("1"));
+    EXPECT_EQ(Value("utilitario_backup_backup_size_bytes").toLongLong(), QFileInfo(Path(kBackup)).size());
+    const double end = Value("utilitario_backup_last_run_timestamp_seconds").toDouble();
+    EXPECT_TRUE(end >= before && end <= after) << end;
+    EXPECT_EQ(Value("utilitario_backup_last_success_timestamp_seconds"),
+              Value("utilitario_backup_last_run_timestamp_seconds"));
+    EXPECT_GT(Value("utilitario_backup_last_run_duration_seconds").toDouble(), 0);
+    EXPECT_EQ(QFileInfo(metrics).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+
+    const QString success = Value("utilitario_backup_last_success_timestamp_seconds");
+    const TaskRun failed = Task({QStringLiteral("backup"), Path(kDatabase), QStringLiteral("--porta"), ClosedPort(),
+                                 QStringLiteral("--metricas"), metrics});
+    ASSERT_EQ(failed.status, 1);
+    parsed = Read();
+    ASSERT_TRUE(parsed) << parsed.error().toStdString();
+    EXPECT_EQ(Value("utilitario_backup_last_run_success"), QStringLiteral("0"));
+    EXPECT_EQ(Value("utilitario_backup_last_run_verified"), QStringLiteral("0"));
+    EXPECT_EQ(Value("utilitario_backup_last_success_timestamp_seconds"), success);
+    EXPECT_EQ(FolderEntries(Path(QStringLiteral("metricas"))), QStringList{QStringLiteral("utilitario-backup.prom")})
+        << "no temporary file is left";
+
+    const QString promtool = QStandardPaths::findExecutable(QStringLiteral("promtool"));
+    if (promtool.isEmpty()) return; // the parser above has checked the format
+    QProcess check;
+    check.setStandardInputFile(metrics);
+    check.start(promtool, {QStringLiteral("check"), QStringLiteral("metrics")});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
+}
+
+} // namespace

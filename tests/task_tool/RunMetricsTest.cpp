@@ -1,0 +1,67 @@
+// The metrics file in node_exporter's textfile format: each run's series replaced,
+// the others kept, a failure keeping the last success.
+#include "RunMetrics.h"
+#include "QtPrinting.h"
+#include "TextfileFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RunMetrics ARun(const QString& procedure, bool succeeded, qint64 endSeconds)
+{
+    RunMetrics run;
+    run.database = QStringLiteral("/dados/Gestão \"Clínica\"/KORV2021.FDB");
+    run.procedure = procedure;
+    run.end = QDateTime::fromSecsSinceEpoch(endSeconds);
+    run.succeeded = succeeded;
+    run.seconds = 12.5;
+    if (succeeded) run.backupSize = 1288490188;
+    run.verified = succeeded;
+    return run;
+}
+
+const QString kLabels = QStringLiteral("banco=\"/dados/Gestão \\\"Clínica\\\"/KORV2021.FDB\",procedimento=\"backup\"");
+
+TEST(RunMetrics, ASuccessfulRunGivesEverySeries)
+{
+    const QString text = MetricsText({}, ARun(QStringLiteral("backup"), true, 1797300000));
+    const auto samples = ParseTextfile(text);
+    ASSERT_TRUE(samples) << samples.error().toStdString();
+    const QMap<QString, QString> expected = {
+        {QStringLiteral("utilitario_backup_last_run_timestamp_seconds{") + kLabels + u'}',
+         QStringLiteral("1797300000.000")},
+        {QStringLiteral("utilitario_backup_last_run_success{") + kLabels + u'}', QStringLiteral("1")},
+        {QStringLiteral("utilitario_backup_last_success_timestamp_seconds{") + kLabels + u'}',
+         QStringLiteral("1797300000.000")},
+        {QStringLiteral("utilitario_backup_last_run_duration_seconds{") + kLabels + u'}', QStringLiteral("12.500")},
+        {QStringLiteral("utilitario_backup_backup_size_bytes{") + kLabels + u'}', QStringLiteral("1288490188")},
+        {QStringLiteral("utilitario_backup_last_run_verified{") + kLabels + u'}', QStringLiteral("1")},
+    };
+    EXPECT_EQ(*samples, expected);
+}
+
+TEST(RunMetrics, AFailureKeepsTheLastSuccessAndOtherSeriesStay)
+{
+    QString text = MetricsText({}, ARun(QStringLiteral("backup"), true, 1797300000));
+    text = MetricsText(text, ARun(QStringLiteral("verificar"), true, 1797300100));
+    text = MetricsText(text, ARun(QStringLiteral("backup"), false, 1797386400));
+    const auto samples = ParseTextfile(text);
+    ASSERT_TRUE(samples) << samples.error().toStdString();
+    const auto value = [&](const char* metric, const QString& labels) {
+        return samples->value(QString::fromLatin1(metric) + u'{' + labels + u'}');
+    };
+    EXPECT_EQ(value("utilitario_backup_last_run_success", kLabels), QStringLiteral("0"));
+    EXPECT_EQ(value("utilitario_backup_last_run_timestamp_seconds", kLabels), QStringLiteral("1797386400.000"));
+    EXPECT_EQ(value("utilitario_backup_last_success_timestamp_seconds", kLabels), QStringLiteral("1797300000.000"));
+    EXPECT_EQ(value("utilitario_backup_last_run_verified", kLabels), QStringLiteral("0"));
+    EXPECT_FALSE(samples->contains(QStringLiteral("utilitario_backup_backup_size_bytes{") + kLabels + u'}'))
+        << "a failed run has no backup to measure";
+    QString verifyLabels = kLabels;
+    verifyLabels.replace(QStringLiteral("\"backup\""), QStringLiteral("\"verificar\""));
+    EXPECT_EQ(value("utilitario_backup_last_run_success", verifyLabels), QStringLiteral("1"));
+    EXPECT_EQ(value("utilitario_backup_last_success_timestamp_seconds", verifyLabels),
+              QStringLiteral("1797300100.000"));
+}
+
+} // namespace
