@@ -3,10 +3,17 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 // The server's lines on standard output and, when that is a terminal, one status line
 // below them that keeps being rewritten: the step, the lines so far and the time.
+// On a terminal each line shows at once; into a pipe or a file the lines are written
+// in blocks, at most 100 ms after they came, so that a log still follows the job
+// live without a write per line.
 class StatusLine {
 public:
     // `step` names what runs until a line names another step.
@@ -18,13 +25,22 @@ public:
     // One line of output, with the status brought up to date; an empty `step` keeps
     // the step as it was.
     void Print(const QString& step, const QString& line);
-    // Removes the status line.
+    // Removes the status line and writes out what is pending, before an outcome.
     void Clear();
 
 private:
+    // Writes out pending lines every 100 ms while there are any.
+    void FlushPeriodically();
+
     bool terminal_;
     QString step_;
     bool shown_ = false;
     long lines_ = 0;
     QElapsedTimer elapsed_;
+
+    std::atomic<bool> pending_{false};
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
+    std::thread flusher_;
 };
