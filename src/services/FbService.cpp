@@ -80,8 +80,18 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
     ISC_STATUS detachStatus[kStatusLength] = {};
     const ISC_STATUS detached = library_.ServiceDetach(detachStatus, &handle);
     handle = 0;
-    if (IsErrorStatus(detached)) throw Exception(library_.StatusText(detachStatus));
-    if (failure) std::rethrow_exception(failure);
+    if (!IsErrorStatus(detached)) {
+        if (failure) std::rethrow_exception(failure);
+        return;
+    }
+    const QString detachFailure = library_.StatusText(detachStatus);
+    if (!failure) throw Exception(detachFailure);
+    // The job's own failure comes first: a detach failing after it must not hide it.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception& jobFailure) {
+        throw Exception(jobFailure.Message() + QStringLiteral("\r\n") + detachFailure);
+    }
 }
 
 FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView closingLine)

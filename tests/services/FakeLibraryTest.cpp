@@ -147,9 +147,11 @@ INSTANTIATE_TEST_SUITE_P(Calls, FakeFailures,
                                                      "[FireDAC][Phys][FB]fake error 335544000\r\nfake detail", 1, 1, 1},
                                          FailureCase{"detach fails after success", 0, 0, 335544001, -1,
                                                      "[FireDAC][Phys][FB]fake error 335544001\r\nfake detail", 1, 1, 1},
-                                         FailureCase{"detach failure replaces the query's", 0, 0, 335544002, 1,
-                                                     "[FireDAC][Phys][FB]fake error 335544002\r\nfake detail", 1, 1,
-                                                     1}),
+                                         // The job's own failure is the one that tells what happened.
+                                         FailureCase{"detach failure follows the query's", 0, 0, 335544002, 1,
+                                                     "[FireDAC][Phys][FB]fake error 335544000\r\nfake detail\r\n"
+                                                     "[FireDAC][Phys][FB]fake error 335544002\r\nfake detail",
+                                                     1, 1, 1}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(FakeLibrary, StatusWithATopBitSetIsNoFailure)
