@@ -1,5 +1,6 @@
 #include "DatabaseSafetyCopy.h"
 
+#include "ErrnoText.h"
 #include "Exception.h"
 #include "FileOperations.h"
 #include "LogicTexts.h"
@@ -13,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString ErrnoText() { return qt_error_string(errno); }
 
 // "KORV2021.FDB" keeps its old database as "KORV2021.ANTERIOR-XXXXXXXX.FDB".
 QString KeptName(const QString& database)

@@ -1,5 +1,7 @@
 #include "FileCopy.h"
 
+#include "ErrnoText.h"
+
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -8,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-QString ErrnoText() { return qt_error_string(errno); }
 
 // The errors by which copy_file_range says that it cannot copy between these two
 // files (other file systems, an older kernel), as opposed to a failing disk.

@@ -1,5 +1,7 @@
 #include "FileOperations.h"
 
+#include "ErrnoText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -11,8 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString ErrnoText() { return qt_error_string(errno); }
 
 // Closes a descriptor when it goes.
 class Descriptor {

@@ -157,6 +157,12 @@ inline QString LockHeldText(const QString& database, const QString& lockFile)
         .arg(database, lockFile);
 }
 
+// What a front end prints when a stop signal ended a procedure, for `program`.
+inline QString StoppedBySignalText(const QString& program, const QString& report)
+{
+    return QStringLiteral("%1: encerrado por sinal. %2").arg(program, report);
+}
+
 // The reasons of file work that failed.
 inline QString AlreadyExistsText(const QString& path) { return QStringLiteral("%1 já existe").arg(path); }
 inline const QString kNotARegularFile = QStringLiteral("não é um arquivo comum");

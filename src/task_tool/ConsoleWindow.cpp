@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "FileTypeRule.h"
 #include "FolderNames.h"
+#include "LogicTexts.h"
 #include "PathTexts.h"
 #include "RecognisedDatabases.h"
 #include "StopSignals.h"
@@ -83,7 +84,7 @@ bool ConsoleWindow::StopRequested() const { return StopSignals::Requested(); }
 void ConsoleWindow::EndAfterStop(const QString& report, bool succeeded)
 {
     status_.Clear();
-    PrintError(QStringLiteral("utilitario-backup-tarefa: encerrado por sinal. ") + report);
+    PrintError(StoppedBySignalText(QStringLiteral("utilitario-backup-tarefa"), report));
     outcome_ = succeeded ? Succeeded : Failed;
 }
 

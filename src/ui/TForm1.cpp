@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "FileTypeRule.h"
+#include "LogicTexts.h"
 #include "MessageBoxes.h"
 #include "OpenFileDialog.h"
 #include "ProgressLog.h"
@@ -290,7 +291,7 @@ bool TForm1::StopRequested() const { return StopSignals::Requested(); }
 void TForm1::EndAfterStop(const QString& report, bool /*succeeded*/)
 {
     // No one may be at the screen to read a box: the outcome goes to standard error.
-    QString line = QStringLiteral("utilitario-backup: encerrado por sinal. ") + report;
+    QString line = StoppedBySignalText(QStringLiteral("utilitario-backup"), report);
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
