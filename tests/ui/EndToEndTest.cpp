@@ -266,6 +266,34 @@ TEST_F(EndToEnd, ATruncatedBackupIsNoSuccessAndTheDatabaseSurvives)
     EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), rows);
 }
 
+// A generation that the nightly run kept is chosen in the real dialog like the newest
+// backup: its system turns bold, the choice moves to Restaurar, and it restores into the
+// database its base name stands for, staying where it is.
+TEST_F(EndToEnd, AKeptGenerationRestoresThroughTheWindow)
+{
+    CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"));
+    TypePort(server.Port());
+    Choose(QStringLiteral("KORV2021.FDB"));
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+    const QString generation = QStringLiteral("KORV2021.2026-12-14T0300.FBK");
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("KORV2021.FBK")), Path(generation)));
+    server.Query(QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")),
+                 QStringLiteral("insert into CLIENTE values (2, 'Bia'); commit;"));
+
+    Choose(generation);
+    EXPECT_TRUE(form->lblKORV->font().bold());
+    EXPECT_EQ(form->ProcIndex(), 1);
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_TRUE(SuccessBox(QStringLiteral("Backup restaurado com sucesso!")).match(answers.boxes[1].text).hasMatch())
+        << answers.boxes[1].text.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB")), 1);
+    EXPECT_EQ(Files(), (QStringList{generation, QStringLiteral("KORV2021.FDB")}));
+}
+
 // A nightly command run and the technician's window on one database: the window runs
 // nothing while the command works, and says why at once.
 TEST_F(EndToEnd, WhileTheCommandWorksOnTheDatabaseTheWindowRunsNothing)
