@@ -42,7 +42,7 @@ echo "ok: $(grep -vc '/$' <<<"$contents") files, each expected one present"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work"
-grep -q '^ExecStart=/usr/bin/utilitario-backup-tarefa backup ' "$work/usr/lib/systemd/system/utilitario-backup-tarefa@.service" ||
+grep -q '^ExecStart=.* exec /usr/bin/utilitario-backup-tarefa "$$@"'"'"'$' "$work/usr/lib/systemd/system/utilitario-backup-tarefa@.service" ||
     fail "the service does not run the installed command"
 
 # Errors and warnings fail: none is left to explain.
