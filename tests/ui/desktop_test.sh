@@ -174,16 +174,18 @@ ok "no settings file was written"
 
 # ---- 2: SIGTERM during a restore ----
 before=$(created)
+size=$(stat -c %s "$data/DUV.FDB")
 start_program
 choose "$data/DUV.FBK" # the dialog's hook moves the choice to Restaurar
 start
 wait_file "$data/DUV.ANTERIOR-*.FDB" # the restore is about to start
-sleep 0.5
+# The server writes the new database from nothing: a smaller file is the restore under way.
+for _ in $(seq 1000); do [ "$(stat -c %s "$data/DUV.FDB" 2>/dev/null || echo 0)" -lt "$size" ] && break; sleep 0.01; done
 kill -TERM "$prog"
 kill -0 "$prog" 2>/dev/null || fail "the program ended before the restore finished"
 ends_within 120
 [ "$status" = 0 ] || fail "SIGTERM during a restore: status $status"
-grep -q "encerrado por sinal. Backup restaurado com sucesso!" "$work/stderr" || fail "no report of the finished restore"
+grep -q "encerrado por sinal. Backup restaurado com sucesso!" "$work/stderr" || fail "no report of the finished restore: $(cat "$work/stderr")"
 [ "$(query 'select count(*) from ROWS_;')" = "$rows" ] || fail "the restored database lacks rows"
 [ "$(created)" != "$before" ] || fail "the database was not restored"
 compgen -G "$data/DUV.ANTERIOR-*" >/dev/null && fail "the safety copy was left behind"
