@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # The private server stops with its owner, even when the owner is killed outright,
-# and "stop" ends it by its process id.
+# "stop" ends it by its process id, and a start that fails leaves no process behind.
 set -euo pipefail
 script=$1
 work=$(mktemp -d)
-trap 'bash "$script" stop "$work/a" 2>/dev/null || true; bash "$script" stop "$work/b" 2>/dev/null || true; rm -rf "$work"' EXIT
+owner=""
+cleanup() {
+    [ -z "$owner" ] || kill "$owner" 2>/dev/null || true
+    bash "$script" stop "$work/a" 2>/dev/null || true
+    bash "$script" stop "$work/b" 2>/dev/null || true
+    bash "$script" stop "$work/d" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 gone_within() { # PID SECONDS
     for _ in $(seq $(( $2 * 10 ))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
     return 1
 }
 
-sleep 300 &
+# The stand-in owner keeps no output open, so that a failure here never leaves the
+# test's runner waiting on it.
+sleep 300 </dev/null >/dev/null 2>&1 &
 owner=$!
 port=$(bash "$script" start "$work/a" --owner "$owner")
 pid=$(cat "$work/a/server.pid")
@@ -26,3 +36,13 @@ bash "$script" stop "$work/b"
 gone_within "$pid" 5 || { echo "FAIL: stop left server $pid running"; exit 1; }
 [ ! -e "$work/b/server.pid" ] || { echo "FAIL: stop kept the pid file"; exit 1; }
 echo "ok: stop ended the server"
+
+# A port already taken: the start fails, and neither a server nor a watchdog is left.
+port=$(bash "$script" start "$work/d")
+status=0
+bash "$script" start "$work/c" --port "$port" --owner $$ >/dev/null 2>"$work/err" || status=$?
+[ "$status" != 0 ] || { echo "FAIL: a start on a taken port succeeded"; exit 1; }
+grep -q "port $port is in use" "$work/err" || { echo "FAIL: unexpected error: $(cat "$work/err")"; exit 1; }
+! pgrep -f -- "$work/c" >/dev/null || { echo "FAIL: the failed start left a process: $(pgrep -af -- "$work/c")"; exit 1; }
+bash "$script" stop "$work/d"
+echo "ok: a start on a taken port fails and leaves nothing running"
