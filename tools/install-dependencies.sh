@@ -13,7 +13,7 @@ esac
 
 packages=(
     build-essential cmake pkg-config dpkg-dev lintian
-    qt6-base-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev
     clang libclang-rt-dev
     libfbclient2 "${firebird[@]}"

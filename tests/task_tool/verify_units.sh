@@ -14,6 +14,9 @@ sed "s|$installed|$command|" "$service" >"$work/utilitario-backup-tarefa@.servic
 cp "$timer" "$work/utilitario-backup-tarefa@.timer"
 grep -q '^EnvironmentFile=/etc/utilitario-backup/%i.conf$' "$service" || { echo "FAIL: no settings file per instance" >&2; exit 1; }
 grep -q -- '--verificar --manter 7$' "$service" || { echo "FAIL: not a verified backup keeping 7" >&2; exit 1; }
+for server in firebird3.0.service firebird4.0.service; do
+    grep -q "^After=.* $server\b" "$service" || { echo "FAIL: the service does not start after $server" >&2; exit 1; }
+done
 # The man page is checked by the package's own test.
 systemd-analyze verify --man=no "$work/utilitario-backup-tarefa@banco.service" "$work/utilitario-backup-tarefa@banco.timer"
 echo "ok: systemd-analyze verify accepts the units"
