@@ -120,7 +120,12 @@ cmd_start() {
         esac
     done
     mkdir -p "$root/lock" "$root/tmp"
+    # The engine is named: Debian 13's Firebird 3.0 runs on the 4.0 client library,
+    # whose default engine is 4.0's.
+    local engine
+    engine=$(basename "$(ls "$CHROOT$FB_HOME"/plugins/libEngine*.so | head -1)" .so)
     cat >"$root/firebird.conf" <<CONF
+Providers = Remote, ${engine#lib}, Loopback
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
 SecurityDatabase = $root/security.fdb
@@ -150,7 +155,8 @@ launch() { # ROOT PORT
     echo "$pid" >"$root/server.pid"
     echo "$port" >"$root/port"
 
-    for _ in $(seq 100); do
+    # Thirty seconds: a loaded machine may take long to start a server.
+    for _ in $(seq 300); do
         port_in_use "$port" && break
         if ! kill -0 "$pid" 2>/dev/null; then
             rm -f "$root/server.pid"
