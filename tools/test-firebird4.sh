@@ -31,14 +31,15 @@ step() { # NAME COMMAND...
 }
 
 in_root() { chroot "$root" "$@"; }
+fb() { PRIVATE_FIREBIRD_CHROOT=$root bash "$server" "$@"; }
 
 cleanup() {
     local status=$?
     set +e
     echo "==== time per step"
     printf '%s\n' "${steps[@]}"
-    echo "==== firebird 4.0 on Debian 13: $((SECONDS - start)) s$([ $status = 0 ] || echo '  FAILED')"
-    [ -e "$data/demo/server.pid" ] && bash "$server" stop "$data/demo" >/dev/null 2>&1
+    echo "==== firebird 4.0 on Debian 13: $((SECONDS - stage_start)) s$([ $status = 0 ] || echo '  FAILED')"
+    [ -e "$data/demo/server.pid" ] && fb stop "$data/demo" >/dev/null 2>&1
     # Whatever still runs inside the root (a test's server whose owner was killed
     # outright ends by its watchdog, but not at once).
     local pid
@@ -50,7 +51,7 @@ cleanup() {
         mountpoint -q "$mount" && { umount "$mount" || umount -l "$mount"; }
     done
 }
-start=$SECONDS
+stage_start=$SECONDS
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
@@ -77,7 +78,7 @@ prepare_root() {
 }
 
 run_tests() {
-    [ "$(PRIVATE_FIREBIRD_CHROOT=$root bash "$server" version)" = 4.0 ] || fail "the root holds no Firebird 4.0"
+    [ "$(fb version)" = 4.0 ] || fail "the root holds no Firebird 4.0"
     (cd "$build" && env PRIVATE_FIREBIRD_CHROOT="$root" TMPDIR="$data" \
         ctest --output-on-failure --timeout 900 \
         -R '^(private_firebird_server|services_server|logic_server_tests|task_tool_tests)$')
@@ -87,12 +88,14 @@ install_package() {
     local deb
     deb=$(ls "$build"/utilitario-backup_*_amd64.deb) || fail "no package in $build (tools/test.sh makes it)"
     cp "$deb" "$root/tmp/"
+    # What apt would add by default, recommended packages included: no second server.
+    local plan
+    plan=$(in_root apt-get install -s "/tmp/$(basename "$deb")" 2>&1) || fail "apt-get install -s: $plan"
+    grep -q '^Inst firebird' <<<"$plan" && fail "apt would install a Firebird server beside 4.0: $(grep '^Inst firebird' <<<"$plan")"
     DEBIAN_FRONTEND=noninteractive in_root apt-get install -y -qq --no-install-recommends \
         "/tmp/$(basename "$deb")" >"$work/apt-package.log" 2>&1 || fail "apt-get install: $(tail -5 "$work/apt-package.log")"
     in_root dpkg-query -W -f='${Status}\n' utilitario-backup | grep -q 'install ok installed' || fail "the package is not installed"
-    in_root dpkg-query -W -f='${Status}\n' firebird3.0-server 2>/dev/null | grep -q 'install ok installed' &&
-        fail "the package brought firebird3.0-server beside the 4.0 server"
-    echo "ok: installed beside firebird4.0-server"
+    echo "ok: installed beside firebird4.0-server, and apt recommends no other server"
 }
 
 # Backs up and restores a database with the installed command, inside the root.
@@ -101,11 +104,11 @@ run_package() {
     rm -rf "$data/demo" "$dbs" "$config"
     mkdir -p "$dbs" "$config"
     chmod 0777 "$dbs"
-    port=$(PRIVATE_FIREBIRD_CHROOT=$root bash "$server" start "$data/demo" --owner $$)
+    port=$(fb start "$data/demo" --owner $$)
     password=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | cut -c1-16)
-    PRIVATE_FIREBIRD_CHROOT=$root bash "$server" user "$data/demo" QMTDUV "$password"
+    fb user "$data/demo" QMTDUV "$password"
     printf 'create table T (V varchar(20));\ninsert into T values (%s);\n' "'salvo'" >"$data/init.sql"
-    PRIVATE_FIREBIRD_CHROOT=$root bash "$server" createdb "$data/demo" QMTDUV "$password" "$dbs/DUV.FDB" "$data/init.sql"
+    fb createdb "$data/demo" QMTDUV "$password" "$dbs/DUV.FDB" "$data/init.sql"
     printf '%s\n' "$password" | in_root env XDG_CONFIG_HOME="$config" utilitario-backup-senha definir QMTDUV >/dev/null
 
     local out
@@ -115,9 +118,8 @@ run_package() {
     [ -s "$dbs/DUV.FBK" ] || fail "backup: no DUV.FBK"
     echo "ok: backup with verification: $(tail -1 <<<"$out")"
 
-    marker() { PRIVATE_FIREBIRD_CHROOT=$root bash "$server" sql "$data/demo" QMTDUV "$password" "$dbs/DUV.FDB" <<<"select V from T;" |
-        awk 'NF {last=$1} END {print last}'; }
-    PRIVATE_FIREBIRD_CHROOT=$root bash "$server" sql "$data/demo" QMTDUV "$password" "$dbs/DUV.FDB" \
+    marker() { fb sql "$data/demo" QMTDUV "$password" "$dbs/DUV.FDB" <<<"select V from T;" | awk 'NF {last=$1} END {print last}'; }
+    fb sql "$data/demo" QMTDUV "$password" "$dbs/DUV.FDB" \
         <<<"update T set V = 'alterado'; commit;" >/dev/null
     [ "$(marker)" = alterado ] || fail "the change was not made"
     out=$(in_root env XDG_CONFIG_HOME="$config" utilitario-backup-tarefa restaurar "$dbs/DUV.FBK" --porta "$port") ||
@@ -125,12 +127,14 @@ run_package() {
     grep -q 'gbak:adjusting the ONLINE and FORCED WRITES flags' <<<"$out" || fail "restore: no closing line: $out"
     [ "$(marker)" = salvo ] || fail "the restored database holds $(marker)"
     echo "ok: restore: $(tail -1 <<<"$out")"
-    bash "$server" stop "$data/demo"
+    fb stop "$data/demo"
 }
 
 # The window comes up on the offscreen platform and ends at once, status 0, on SIGTERM.
 run_window() {
-    in_root env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$data/config" XDG_RUNTIME_DIR="$data" \
+    # chroot and env replace themselves with the program: $! is the program's own id.
+    mkdir -p -m 0700 "$data/runtime"
+    chroot "$root" env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$data/config" XDG_RUNTIME_DIR="$data/runtime" \
         utilitario-backup >"$work/window.log" 2>&1 &
     local pid=$! status=0
     for _ in $(seq 30); do sleep 0.1; kill -0 "$pid" 2>/dev/null || break; done
