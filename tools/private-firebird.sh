@@ -59,10 +59,14 @@ new_password() { local s; s=$(head -c 64 /dev/urandom | base64 -w0 | tr -dc 'A-Z
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# Below the ports the kernel hands to outgoing connections: the server cannot listen on
+# a port that a client's socket holds, and connecting to it does not show that.
 free_port() {
-    local p
+    local p low=32768 first=10000
+    read -r low _ </proc/sys/net/ipv4/ip_local_port_range || true
+    [ "$low" -gt $((first + 1000)) ] || first=1024
     for _ in $(seq 200); do
-        p=$(( 20000 + RANDOM % 40000 ))
+        p=$((first + RANDOM % (low - first)))
         port_in_use "$p" || { echo "$p"; return; }
     done
     die "no free port found"

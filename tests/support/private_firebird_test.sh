@@ -26,6 +26,9 @@ owner=$!
 port=$(bash "$script" start "$work/a" --owner "$owner")
 pid=$(cat "$work/a/server.pid")
 (exec 3<>"/dev/tcp/127.0.0.1/$port") || { echo "FAIL: server not answering on $port"; exit 1; }
+# Outside the ports of outgoing connections, one of which could hold the chosen port.
+read -r low _ </proc/sys/net/ipv4/ip_local_port_range
+[ "$port" -lt "$low" ] || { echo "FAIL: port $port is among the outgoing ports (from $low)"; exit 1; }
 kill -9 "$owner"; wait "$owner" 2>/dev/null || true
 gone_within "$pid" 5 || { echo "FAIL: server $pid outlived its owner"; exit 1; }
 echo "ok: the server stopped with its killed owner"
