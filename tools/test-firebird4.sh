@@ -47,7 +47,7 @@ cleanup() {
         [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && kill -9 "$pid" 2>/dev/null
     done
     local mount
-    for mount in "$root$data" "$root/proc"; do
+    for mount in "$root$data" "$data" "$root/proc"; do
         mountpoint -q "$mount" && { umount "$mount" || umount -l "$mount"; }
     done
 }
@@ -69,6 +69,9 @@ prepare_root() {
     mountpoint -q "$root/proc" || mount -t proc proc "$root/proc"
     mkdir -p "$data" "$root$data"
     chmod 1777 "$data"
+    # Shared, so that what a test mounts in its folder (a small tmpfs) shows in the root too.
+    mountpoint -q "$data" || mount --bind "$data" "$data"
+    mount --make-shared "$data"
     mountpoint -q "$root$data" || mount --bind "$data" "$root$data"
     in_root apt-get update -qq
     DEBIAN_FRONTEND=noninteractive in_root apt-get install -y -qq --no-install-recommends \
