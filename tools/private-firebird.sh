@@ -170,7 +170,7 @@ launch() { # ROOT PORT
     done
     if ! port_in_use "$port"; then
         end_server "$root"
-        die "the server did not answer on port $port: $(cat "$root/server.log")"
+        die "the server did not answer on port $port: $(cat "$root/server.log" "$root"/firebird*.log 2>/dev/null)"
     fi
 
     if [ -f "$root/owner.pid" ]; then
