@@ -9,6 +9,7 @@ cleanup() {
     [ -z "$owner" ] || kill "$owner" 2>/dev/null || true
     bash "$script" stop "$work/a" 2>/dev/null || true
     bash "$script" stop "$work/b" 2>/dev/null || true
+    bash "$script" stop "$work/c" 2>/dev/null || true
     bash "$script" stop "$work/d" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -47,5 +48,18 @@ bash "$script" start "$work/c" --port "$port" --owner $$ >/dev/null 2>"$work/err
 [ "$status" != 0 ] || { echo "FAIL: a start on a taken port succeeded"; exit 1; }
 grep -q "port $port is in use" "$work/err" || { echo "FAIL: unexpected error: $(cat "$work/err")"; exit 1; }
 ! pgrep -f -- "$work/c" >/dev/null || { echo "FAIL: the failed start left a process: $(pgrep -af -- "$work/c")"; exit 1; }
-bash "$script" stop "$work/d"
 echo "ok: a start on a taken port fails and leaves nothing running"
+
+# A port that a client's socket holds: the server starts but cannot listen, and the
+# start ends it.
+exec 5<>"/dev/tcp/127.0.0.1/$port"
+inode=$(readlink "/proc/$$/fd/5" | tr -dc 0-9)
+held=$((16#$(awk -v inode="$inode" '$10 == inode { split($2, a, ":"); print a[2] }' /proc/net/tcp)))
+status=0
+bash "$script" start "$work/c" --port "$held" --owner $$ >/dev/null 2>"$work/err" || status=$?
+exec 5>&-
+[ "$status" != 0 ] || { echo "FAIL: a start on a held port succeeded"; exit 1; }
+grep -q "did not answer on port $held" "$work/err" || { echo "FAIL: unexpected error: $(cat "$work/err")"; exit 1; }
+! pgrep -f -- "$work/c" >/dev/null || { echo "FAIL: the failed start left a process: $(pgrep -af -- "$work/c")"; exit 1; }
+echo "ok: a server that cannot listen is ended by its start"
+bash "$script" stop "$work/d"
