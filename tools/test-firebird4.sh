@@ -56,6 +56,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
 make_root() {
+    command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
     [ -x "$root/usr/bin/apt-get" ] ||
         debootstrap --variant=minbase trixie "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
         fail "debootstrap: $(tail -5 "$work/debootstrap.log")"
@@ -149,7 +150,6 @@ run_window() {
 }
 
 [ "$(id -u)" = 0 ] || fail "run as root (debootstrap, chroot and mount)"
-command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
 mkdir -p "$work"
 step "debootstrap (Debian 13)" make_root
 step "firebird4.0-server in the root" prepare_root
