@@ -48,6 +48,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The client library is loaded with dlopen, which dpkg-shlibdeps cannot see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2")
-# The server may come from elsewhere than Debian's package.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird3.0-server")
+# The server may come from elsewhere than Debian's package. Either of Debian's servers
+# will do (4.0 on Debian 13, 3.0 on Debian 12): apt then adds none beside the other.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird4.0-server | firebird3.0-server")
 include(CPack)

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12 (run as root).
+# Installs what building, running and testing need on Debian 12 (bookworm) or Debian 13
+# (trixie), each with its own Firebird server: 3.0 on Debian 12, 4.0 on Debian 13
+# (run as root).
 set -euo pipefail
+
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+case $release in
+    bookworm) firebird=(firebird3.0-server firebird3.0-utils) ;;
+    trixie) firebird=(firebird4.0-server firebird4.0-utils) ;;
+    *) echo "Esta instalação é para o Debian 12 ou 13; este sistema é \"${release:-desconhecido}\"." >&2; exit 1 ;;
+esac
 
 packages=(
     build-essential cmake pkg-config dpkg-dev lintian
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev
-    clang libclang-rt-14-dev
-    libfbclient2 firebird3.0-server firebird3.0-utils
+    clang libclang-rt-dev
+    libfbclient2 "${firebird[@]}"
     xvfb xauth x11-utils imagemagick xdotool openbox e2fsprogs
     fonts-dejavu-core locales systemd qt6-translations-l10n faketime
 )
@@ -22,4 +31,16 @@ apt-get update -qq
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Instalando: ${missing[*]}"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# promtool checks the metrics files in the tests. It is taken out of Debian's
+# prometheus package into the source folder, so that no Prometheus server gets
+# installed and started on the machine.
+here=$(cd "$(dirname "$0")/.." && pwd)
+if [ ! -x "$here/build-tools/bin/promtool" ]; then
+    download=$(mktemp -d)
+    (cd "$download" && apt-get download -qq prometheus 2>/dev/null && dpkg-deb -x prometheus_*.deb root) &&
+        install -D -m 0755 "$download/root/usr/bin/promtool" "$here/build-tools/bin/promtool" ||
+        echo "promtool não pôde ser obtido; os testes das métricas usam só o leitor próprio do formato." >&2
+    rm -rf "$download"
 fi

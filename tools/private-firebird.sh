@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# A private Firebird 3 server for the tests and the demo: its own root folder,
-# security database, SYSDBA password and loopback port. Nothing here touches the
-# system-wide instance.
+# A private Firebird server (3.0 or 4.0) for the tests and the demo: its own root folder,
+# configuration, security database, SYSDBA password and loopback port. Nothing here
+# touches the system-wide instance or its configuration.
 #
 #   private-firebird.sh start ROOT [--port N] [--owner PID]
 #       prints the port; ROOT/port, ROOT/sysdba.password and ROOT/server.pid are written.
-#       With --owner, the server is stopped as soon as that process ends.
+#       With --owner, the server is stopped as soon as that process ends. A start that
+#       fails leaves no process behind.
 #   private-firebird.sh user ROOT ACCOUNT PASSWORD
 #       creates (or resets) an account allowed to create databases.
 #   private-firebird.sh createdb ROOT ACCOUNT PASSWORD PATH [SQL-FILE]
@@ -17,22 +18,55 @@
 #       ends the server at once with SIGKILL, as a crash would; "resume" starts it again.
 #   private-firebird.sh resume ROOT
 #       starts the server of ROOT again on its port, with its accounts and owner.
+#   private-firebird.sh version
+#       prints the server's version, e.g. "4.0".
+#
+# FIREBIRD_VERSION (3.0 or 4.0) picks one of two installed servers; the newest is used
+# otherwise. With PRIVATE_FIREBIRD_CHROOT naming a Debian root folder (its /proc mounted,
+# and ROOT and every database folder visible at the same path inside it), the server
+# and isql of that root run there with chroot.
 set -euo pipefail
 
-FB_HOME=/usr/lib/x86_64-linux-gnu/firebird/3.0
-SERVER=/usr/sbin/firebird
-ISQL=isql-fb
-
+CHROOT=${PRIVATE_FIREBIRD_CHROOT:-}
 die() { echo "private-firebird: $*" >&2; exit 1; }
+
+# Debian 12 installs the programs in /usr/sbin and /usr/bin. Debian 13 keeps them in
+# /usr/lib/firebird/VERSION/bin, and its /usr/sbin/firebird and /usr/bin/isql-fb are
+# wrappers that set FIREBIRD to the system-wide folder, whose firebird.conf is a link
+# to /etc/firebird/VERSION/: they are bypassed so that FIREBIRD names ROOT.
+find_server() {
+    local v
+    for v in ${FIREBIRD_VERSION:-4.0 3.0}; do
+        if [ -x "$CHROOT/usr/lib/firebird/$v/bin/firebird" ]; then
+            VERSION=$v SERVER=/usr/lib/firebird/$v/bin/firebird ISQL=/usr/lib/firebird/$v/bin/isql-fb
+            FB_HOME=/usr/lib/x86_64-linux-gnu/firebird/$v
+            return
+        fi
+    done
+    if [ "${FIREBIRD_VERSION:-3.0}" = 3.0 ] && [ -x "$CHROOT/usr/sbin/firebird" ] &&
+        ! head -c 2 "$CHROOT/usr/sbin/firebird" | grep -q '#!'; then
+        VERSION=3.0 SERVER=/usr/sbin/firebird ISQL=/usr/bin/isql-fb FB_HOME=/usr/lib/x86_64-linux-gnu/firebird/3.0
+        return
+    fi
+    die "no Firebird ${FIREBIRD_VERSION:-3.0 or 4.0} server in ${CHROOT:-this system} (install firebird3.0-server or firebird4.0-server)"
+}
+find_server
+
+# Runs a program of the server's installation, inside the Debian root when there is one.
+in_root() { if [ -n "$CHROOT" ]; then chroot "$CHROOT" "$@"; else "$@"; fi; }
 
 new_password() { local s; s=$(head -c 64 /dev/urandom | base64 -w0 | tr -dc 'A-Za-z0-9'); echo "${s:0:20}"; }
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# Below the ports the kernel hands to outgoing connections: the server cannot listen on
+# a port that a client's socket holds, and connecting to it does not show that.
 free_port() {
-    local p
+    local p low=32768 first=10000
+    read -r low _ </proc/sys/net/ipv4/ip_local_port_range || true
+    [ "$low" -gt $((first + 1000)) ] || first=1024
     for _ in $(seq 200); do
-        p=$(( 20000 + RANDOM % 40000 ))
+        p=$((first + RANDOM % (low - first)))
         port_in_use "$p" || { echo "$p"; return; }
     done
     die "no free port found"
@@ -43,7 +77,24 @@ isql_as() { # ROOT ACCOUNT PASSWORD DATABASE-SPEC
     local root=$1 account=$2 password=$3 db=$4 port
     port=$(cat "$root/port")
     { printf "set sql dialect 3;\nconnect 'localhost/%s:%s' user '%s' password '%s';\n" \
-        "$port" "$db" "$account" "$password"; cat; } | "$ISQL" -q -bail -ch UTF8
+        "$port" "$db" "$account" "$password"; cat; } | in_root "$ISQL" -q -bail -ch UTF8
+}
+
+# Firebird 4.0 refuses a module whose real path is not the one it loaded it by, so
+# the modules are linked (or copied) into a real folder of ROOT, not reached through
+# a link to the installation's folder.
+link_modules() { # ROOT FOLDER
+    local root=$1 folder=$2 entry target
+    mkdir -p "$root/$folder"
+    for entry in "$CHROOT$FB_HOME/$folder"/*; do
+        if [ -f "$entry" ] && [ ! -L "$entry" ] && [[ $entry == *.so ]]; then
+            target=$root/$folder/$(basename "$entry")
+            rm -f "$target"
+            ln "$entry" "$target" 2>/dev/null || cp "$entry" "$target"
+        else
+            ln -sfn "$FB_HOME/$folder/$(basename "$entry")" "$root/$folder/"
+        fi
+    done
 }
 
 cmd_start() {
@@ -56,22 +107,32 @@ cmd_start() {
             *) die "unknown option $1" ;;
         esac
     done
-    [ -x "$SERVER" ] || die "$SERVER is missing (install firebird3.0-server)"
     mkdir -p "$root"
     root=$(cd "$root" && pwd)
     [ -e "$root/server.pid" ] && die "$root already holds a server"
     [ -n "$port" ] || port=$(free_port)
     port_in_use "$port" && die "port $port is in use"
 
-    local entry
-    for entry in "$FB_HOME"/*; do
-        case $(basename "$entry") in firebird.conf|databases.conf) ;; *) ln -sfn "$entry" "$root/" ;; esac
+    # Everything of the installation but its configuration and security database.
+    local entry name
+    for entry in "$CHROOT$FB_HOME"/*; do
+        name=$(basename "$entry")
+        case $name in
+            firebird.conf | databases.conf | security*.fdb | fb_guard) ;;
+            plugins | intl) link_modules "$root" "$name" ;;
+            *) ln -sfn "$FB_HOME/$name" "$root/" ;;
+        esac
     done
     mkdir -p "$root/lock" "$root/tmp"
+    # The engine is named: Debian 13's Firebird 3.0 runs on the 4.0 client library,
+    # whose default engine is 4.0's.
+    local engine
+    engine=$(basename "$(ls "$CHROOT$FB_HOME"/plugins/libEngine*.so | head -1)" .so)
     cat >"$root/firebird.conf" <<CONF
+Providers = Remote, ${engine#lib}, Loopback
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
-SecurityDatabase = $root/security3.fdb
+SecurityDatabase = $root/security.fdb
 UdfAccess = None
 TempDirectories = $root/tmp
 CONF
@@ -80,8 +141,8 @@ CONF
     local sysdba
     sysdba=$(new_password)
     (umask 077; printf '%s' "$sysdba" >"$root/sysdba.password")
-    printf "create database '%s/security3.fdb';\ncreate user SYSDBA password '%s';\ncommit;\n" "$root" "$sysdba" \
-        | FIREBIRD=$root "$ISQL" -q -user SYSDBA >/dev/null
+    printf "create database '%s/security.fdb';\ncreate user SYSDBA password '%s';\ncommit;\n" "$root" "$sysdba" \
+        | in_root env FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" "$ISQL" -q -user SYSDBA >/dev/null
 
     [ -n "$owner" ] && echo "$owner" >"$root/owner.pid"
     launch "$root" "$port"
@@ -91,18 +152,26 @@ CONF
 launch() { # ROOT PORT
     local root=$1 port=$2
     # The server reads file names in its locale's character set: UTF-8, as the desktop sends them.
-    LC_ALL=C.UTF-8 FIREBIRD=$root FIREBIRD_LOCK=$root/lock FIREBIRD_TMP=$root/tmp \
-        setsid "$SERVER" -e "$root" </dev/null >>"$root/server.log" 2>&1 &
+    # chroot and env replace themselves with the server: $! is the server's own id.
+    setsid env LC_ALL=C.UTF-8 FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" FIREBIRD_TMP="$root/tmp" \
+        ${CHROOT:+chroot "$CHROOT"} "$SERVER" -e "$root" </dev/null >>"$root/server.log" 2>&1 &
     local pid=$!
     echo "$pid" >"$root/server.pid"
     echo "$port" >"$root/port"
 
-    for _ in $(seq 100); do
+    # Thirty seconds: a loaded machine may take long to start a server.
+    for _ in $(seq 300); do
         port_in_use "$port" && break
-        kill -0 "$pid" 2>/dev/null || die "the server ended at start: $(cat "$root/server.log")"
+        if ! kill -0 "$pid" 2>/dev/null; then
+            rm -f "$root/server.pid"
+            die "the server ended at start: $(cat "$root/server.log")"
+        fi
         sleep 0.1
     done
-    port_in_use "$port" || { kill "$pid"; die "the server did not answer on port $port"; }
+    if ! port_in_use "$port"; then
+        end_server "$root"
+        die "the server did not answer on port $port: $(cat "$root/server.log" "$root"/firebird*.log 2>/dev/null)"
+    fi
 
     if [ -f "$root/owner.pid" ]; then
         local owner
@@ -133,7 +202,7 @@ cmd_resume() {
 
 cmd_user() {
     local root=$1 account=$2 password=$3
-    isql_as "$root" SYSDBA "$(cat "$root/sysdba.password")" "$root/security3.fdb" >/dev/null <<SQL
+    isql_as "$root" SYSDBA "$(cat "$root/sysdba.password")" "$root/security.fdb" >/dev/null <<SQL
 create or alter user $account password '$password';
 grant create database to user $account;
 commit;
@@ -144,14 +213,14 @@ cmd_createdb() {
     local root=$1 account=$2 password=$3 path=$4 sql=${5:-/dev/null} port
     port=$(cat "$root/port")
     { printf "set sql dialect 3;\ncreate database 'localhost/%s:%s' user '%s' password '%s' default character set UTF8;\n" \
-        "$port" "$path" "$account" "$password"; cat "$sql"; printf "\ncommit;\n"; } | "$ISQL" -q -bail -ch UTF8 >/dev/null
+        "$port" "$path" "$account" "$password"; cat "$sql"; printf "\ncommit;\n"; } | in_root "$ISQL" -q -bail -ch UTF8 >/dev/null
 }
 
 cmd_sql() { isql_as "$@"; }
 
-cmd_stop() {
+# Ends the server of ROOT: politely, then with SIGKILL after five seconds.
+end_server() {
     local root=$1 pid
-    [ -f "$root/watchdog.pid" ] && { kill "$(cat "$root/watchdog.pid")" 2>/dev/null || true; rm -f "$root/watchdog.pid"; }
     [ -f "$root/server.pid" ] || return 0
     pid=$(cat "$root/server.pid")
     kill "$pid" 2>/dev/null || true
@@ -160,7 +229,14 @@ cmd_stop() {
     rm -f "$root/server.pid"
 }
 
-[ $# -ge 2 ] || die "usage: $0 start|user|createdb|sql|stop|kill|resume ROOT ..."
+cmd_stop() {
+    local root=$1
+    [ -f "$root/watchdog.pid" ] && { kill "$(cat "$root/watchdog.pid")" 2>/dev/null || true; rm -f "$root/watchdog.pid"; }
+    end_server "$root"
+}
+
+[ "${1:-}" = version ] && { echo "$VERSION"; exit 0; }
+[ $# -ge 2 ] || die "usage: $0 start|user|createdb|sql|stop|kill|resume ROOT ... | version"
 command=$1; shift
 case $command in
     start) cmd_start "$@" ;;

@@ -20,11 +20,12 @@ field() { sed -n "s/^ $1: //p" <<<"$info"; }
 [ "$(field Package)" = utilitario-backup ] || fail "Package: $(field Package)"
 [ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
+# Debian 13 renamed some libraries for 64-bit time (libqt6core6t64).
 for needed in libfbclient2 libqt6widgets6 libqt6core6 libstdc++6; do
-    grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed: $depends"
+    grep -qwF -e "$needed" -e "${needed}t64" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
-grep -q "firebird3.0-server" <<<"$(field Recommends)" || fail "Recommends: $(field Recommends)"
-grep -q "firebird3.0-server" <<<"$depends" && fail "the server must not be a Depends"
+[ "$(field Recommends)" = "firebird4.0-server | firebird3.0-server" ] || fail "Recommends: $(field Recommends)"
+grep -q "firebird" <<<"${depends//libfbclient2/}" && fail "the server must not be a Depends"
 echo "ok: Depends: $depends"
 echo "ok: Recommends: $(field Recommends)"
 

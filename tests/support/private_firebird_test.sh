@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
 # The private server stops with its owner, even when the owner is killed outright,
-# and "stop" ends it by its process id.
+# "stop" ends it by its process id, and a start that fails leaves no process behind.
 set -euo pipefail
 script=$1
 work=$(mktemp -d)
-trap 'bash "$script" stop "$work/a" 2>/dev/null || true; bash "$script" stop "$work/b" 2>/dev/null || true; rm -rf "$work"' EXIT
+owner=""
+cleanup() {
+    [ -z "$owner" ] || kill "$owner" 2>/dev/null || true
+    bash "$script" stop "$work/a" 2>/dev/null || true
+    bash "$script" stop "$work/b" 2>/dev/null || true
+    bash "$script" stop "$work/c" 2>/dev/null || true
+    bash "$script" stop "$work/d" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 gone_within() { # PID SECONDS
     for _ in $(seq $(( $2 * 10 ))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
     return 1
 }
 
-sleep 300 &
+# The stand-in owner keeps no output open, so that a failure here never leaves the
+# test's runner waiting on it.
+sleep 300 </dev/null >/dev/null 2>&1 &
 owner=$!
 port=$(bash "$script" start "$work/a" --owner "$owner")
 pid=$(cat "$work/a/server.pid")
 (exec 3<>"/dev/tcp/127.0.0.1/$port") || { echo "FAIL: server not answering on $port"; exit 1; }
+# Outside the ports of outgoing connections, one of which could hold the chosen port.
+read -r low _ </proc/sys/net/ipv4/ip_local_port_range
+[ "$port" -lt "$low" ] || { echo "FAIL: port $port is among the outgoing ports (from $low)"; exit 1; }
 kill -9 "$owner"; wait "$owner" 2>/dev/null || true
 gone_within "$pid" 5 || { echo "FAIL: server $pid outlived its owner"; exit 1; }
 echo "ok: the server stopped with its killed owner"
@@ -26,3 +40,26 @@ bash "$script" stop "$work/b"
 gone_within "$pid" 5 || { echo "FAIL: stop left server $pid running"; exit 1; }
 [ ! -e "$work/b/server.pid" ] || { echo "FAIL: stop kept the pid file"; exit 1; }
 echo "ok: stop ended the server"
+
+# A port already taken: the start fails, and neither a server nor a watchdog is left.
+port=$(bash "$script" start "$work/d")
+status=0
+bash "$script" start "$work/c" --port "$port" --owner $$ >/dev/null 2>"$work/err" || status=$?
+[ "$status" != 0 ] || { echo "FAIL: a start on a taken port succeeded"; exit 1; }
+grep -q "port $port is in use" "$work/err" || { echo "FAIL: unexpected error: $(cat "$work/err")"; exit 1; }
+! pgrep -f -- "$work/c" >/dev/null || { echo "FAIL: the failed start left a process: $(pgrep -af -- "$work/c")"; exit 1; }
+echo "ok: a start on a taken port fails and leaves nothing running"
+
+# A port that a client's socket holds: the server starts but cannot listen, and the
+# start ends it.
+exec 5<>"/dev/tcp/127.0.0.1/$port"
+inode=$(readlink "/proc/$$/fd/5" | tr -dc 0-9)
+held=$((16#$(awk -v inode="$inode" '$10 == inode { split($2, a, ":"); print a[2] }' /proc/net/tcp)))
+status=0
+bash "$script" start "$work/c" --port "$held" --owner $$ >/dev/null 2>"$work/err" || status=$?
+exec 5>&-
+[ "$status" != 0 ] || { echo "FAIL: a start on a held port succeeded"; exit 1; }
+grep -q "did not answer on port $held" "$work/err" || { echo "FAIL: unexpected error: $(cat "$work/err")"; exit 1; }
+! pgrep -f -- "$work/c" >/dev/null || { echo "FAIL: the failed start left a process: $(pgrep -af -- "$work/c")"; exit 1; }
+echo "ok: a server that cannot listen is ended by its start"
+bash "$script" stop "$work/d"

@@ -176,7 +176,7 @@ TEST_F(MonitoringTest, TheVerificationRecordFollowsTheFileAndNothingElse)
 }
 
 // The metrics file of each run, read as node_exporter would: well formed (also for
-// promtool, where it is at hand), and telling what the run did.
+// promtool, where the test command could fetch it), and telling what the run did.
 TEST_F(MonitoringTest, EachRunWritesItsMetrics)
 {
     CreateDatabase(kDatabase, QStringLiteral("dados"), 2000);
@@ -218,14 +218,14 @@ TEST_F(MonitoringTest, EachRunWritesItsMetrics)
     EXPECT_EQ(FolderEntries(Path(QStringLiteral("metricas"))), QStringList{QStringLiteral("utilitario-backup.prom")})
         << "no temporary file is left";
 
-    const QString promtool = QStandardPaths::findExecutable(QStringLiteral("promtool"));
-    if (promtool.isEmpty()) return; // the parser above has checked the format
+#ifdef PROMTOOL
     QProcess check;
     check.setStandardInputFile(metrics);
-    check.start(promtool, {QStringLiteral("check"), QStringLiteral("metrics")});
+    check.start(QStringLiteral(PROMTOOL), {QStringLiteral("check"), QStringLiteral("metrics")});
     ASSERT_TRUE(check.waitForFinished(60000));
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
                                    << check.readAllStandardError().toStdString();
+#endif
 }
 
 } // namespace
