@@ -18,7 +18,7 @@ sed "s|$installed|$command|" "$service" >"$work/utilitario-backup-tarefa@.servic
 cp "$timer" "$work/utilitario-backup-tarefa@.timer"
 grep -q '^EnvironmentFile=/etc/utilitario-backup/%i.conf$' "$service" || fail "no settings file per instance"
 for server in firebird3.0.service firebird4.0.service; do
-    grep -q "^After=.* $server" "$service" || fail "the service does not start after $server"
+    grep -q "^After=.* $server\b" "$service" || fail "the service does not start after $server"
 done
 # The man page is checked by the package's own test.
 systemd-analyze verify --man=no "$work/utilitario-backup-tarefa@banco.service" "$work/utilitario-backup-tarefa@banco.timer"
