@@ -1,5 +1,6 @@
 #include "FileOperations.h"
 
+#include "Descriptor.h"
 #include "ErrnoText.h"
 
 #include <QFile>
@@ -13,29 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes a descriptor when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes it now, for the error that closing may report.
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // The copy goes to `temporary` and takes the target's name only when complete.
 // `created` tells whether `temporary` is this call's file, to be removed after a failure.

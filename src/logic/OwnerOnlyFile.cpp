@@ -1,5 +1,6 @@
 #include "OwnerOnlyFile.h"
 
+#include "Descriptor.h"
 #include "ErrnoText.h"
 #include "LogicTexts.h"
 
@@ -16,28 +17,6 @@
 namespace {
 
 constexpr mode_t kGroupAndOthers = S_IRWXG | S_IRWXO;
-
-// Closes a descriptor however the function that owns it ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 bool WriteAll(int fd, const QByteArray& content)
 {
@@ -97,7 +76,7 @@ std::optional<QString> WriteOwnerOnlyFile(const QString& path, const QByteArray&
     Descriptor fd(::mkstemp(temporary.data()));
     if (fd.get() < 0) return QStringLiteral("%1: %2").arg(target.path(), ErrnoText());
     const bool written = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && WriteAll(fd.get(), content) &&
-                         ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0 &&
+                         ::fsync(fd.get()) == 0 && fd.Close() &&
                          ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
     if (written) return std::nullopt;
     const QString reason = QStringLiteral("%1: %2").arg(path, ErrnoText());

@@ -69,6 +69,17 @@ protected:
         return QRegularExpression(QStringLiteral("(\\d+)\\s*$")).match(out.trimmed()).captured(1).toInt();
     }
 
+    // A database of `account` backed up through the window, then given a second row.
+    void BackedUpThenChanged(const QString& account, const QString& database)
+    {
+        CreateDatabase(account, database);
+        TypePort(server.Port());
+        Choose(database);
+        answers.PressInBox(QStringLiteral("OK"));
+        Start();
+        server.Query(account, Path(database), QStringLiteral("insert into CLIENTE values (2, 'Bia'); commit;"));
+    }
+
     void TypePort(int port)
     {
         form->edtPorta->clear();
@@ -158,13 +169,7 @@ TEST_F(EndToEnd, BackupOfAYearSuffixedDatabase)
 
 TEST_F(EndToEnd, BackupThenRestoreBringsTheDatabaseBack)
 {
-    CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
-    TypePort(server.Port());
-    Choose(QStringLiteral("DUV.FDB"));
-    answers.PressInBox(QStringLiteral("OK"));
-    Start();
-    server.Query(QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
-                 QStringLiteral("insert into CLIENTE values (2, 'Bia'); commit;"));
+    BackedUpThenChanged(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
     ASSERT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), 2);
 
     Choose(QStringLiteral("DUV.FBK")); // the dialog's hook moves the choice to Restaurar
@@ -271,15 +276,9 @@ TEST_F(EndToEnd, ATruncatedBackupIsNoSuccessAndTheDatabaseSurvives)
 // database its base name stands for, staying where it is.
 TEST_F(EndToEnd, AKeptGenerationRestoresThroughTheWindow)
 {
-    CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"));
-    TypePort(server.Port());
-    Choose(QStringLiteral("KORV2021.FDB"));
-    answers.PressInBox(QStringLiteral("OK"));
-    Start();
+    BackedUpThenChanged(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"));
     const QString generation = QStringLiteral("KORV2021.2026-12-14T0300.FBK");
     ASSERT_TRUE(QFile::rename(Path(QStringLiteral("KORV2021.FBK")), Path(generation)));
-    server.Query(QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")),
-                 QStringLiteral("insert into CLIENTE values (2, 'Bia'); commit;"));
 
     Choose(generation);
     EXPECT_TRUE(form->lblKORV->font().bold());
