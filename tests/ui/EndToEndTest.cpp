@@ -34,6 +34,12 @@ bool Busy()
     return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
 }
 
+QRegularExpression SuccessBox(const QString& text)
+{
+    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(text) +
+                              QStringLiteral("\n\nTempo Gasto: \\d\\d:\\d\\d:\\d\\d$"));
+}
+
 // The real window against the private server: the test types, picks files in the
 // real dialog, chooses the procedure, presses Start and answers the boxes.
 class EndToEnd : public FormFixture {
@@ -78,6 +84,20 @@ protected:
         answers.PressInBox(QStringLiteral("OK"));
         Start();
         server.Query(account, Path(database), QStringLiteral("insert into CLIENTE values (2, 'Bia'); commit;"));
+    }
+
+    // Chooses `backup` in the dialog, whose hook moves the choice to Restaurar, and
+    // restores it: the second box of the test is the restore's success.
+    void RestoreWithSuccess(const QString& backup)
+    {
+        Choose(backup);
+        EXPECT_EQ(form->ProcIndex(), 1);
+        answers.PressInBox(QStringLiteral("OK"));
+        Start();
+        ASSERT_EQ(answers.boxes.size(), 2u);
+        EXPECT_TRUE(
+            SuccessBox(QStringLiteral("Backup restaurado com sucesso!")).match(answers.boxes[1].text).hasMatch())
+            << answers.boxes[1].text.toStdString();
     }
 
     void TypePort(int port)
@@ -130,12 +150,6 @@ protected:
     bool busyOnEveryLine = true;
 };
 
-QRegularExpression SuccessBox(const QString& text)
-{
-    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(text) +
-                              QStringLiteral("\n\nTempo Gasto: \\d\\d:\\d\\d:\\d\\d$"));
-}
-
 bool AnyLineStartsWith(const QStringList& lines, const QString& start)
 {
     return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); });
@@ -172,14 +186,7 @@ TEST_F(EndToEnd, BackupThenRestoreBringsTheDatabaseBack)
     BackedUpThenChanged(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
     ASSERT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), 2);
 
-    Choose(QStringLiteral("DUV.FBK")); // the dialog's hook moves the choice to Restaurar
-    EXPECT_EQ(form->ProcIndex(), 1);
-    answers.PressInBox(QStringLiteral("OK"));
-    Start();
-
-    ASSERT_EQ(answers.boxes.size(), 2u);
-    EXPECT_TRUE(SuccessBox(QStringLiteral("Backup restaurado com sucesso!")).match(answers.boxes[1].text).hasMatch())
-        << answers.boxes[1].text.toStdString();
+    RestoreWithSuccess(QStringLiteral("DUV.FBK"));
     EXPECT_TRUE(AnyLineStartsWith(serverLines, QStringLiteral("gbak:    restoring column NOME")));
     ExpectSuccessLog(kRestoreBanner);
     ExpectButtonsEnabledAndPointerBack();
@@ -280,15 +287,8 @@ TEST_F(EndToEnd, AKeptGenerationRestoresThroughTheWindow)
     const QString generation = QStringLiteral("KORV2021.2026-12-14T0300.FBK");
     ASSERT_TRUE(QFile::rename(Path(QStringLiteral("KORV2021.FBK")), Path(generation)));
 
-    Choose(generation);
+    RestoreWithSuccess(generation);
     EXPECT_TRUE(form->lblKORV->font().bold());
-    EXPECT_EQ(form->ProcIndex(), 1);
-    answers.PressInBox(QStringLiteral("OK"));
-    Start();
-
-    ASSERT_EQ(answers.boxes.size(), 2u);
-    EXPECT_TRUE(SuccessBox(QStringLiteral("Backup restaurado com sucesso!")).match(answers.boxes[1].text).hasMatch())
-        << answers.boxes[1].text.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB")), 1);
     EXPECT_EQ(Files(), (QStringList{generation, QStringLiteral("KORV2021.FDB")}));
 }
