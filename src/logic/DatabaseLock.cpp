@@ -12,9 +12,12 @@
 #include <thread>
 #include <unistd.h>
 
-DatabaseLock::~DatabaseLock()
+DatabaseLock::~DatabaseLock() { Release(); }
+
+void DatabaseLock::Release()
 {
     if (fd_ >= 0) ::close(fd_); // closing the file lets the lock go
+    fd_ = -1;
 }
 
 std::optional<QString> DatabaseLock::Acquire(const QString& database, int seconds, const std::function<bool()>& stop)

@@ -19,6 +19,8 @@ public:
     // the folder spells that name. Returns the reason when it could not be had; raises
     // Exception when the folder cannot tell which file that is.
     std::optional<QString> Acquire(const QString& database, int seconds, const std::function<bool()>& stop);
+    // Lets the lock go before the object does.
+    void Release();
 
 private:
     int fd_ = -1;

@@ -118,8 +118,11 @@ private:
     // Takes the lock of the run's database for `lock`; false after the procedure's
     // error box when another run holds it or it cannot be had.
     bool LockDatabase(DatabaseLock& lock);
-    // The error box, or the report of a run a stop signal ends.
+    // The error box, or the report of a run a stop signal ends; the run's database is
+    // let go first, so that a box left open holds no other run up.
     void ShowFailure(const QString& text);
+    // Lets the run's database go once its work is over, before the outcome is shown.
+    void ReleaseRunLock();
     // A backup by `Backup` into `file`; a failed one leaves no file behind.
     void BackupInto(const QString& file);
     // A restore by `Restore` over `database` that, if it fails, leaves the database as it was.
@@ -140,7 +143,7 @@ private:
     void RunSingleJob(const QString& successText, const QString& errorHeading, const std::function<void()>& job);
     // hIni, and the run's clock.
     void StartClock();
-    // hFim, then the information box with the time spent.
+    // hFim, then the information box with the time spent (the database let go first).
     void ReportSuccess(const QString& successText);
     void AppendClosingLines();
 
@@ -148,4 +151,5 @@ private:
     PasswordSettings& passwords_;
     QString identifiedPath_; // the dialog's path that the last identification recognised
     RunClock runClock_;
+    DatabaseLock* runLock_ = nullptr; // the running procedure's lock
 };

@@ -3,6 +3,7 @@
 #include "MaintenanceLogic.h"
 
 #include "BackupGenerations.h"
+#include "DatabaseLock.h"
 #include "DatabaseSafetyCopy.h"
 #include "ElapsedTime.h"
 #include "Exception.h"
@@ -200,8 +201,14 @@ void MaintenanceLogic::RunProtected(const QString& errorHeading, const std::func
     identifiedPath_.clear();
 }
 
+void MaintenanceLogic::ReleaseRunLock()
+{
+    if (runLock_) runLock_->Release();
+}
+
 void MaintenanceLogic::ShowFailure(const QString& text)
 {
+    ReleaseRunLock();
     if (StopRequested())
         EndAfterStop(text, false);
     else
@@ -229,6 +236,7 @@ void MaintenanceLogic::StartClock()
 
 void MaintenanceLogic::ReportSuccess(const QString& successText)
 {
+    ReleaseRunLock();
     state_.hFim = TimeOfDayText(QTime::currentTime());
     const QString elapsed = CalculaTempo(runClock_.Seconds());
     const QString text = successText + QStringLiteral("\r\rTempo Gasto: ") + elapsed;

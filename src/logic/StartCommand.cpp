@@ -21,27 +21,33 @@ void MaintenanceLogic::btnProcedimentoClick(void* /*Sender*/)
 {
     if (ValidaCampos()) {
         ClearLog();
-        DatabaseLock lock;
-        if (ValidaArqProc() && SelectionIsIdentified() && LockDatabase(lock)) {
+        if (ValidaArqProc() && SelectionIsIdentified()) {
             SetStartEnabled(false);
-            switch (ProcIndex()) {
-            case procBackup:
-                AppendLog(kBackupBanner);
-                GerarBackup();
-                break;
-            case procRestaurar:
-                AppendLog(kRestoreBanner);
-                GerearRestore();
-                break;
-            case procReindexar:
-                if (Confirm(kCopyQuestion) && !CopyOriginal()) break;
-                AppendLog(kReindexBanner);
-                Reindexa();
-                break;
-            case procVerificar:
-                AppendLog(kVerifyBanner);
-                Verifica();
-                break;
+            // Asked before the database is taken: a question left open holds no other run up.
+            const bool copyFirst = ProcIndex() == procReindexar && Confirm(kCopyQuestion);
+            DatabaseLock lock;
+            if (LockDatabase(lock)) {
+                runLock_ = &lock;
+                switch (ProcIndex()) {
+                case procBackup:
+                    AppendLog(kBackupBanner);
+                    GerarBackup();
+                    break;
+                case procRestaurar:
+                    AppendLog(kRestoreBanner);
+                    GerearRestore();
+                    break;
+                case procReindexar:
+                    if (copyFirst && !CopyOriginal()) break;
+                    AppendLog(kReindexBanner);
+                    Reindexa();
+                    break;
+                case procVerificar:
+                    AppendLog(kVerifyBanner);
+                    Verifica();
+                    break;
+                }
+                runLock_ = nullptr;
             }
         }
     }

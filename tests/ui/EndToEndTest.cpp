@@ -17,6 +17,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace expected;
@@ -341,4 +345,39 @@ TEST_F(EndToEnd, WhileTheCommandWorksOnTheDatabaseTheWindowRunsNothing)
     EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
     EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), rows);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
+}
+
+// The window holds its database while the server works on it, and lets it go before the
+// outcome box: a box left open overnight must not hold the nightly run up.
+TEST_F(EndToEnd, TheWindowHoldsTheDatabaseWhileItWorksAndNotWhileItsBoxIsOpen)
+{
+    CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
+    const auto Free = [this] {
+        const int fd = ::open(QFile::encodeName(Path(QStringLiteral("DUV.FDB.lock"))).constData(), O_RDWR);
+        const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0) ::close(fd);
+        return free;
+    };
+    int linesWhileHeld = 0;
+    int lines = 0;
+    const auto handler = form->Backup.OnProgress;
+    form->Backup.OnProgress = [&](FbService* sender, const QString& line) {
+        ++lines;
+        linesWhileHeld += Free() ? 0 : 1;
+        handler(sender, line);
+    };
+    TypePort(server.Port());
+    Choose(QStringLiteral("DUV.FDB"));
+    bool freeWhileTheBoxIsOpen = false;
+    answers.ActOnBox([&](QMessageBox& box) {
+        freeWhileTheBoxIsOpen = Free();
+        box.accept();
+    });
+    Start();
+
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Informação"));
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(linesWhileHeld, lines) << "another run could have taken the database during the backup";
+    EXPECT_TRUE(freeWhileTheBoxIsOpen) << "the open box held the database";
 }
