@@ -61,7 +61,7 @@ protected:
     virtual void FocusPort() = 0;
     virtual QString DirBancoText() const = 0;
     virtual void SetDirBancoText(const QString& text) = 0;
-    virtual int ProcIndex() const = 0; // 0 Backup, 1 Restaurar, 2 Reindexar
+    virtual int ProcIndex() const = 0; // a Procedure (FileTypeRule.h); Verificar only in the command
     virtual void SetProcIndex(int index) = 0;
     virtual void ClearLog() = 0;
     virtual void AppendLog(const QString& line) = 0;

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The program's four kinds of message box, each modal and centred on the screen.
-// A carriage return in the text breaks the line, as on the original platform.
+// A carriage return in the text breaks the line, as the logic writes its texts.
 void ShowInformationBox(const QString& text);  // "Informação", information icon, OK
 void ShowErrorBox(const QString& text);        // "Erro", error icon, OK
 bool ShowConfirmationBox(const QString& text); // "Confirmar": true for "&Sim", the default
