@@ -23,10 +23,3 @@ std::optional<QString> RecordVerification(const QString& backup, bool passed, co
 
 // The verification that vouches for `backup` as it is now.
 Verification ReadVerification(const QString& backup);
-
-// The record's text for a file of this size, time and inode; parsed back by
-// ReadVerification. Exposed for the tests of its form.
-QByteArray VerificationText(bool passed, const QDateTime& when, qint64 size, qint64 mtimeSeconds,
-                            qint64 mtimeNanoseconds, quint64 inode);
-Verification ParseVerification(const QByteArray& text, qint64 size, qint64 mtimeSeconds, qint64 mtimeNanoseconds,
-                               quint64 inode);
