@@ -1,9 +1,10 @@
 #include "FileTypeRule.h"
 
+bool ReadsABackup(int procIndex) { return procIndex == procRestaurar || procIndex == procVerificar; }
+
 bool FileTypeFits(const QString& fileType, int procIndex)
 {
-    const bool readsABackup = procIndex == procRestaurar || procIndex == procVerificar;
-    if (fileType == u".FDB") return !readsABackup;
-    if (fileType == u".FBK") return readsABackup;
+    if (fileType == u".FDB") return !ReadsABackup(procIndex);
+    if (fileType == u".FBK") return ReadsABackup(procIndex);
     return true;
 }

@@ -119,8 +119,7 @@ bool MaintenanceLogic::LockDatabase(DatabaseLock& lock)
 
 QString MaintenanceLogic::RunDatabase() const
 {
-    // A restore (and a verification) works for the database that the backup's name stands for.
-    if (ProcIndex() == procRestaurar || ProcIndex() == procVerificar) return OutputName(QStringLiteral(".FDB"));
+    if (ReadsABackup(ProcIndex())) return OutputName(QStringLiteral(".FDB"));
     return DirBancoText();
 }
 

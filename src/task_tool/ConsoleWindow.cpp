@@ -48,11 +48,11 @@ void ConsoleWindow::Start()
     database_ = task_.path;
     try {
         const Identification identified = *IdentifyFile(task_.path); // Choose recognised it
-        if (procIndex_ == procBackup)
-            backupFile_ = SpelledInFolder(BuiltBeside(task_.path, identified, QStringLiteral(".FBK")));
-        else if (procIndex_ != procReindexar) {
+        if (ReadsABackup(procIndex_)) {
             backupFile_ = task_.path;
             database_ = SpelledInFolder(BuiltBeside(task_.path, identified, QStringLiteral(".FDB")));
+        } else if (procIndex_ == procBackup) {
+            backupFile_ = SpelledInFolder(BuiltBeside(task_.path, identified, QStringLiteral(".FBK")));
         }
     } catch (const Exception&) {
         // The run itself reports why the folder cannot settle the names.
