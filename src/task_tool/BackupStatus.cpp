@@ -49,12 +49,12 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
         reasons << reason;
     };
     QStringList performance;
+    const qint64 age = facts.newest ? std::max<qint64>(0, facts.newest->written.secsTo(now)) : 0;
 
     if (!facts.newest) {
         find(StatusReport::Critical, NoBackupText(facts.backup));
     } else {
         const BackupFile& newest = *facts.newest;
-        const qint64 age = std::max<qint64>(0, newest.written.secsTo(now));
         if (age > limits.maxAgeSeconds)
             find(StatusReport::Critical, TooOldText(age, limits.maxAgeSeconds));
         else if (age > limits.warnAgeSeconds)
@@ -73,8 +73,7 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
     }
 
     if (reasons.isEmpty())
-        reasons << BackupSummaryText(facts.newest->path, facts.newest->written, facts.newest->written.secsTo(now),
-                                     facts.newest->verification.when);
+        reasons << BackupSummaryText(facts.newest->path, facts.newest->written, age, facts.newest->verification.when);
     QStringList lines{StatusKeyword(code) + QStringLiteral(" - ") + reasons.join(QStringLiteral("; ")) +
                       (performance.isEmpty() ? QString() : QStringLiteral(" | ") + performance.join(u' '))};
     if (facts.newest) lines << BackupLine(*facts.newest);
