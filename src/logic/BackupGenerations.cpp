@@ -3,6 +3,7 @@
 #include "FileOperations.h"
 #include "FolderNames.h"
 #include "LogicTexts.h"
+#include "PathTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,23 +18,19 @@ const QString kSuffix = QStringLiteral(".FBK");
 // milliseconds when an earlier generation had the minute already.
 const QString kDatePattern = QStringLiteral("\\.\\d{4}-\\d{2}-\\d{2}T\\d{4}(?:\\d{2}(?:\\d{3})?)?");
 
-// "KORV2021" of ".../KORV2021.FBK" (or of ".../korv2021.fbk", as the folder spells it).
-QString BaseName(const QString& backup)
+// "KORV2021" and ".FBK" of ".../KORV2021.FBK", or "korv2021" and ".fbk" as the folder
+// spells it; a name without ".FBK" is all base.
+PathAndType BaseAndSuffix(const QString& backup)
 {
-    const QString name = QFileInfo(backup).fileName();
-    return name.endsWith(kSuffix, Qt::CaseInsensitive) ? name.left(name.size() - kSuffix.size()) : name;
-}
-
-// The backup's own spelling of ".FBK".
-QString Suffix(const QString& backup)
-{
-    const QString name = QFileInfo(backup).fileName();
-    return name.endsWith(kSuffix, Qt::CaseInsensitive) ? name.right(kSuffix.size()) : kSuffix;
+    const PathAndType split = SplitFileType(FileNamePart(backup));
+    if (split.type.compare(kSuffix, Qt::CaseInsensitive) == 0) return split;
+    return {FileNamePart(backup), kSuffix};
 }
 
 QString DatedName(const QString& backup, const QDateTime& when, const QString& format)
 {
-    return QFileInfo(backup).dir().filePath(BaseName(backup) + u'.' + when.toString(format) + Suffix(backup));
+    const PathAndType name = BaseAndSuffix(backup);
+    return DirectoryPart(backup) + name.stem + u'.' + when.toString(format) + name.type;
 }
 
 } // namespace
@@ -49,7 +46,7 @@ std::optional<QString> GenerationOf(const QString& path)
 
 QStringList Generations(const QString& backup)
 {
-    const QString base = BaseName(backup);
+    const QString base = BaseAndSuffix(backup).stem;
     const QRegularExpression dated(
         QStringLiteral("^%1%2%3$")
             .arg(QRegularExpression::escape(base), kDatePattern, QRegularExpression::escape(kSuffix)),

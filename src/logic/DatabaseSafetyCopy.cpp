@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FileOperations.h"
 #include "LogicTexts.h"
+#include "PathTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,11 +19,8 @@ namespace {
 // "KORV2021.FDB" keeps its old database as "KORV2021.ANTERIOR-XXXXXXXX.FDB".
 QString KeptName(const QString& database)
 {
-    const qsizetype slash = database.lastIndexOf(u'/');
-    const qsizetype dot = database.lastIndexOf(u'.');
-    const bool hasType = dot > slash + 1;
-    return UnusedFileName((hasType ? database.left(dot) : database) + QStringLiteral(".ANTERIOR-"),
-                          hasType ? database.mid(dot) : QString());
+    const PathAndType name = SplitFileType(database);
+    return UnusedFileName(name.stem + QStringLiteral(".ANTERIOR-"), name.type);
 }
 
 } // namespace

@@ -4,6 +4,13 @@ QString DirectoryPart(const QString& path) { return path.left(path.lastIndexOf(u
 
 QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
+PathAndType SplitFileType(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot <= path.lastIndexOf(u'/') + 1) return {path, QString()};
+    return {path.left(dot), path.mid(dot)};
+}
+
 QString FileTypeText(const QString& path)
 {
     const QString name = FileNamePart(path);

@@ -10,6 +10,14 @@ QString DirectoryPart(const QString& path);
 // What follows the last '/', or the whole path without one.
 QString FileNamePart(const QString& path);
 
+// A path cut before the last dot of its file name part: "/dados/KORV2021" and ".FDB" of
+// "/dados/KORV2021.FDB". A name with no dot, or only a leading one, has no type.
+struct PathAndType {
+    QString stem;
+    QString type;
+};
+PathAndType SplitFileType(const QString& path);
+
 // The four characters from the last dot of the file name part (fewer when the
 // name ends sooner); empty when the file name part has no dot.
 QString FileTypeText(const QString& path);

@@ -77,4 +77,29 @@ TEST_P(NameTextsTest, GivesFirstFiveAndYearText)
 
 INSTANTIATE_TEST_SUITE_P(Names, NameTextsTest, testing::ValuesIn(kNameCases));
 
+struct SplitCase {
+    const char16_t* path;
+    const char16_t* stem;
+    const char16_t* type;
+};
+
+// The dot must be in the file name and not lead it; the last one counts.
+const SplitCase kSplitCases[] = {
+    {u"/dados/KORV2021.FDB", u"/dados/KORV2021", u".FDB"},
+    {u"/dados/korv2021.2026-12-15T0300.fbk", u"/dados/korv2021.2026-12-15T0300", u".fbk"},
+    {u"/base.dados/BASE", u"/base.dados/BASE", u""},
+    {u"/dados/.FDB", u"/dados/.FDB", u""},
+    {u"/dados/DUV.", u"/dados/DUV", u"."},
+    {u"DUV.FBK", u"DUV", u".FBK"},
+};
+
+TEST(SplitFileType, CutsBeforeTheLastDotOfTheFileName)
+{
+    for (const SplitCase& c : kSplitCases) {
+        const PathAndType split = SplitFileType(QString::fromUtf16(c.path));
+        EXPECT_EQ(split.stem, QString::fromUtf16(c.stem)) << testing::PrintToString(c.path);
+        EXPECT_EQ(split.type, QString::fromUtf16(c.type)) << testing::PrintToString(c.path);
+    }
+}
+
 } // namespace
