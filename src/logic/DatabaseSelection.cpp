@@ -1,32 +1,18 @@
-// The select button, the dialog's close hook and the identification of the chosen
-// file: members of MaintenanceLogic, declared in MaintenanceLogic.h.
+// The identification of the chosen file: a member of MaintenanceLogic, declared in
+// MaintenanceLogic.h.
 #include "MaintenanceLogic.h"
 
-#include "FileTypeRule.h"
+#include "FrontEnd.h"
 #include "LogicTexts.h"
 #include "PasswordSettings.h"
-#include "PathTexts.h"
 #include "RecognisedDatabases.h"
 
-void MaintenanceLogic::btnSelBancoClick(void* /*Sender*/)
+bool MaintenanceLogic::ValidaSistema(const QString& chosenPath)
 {
-    if (ExecuteDialog()) SetDirBancoText(DialogPath());
-    ValidaSistema();
-}
-
-void MaintenanceLogic::odDirBaseCanClose(void* /*Sender*/, bool& /*CanClose*/)
-{
-    if (FileTypeText(DialogPath()) == u".FBK") SetProcIndex(procRestaurar);
-}
-
-bool MaintenanceLogic::ValidaSistema()
-{
-    for (int label = 0; label < kSystemLabelCount; ++label) SetSystemLabelBold(static_cast<SystemLabel>(label), false);
-
-    const QString path = DialogPath();
-    const std::optional<Identification> identified = IdentifyFile(path);
+    const std::optional<Identification> identified = IdentifyFile(chosenPath);
     if (!identified) {
-        ShowNotice(kInvalidNotice);
+        frontEnd_.Recognised(std::nullopt);
+        frontEnd_.Show({Outcome::Notice, kInvalidNotice});
         identifiedPath_.clear();
         return false;
     }
@@ -37,8 +23,8 @@ bool MaintenanceLogic::ValidaSistema()
     state_.senha = password.password;
     state_.nomeBanco = identified->nomeBanco;
     state_.exer = identified->exer;
-    SetSystemLabelBold(row->label, true);
-    identifiedPath_ = path;
-    if (!password.problem.isEmpty()) ShowNotice(password.problem);
+    frontEnd_.Recognised(row->label);
+    identifiedPath_ = chosenPath;
+    if (!password.problem.isEmpty()) frontEnd_.Show({Outcome::Notice, password.problem});
     return true;
 }

@@ -6,8 +6,6 @@
 // Every text that the logic shows the user, in one place.
 
 // The Start command's notices, question and banners.
-inline const QString kPortNotice = QStringLiteral("Informe a porta do firebird!");
-inline const QString kPathNotice = QStringLiteral("Selecione o banco para realizar o procedimento!");
 inline const QString kTypeNotice = QStringLiteral("Tipo de arquivo incompativel com o procedimento realizado");
 inline const QString kChooseNotice =
     QStringLiteral("Selecione o banco de dados com o botão ao lado do caminho antes de começar.");
@@ -35,13 +33,10 @@ inline const QString kRestoreErrorHeading = QStringLiteral("Erro ao Restaurar Ba
 inline const QString kReindexErrorHeading = QStringLiteral("Erro ao Reindexar");
 inline const QString kVerifySuccess = QStringLiteral("Backup verificado com sucesso!");
 inline const QString kVerifyErrorHeading = QStringLiteral("Erro ao Verificar Backup");
-// The error heading of each item of rdgProc (FileTypeRule.h).
-inline const QString& ErrorHeading(int procIndex)
-{
-    static const QString* const kHeadings[] = {&kBackupErrorHeading, &kRestoreErrorHeading, &kReindexErrorHeading,
-                                               &kVerifyErrorHeading};
-    return *kHeadings[procIndex];
-}
+// The procedures' items in the window.
+inline const QString kBackupItem = QStringLiteral("Backup");
+inline const QString kRestoreItem = QStringLiteral("Restaurar");
+inline const QString kReindexItem = QStringLiteral("Reindexar");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
 
 // What the procedures add when a file of the user's is at stake.

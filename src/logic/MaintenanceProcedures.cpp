@@ -8,9 +8,11 @@
 #include "ElapsedTime.h"
 #include "Exception.h"
 #include "FileOperations.h"
+#include "FrontEnd.h"
 #include "IntegerText.h"
 #include "LogicTexts.h"
 #include "PathTexts.h"
+#include "RunNames.h"
 #include "SpaceCheck.h"
 #include "VerificationRecord.h"
 
@@ -36,13 +38,14 @@ void RemovingOnFailure(const QString& file, Call call)
 
 void MaintenanceLogic::GerarBackup()
 {
-    state_.dirbkp = DirectoryPart(DialogPath());
-    RunSingleJob(kBackupSuccess, kBackupErrorHeading, [&] {
-        const QString target = OutputName(QStringLiteral(".FBK"));
-        CheckBackupSpace(DirBancoText(), target, backupExtras.verify);
+    RunSingleJob([&] {
+        const RunNames names = Names();
+        const QString target = names.Backup();
+        lastRun_.backupFile = target;
+        CheckBackupSpace(request_.path, target, backupExtras.verify);
         // The server writes beside the earlier backup, which is replaced only by a complete one.
-        const QString temporary = UnusedFileName(BuiltName(QStringLiteral(".BACKUP-")), QStringLiteral(".FBK"));
-        Configure(Backup, DirBancoText(), temporary);
+        const QString temporary = names.NewBackup();
+        Configure(Backup, request_.path, temporary);
         StartClock();
         BackupInto(temporary);
         InstallBackup(temporary, target);
@@ -51,11 +54,10 @@ void MaintenanceLogic::GerarBackup()
 
 void MaintenanceLogic::GerearRestore()
 {
-    state_.dirbkp = DirectoryPart(DialogPath());
-    RunSingleJob(kRestoreSuccess, kRestoreErrorHeading, [&] {
-        const QString target = OutputName(QStringLiteral(".FDB"));
-        CheckRestoreSpace(DirBancoText(), target);
-        Configure(Restore, target, DirBancoText());
+    RunSingleJob([&] {
+        const QString target = Names().Database();
+        CheckRestoreSpace(request_.path, target);
+        Configure(Restore, target, request_.path);
         StartClock();
         RestoreKeeping(target);
     });
@@ -63,51 +65,45 @@ void MaintenanceLogic::GerearRestore()
 
 void MaintenanceLogic::Reindexa()
 {
-    state_.dirbkp = DirectoryPart(DialogPath());
     // Taken before the buttons change, so the time covers the whole reindex.
     StartClock();
     // The temporary backup gets a name of its own, so that no backup of the user's is lost.
-    const QString temporary = UnusedFileName(BuiltName(QStringLiteral(".REINDEX-")), QStringLiteral(".FBK"));
+    const QString temporary = Names().ReindexBackup();
     const auto keptBackupNote = [&temporary] {
         // After a failed restore it may be the only copy of the data, under a name nobody knows.
         return QFileInfo::exists(temporary) ? KeptReindexBackupText(temporary) : QString();
     };
-    RunProtected(kReindexErrorHeading, keptBackupNote, [&] {
-        HabilitaBotoes(false);
+    RunProtected(keptBackupNote, [&] {
+        frontEnd_.SetActivity(Activity::Working);
         Restore.BackupFiles.clear();
         // The rebuilt database goes back over the one backed up.
-        const QString database = DirBancoText();
-        CheckReindexSpace(database, OutputName(QStringLiteral(".FBK")), false);
+        const QString database = request_.path;
+        CheckReindexSpace(database, Names().Backup(), false);
         Configure(Backup, database, temporary);
         BackupInto(temporary);
-        if (StopRequested()) {
+        if (frontEnd_.StopRequested()) {
             // The database is untouched yet: leave it so, and the backup has no use.
             QFile::remove(temporary);
-            HabilitaBotoes(true);
-            EndAfterStop(kReindexErrorHeading + QStringLiteral("\r\n") + kReindexStopped, false);
+            frontEnd_.SetActivity(Activity::Idle);
+            frontEnd_.Show({Outcome::Failure, kReindexErrorHeading + QStringLiteral("\r\n") + kReindexStopped, true});
             return;
         }
         Backup.BackupFiles.clear();
         Configure(Restore, database, temporary);
         RestoreKeeping(database);
-        ReportSuccess(kReindexSuccess);
+        ReportSuccess();
         QFile::remove(temporary);
         AppendClosingLines();
-        HabilitaBotoes(true);
+        frontEnd_.SetActivity(Activity::Idle);
     });
 }
 
 void MaintenanceLogic::Verifica()
 {
-    state_.dirbkp = DirectoryPart(DialogPath());
-    RunProtected(kVerifyErrorHeading, {}, [&] {
-        HabilitaBotoes(false);
-        CheckVerifySpace(DirBancoText());
+    RunSingleJob([&] {
+        CheckVerifySpace(request_.path);
         StartClock();
-        VerifyBackup(DirBancoText());
-        ReportSuccess(kVerifySuccess);
-        AppendClosingLines();
-        HabilitaBotoes(true);
+        VerifyBackup(request_.path);
     });
 }
 
@@ -131,7 +127,7 @@ void MaintenanceLogic::RestoreKeeping(const QString& database)
 
 void MaintenanceLogic::VerifyBackup(const QString& backupFile)
 {
-    const QString scratch = UnusedFileName(BuiltName(QStringLiteral(".VERIFICA-")), QStringLiteral(".FDB"));
+    const QString scratch = Names().Scratch();
     FbRestore restore; // creates, never replaces
     FbStatistics statistics;
     for (FbService* service : {static_cast<FbService*>(&restore), static_cast<FbService*>(&statistics)}) {
@@ -172,32 +168,34 @@ void MaintenanceLogic::InstallBackup(const QString& temporary, const QString& ta
     }
 }
 
-void MaintenanceLogic::RunSingleJob(const QString& successText, const QString& errorHeading,
-                                    const std::function<void()>& job)
+void MaintenanceLogic::RunSingleJob(const std::function<void()>& job)
 {
-    RunProtected(errorHeading, {}, [&] {
-        HabilitaBotoes(false);
+    RunProtected({}, [&] {
+        frontEnd_.SetActivity(Activity::Working);
         job();
-        ReportSuccess(successText);
+        ReportSuccess();
         AppendClosingLines();
-        HabilitaBotoes(true);
+        frontEnd_.SetActivity(Activity::Idle);
     });
 }
 
-void MaintenanceLogic::RunProtected(const QString& errorHeading, const std::function<QString()>& failureNote,
-                                    const std::function<void()>& block)
+void MaintenanceLogic::RunProtected(const std::function<QString()>& failureNote, const std::function<void()>& block)
 {
     try {
         // Once a stop is asked for, no procedure starts.
-        if (!StopRequested()) block();
+        if (!frontEnd_.StopRequested()) block();
     } catch (const Exception& failure) {
-        HabilitaBotoes(true);
-        ShowFailure(errorHeading + QStringLiteral("\r\n") + failure.Message() +
+        frontEnd_.SetActivity(Activity::Idle);
+        ShowFailure(RowOf(request_.procedure).errorHeading + QStringLiteral("\r\n") + failure.Message() +
                     (failureNote ? failureNote() : QString()));
     }
+    ForgetSelection();
+}
+
+void MaintenanceLogic::ForgetSelection()
+{
     state_.nomeBanco.clear();
     state_.exer.clear();
-    // The names are gone, so the next run needs a new identification.
     identifiedPath_.clear();
 }
 
@@ -209,10 +207,7 @@ void MaintenanceLogic::ReleaseRunLock()
 void MaintenanceLogic::ShowFailure(const QString& text)
 {
     ReleaseRunLock();
-    if (StopRequested())
-        EndAfterStop(text, false);
-    else
-        ShowError(text);
+    frontEnd_.Show({Outcome::Failure, text, frontEnd_.StopRequested()});
 }
 
 void MaintenanceLogic::Configure(FbService& service, const QString& database, const QString& backupFile)
@@ -221,7 +216,7 @@ void MaintenanceLogic::Configure(FbService& service, const QString& database, co
     service.UserName = state_.usuario;
     service.Password = state_.senha;
     service.SetHost(QStringLiteral("localhost"));
-    service.Port = StrToInt(PortText());
+    service.Port = StrToInt(request_.port);
     service.Protocol = ipTCPIP;
     service.Verbose = true;
     service.Database = database;
@@ -234,21 +229,18 @@ void MaintenanceLogic::StartClock()
     runClock_.Start();
 }
 
-void MaintenanceLogic::ReportSuccess(const QString& successText)
+void MaintenanceLogic::ReportSuccess()
 {
     ReleaseRunLock();
     state_.hFim = TimeOfDayText(QTime::currentTime());
     const QString elapsed = CalculaTempo(runClock_.Seconds());
-    const QString text = successText + QStringLiteral("\r\rTempo Gasto: ") + elapsed;
-    if (StopRequested())
-        EndAfterStop(text, true);
-    else
-        ShowInformation(text);
+    const QString text = RowOf(request_.procedure).successText + QStringLiteral("\r\rTempo Gasto: ") + elapsed;
+    frontEnd_.Show({Outcome::Success, text, frontEnd_.StopRequested()});
 }
 
 void MaintenanceLogic::AppendClosingLines()
 {
-    AppendLog(QString());
-    AppendLog(QString());
-    AppendLog(kClosingLine);
+    Log(QString());
+    Log(QString());
+    Log(kClosingLine);
 }

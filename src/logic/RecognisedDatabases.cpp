@@ -39,8 +39,3 @@ std::optional<Identification> IdentifyFile(const QString& path)
     // A year suffix belongs to the database that gave it; another system's files never carry it.
     return Identification{row, QString::fromUtf16(row->baseName), row->takesYear ? YearText(name) : QString()};
 }
-
-QString BuiltBeside(const QString& chosen, const Identification& identified, const QString& suffix)
-{
-    return DirectoryPart(chosen) + identified.nomeBanco + identified.exer + suffix;
-}

@@ -33,7 +33,3 @@ struct Identification {
 // The identification of the file at `path`, a kept generation standing for the backup
 // it dates; nothing for a file that is not recognised.
 std::optional<Identification> IdentifyFile(const QString& path);
-
-// The name that the identification of `chosen` builds beside it, "/dados/KORV2021.FBK"
-// for ".FBK", as a procedure builds it after choosing that file.
-QString BuiltBeside(const QString& chosen, const Identification& identified, const QString& suffix);

@@ -9,7 +9,6 @@ struct SelectionState {
     QString senha;     // its password, from the password settings
     QString nomeBanco; // base name of the output files
     QString exer;      // year suffix of the year-suffixed database
-    QString exten;     // file-type text last judged by the Start command
     QString hIni;      // start time of the last procedure, "hh:mm:ss"
     QString hFim;      // end time of the last procedure, "hh:mm:ss"
 };

@@ -1,79 +1,51 @@
-// The Start command with its checks and the copy before a reindex: members of
-// MaintenanceLogic, declared in MaintenanceLogic.h.
+// The Start command with its checks, the copy before a reindex and the run's lock:
+// members of MaintenanceLogic, declared in MaintenanceLogic.h.
 #include "MaintenanceLogic.h"
 
 #include "DatabaseLock.h"
 #include "Exception.h"
 #include "FileOperations.h"
-#include "FileTypeRule.h"
-#include "FolderNames.h"
+#include "FrontEnd.h"
 #include "LogicTexts.h"
 #include "PathTexts.h"
+#include "RunNames.h"
 #include "SpaceCheck.h"
 
 #include <optional>
 
-MaintenanceLogic::MaintenanceLogic(PasswordSettings& passwords) : passwords_(passwords) { Restore.Options = roReplace; }
+MaintenanceLogic::MaintenanceLogic(FrontEnd& frontEnd, PasswordSettings& passwords)
+    : frontEnd_(frontEnd), passwords_(passwords)
+{
+    Restore.Options = roReplace;
+    Backup.OnProgress = [this](FbService*, const QString& line) { Log(line); };
+    Restore.OnProgress = Backup.OnProgress;
+}
 
 MaintenanceLogic::~MaintenanceLogic() = default;
 
-void MaintenanceLogic::btnProcedimentoClick(void* /*Sender*/)
+void MaintenanceLogic::Start(const StartRequest& request)
 {
-    if (ValidaCampos()) {
-        ClearLog();
-        if (ValidaArqProc() && SelectionIsIdentified()) {
-            SetStartEnabled(false);
-            // Asked before the database is taken: a question left open holds no other run up.
-            const bool copyFirst = ProcIndex() == procReindexar && Confirm(kCopyQuestion);
-            DatabaseLock lock;
-            if (LockDatabase(lock)) {
-                runLock_ = &lock;
-                switch (ProcIndex()) {
-                case procBackup:
-                    AppendLog(kBackupBanner);
-                    GerarBackup();
-                    break;
-                case procRestaurar:
-                    AppendLog(kRestoreBanner);
-                    GerearRestore();
-                    break;
-                case procReindexar:
-                    if (copyFirst && !CopyOriginal()) break;
-                    AppendLog(kReindexBanner);
-                    Reindexa();
-                    break;
-                case procVerificar:
-                    AppendLog(kVerifyBanner);
-                    Verifica();
-                    break;
-                }
-                runLock_ = nullptr;
-            }
-        }
+    request_ = request;
+    lastRun_ = {request.path, QString()};
+    if (!ValidaArqProc() || !SelectionIsIdentified()) return;
+    frontEnd_.SetActivity(Activity::Preparing);
+    // Asked before the database is taken: a question left open holds no other run up.
+    const bool copyFirst = request_.procedure == procReindexar && frontEnd_.Ask(kCopyQuestion);
+    DatabaseLock lock;
+    if (!LockDatabase(lock)) return;
+    runLock_ = &lock;
+    if (!copyFirst || CopyOriginal()) {
+        const ProcedureRow& row = RowOf(request_.procedure);
+        Log(row.banner);
+        (this->*row.run)();
     }
-    SetStartEnabled(true);
-}
-
-bool MaintenanceLogic::ValidaCampos()
-{
-    if (PortText().isEmpty()) {
-        ShowNotice(kPortNotice);
-        FocusPort();
-        return false;
-    }
-    if (DirBancoText().isEmpty()) {
-        ShowNotice(kPathNotice);
-        if (ExecuteDialog()) SetDirBancoText(DialogPath());
-        return false;
-    }
-    return true;
+    runLock_ = nullptr;
 }
 
 bool MaintenanceLogic::ValidaArqProc()
 {
-    state_.exten = FileTypeText(DialogPath());
-    if (FileTypeFits(state_.exten, ProcIndex())) return true;
-    ShowNotice(kTypeNotice);
+    if (FileTypeFits(FileTypeText(request_.chosenPath), request_.procedure)) return true;
+    frontEnd_.Show({Outcome::Notice, kTypeNotice});
     return false;
 }
 
@@ -81,51 +53,48 @@ bool MaintenanceLogic::SelectionIsIdentified()
 {
     // Without this, names built from an earlier or failed identification could
     // make a restore replace a database the user never chose.
-    if (!identifiedPath_.isEmpty() && DialogPath() == identifiedPath_ && DirBancoText() == identifiedPath_) return true;
-    ShowNotice(kChooseNotice);
+    if (!identifiedPath_.isEmpty() && request_.chosenPath == identifiedPath_ && request_.path == identifiedPath_)
+        return true;
+    frontEnd_.Show({Outcome::Notice, kChooseNotice});
     return false;
 }
 
 bool MaintenanceLogic::CopyOriginal()
 {
-    state_.dirbkp = DirectoryPart(DialogPath());
-    const QString source = DirBancoText();
+    const QString& heading = RowOf(request_.procedure).errorHeading;
+    const QString source = request_.path;
     try {
-        const QString copy = OutputName(QStringLiteral("ORIGINAL.FDB"));
+        const RunNames names = Names();
+        const QString copy = names.OriginalCopy();
         // Checked with the reindex that follows, so that a reindex refused leaves no copy.
-        CheckReindexSpace(source, OutputName(QStringLiteral(".FBK")), true);
+        CheckReindexSpace(source, names.Backup(), true);
         const auto failure = CopyFileReplacing(source, copy);
         if (!failure) return true;
-        ShowFailure(kReindexErrorHeading + CopyFailedText(source, copy, *failure));
+        ShowFailure(heading + CopyFailedText(source, copy, *failure));
     } catch (const Exception& failure) {
-        ShowFailure(kReindexErrorHeading + QStringLiteral("\r\n") + failure.Message());
+        ShowFailure(heading + QStringLiteral("\r\n") + failure.Message());
     }
     return false;
 }
 
 bool MaintenanceLogic::LockDatabase(DatabaseLock& lock)
 {
-    state_.dirbkp = DirectoryPart(DialogPath());
+    state_.dirbkp = DirectoryPart(request_.chosenPath);
+    // A backup read is the path itself; the backup written is settled by its procedure.
+    const bool readsABackup = ReadsABackup(request_.procedure);
+    lastRun_ = {request_.path, readsABackup ? request_.path : QString()};
     std::optional<QString> problem;
     try {
-        problem = lock.Acquire(RunDatabase(), lockWaitSeconds, [this] { return StopRequested(); });
+        if (readsABackup) lastRun_.database = Names().Database();
+        problem = lock.Acquire(lastRun_.database, lockWaitSeconds, [this] { return frontEnd_.StopRequested(); });
     } catch (const Exception& failure) {
         problem = failure.Message();
     }
     if (!problem) return true;
-    ShowFailure(ErrorHeading(ProcIndex()) + QStringLiteral("\r\n") + *problem);
+    ShowFailure(RowOf(request_.procedure).errorHeading + QStringLiteral("\r\n") + *problem);
     return false;
 }
 
-QString MaintenanceLogic::RunDatabase() const
-{
-    if (ReadsABackup(ProcIndex())) return OutputName(QStringLiteral(".FDB"));
-    return DirBancoText();
-}
+RunNames MaintenanceLogic::Names() const { return RunNames(state_.dirbkp, state_.nomeBanco, state_.exer); }
 
-QString MaintenanceLogic::BuiltName(const QString& suffix) const
-{
-    return state_.dirbkp + state_.nomeBanco + state_.exer + suffix;
-}
-
-QString MaintenanceLogic::OutputName(const QString& suffix) const { return SpelledInFolder(BuiltName(suffix)); }
+void MaintenanceLogic::Log(const QString& line) { frontEnd_.Log(line); }

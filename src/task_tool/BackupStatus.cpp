@@ -5,6 +5,7 @@
 #include "FolderNames.h"
 #include "PathTexts.h"
 #include "RecognisedDatabases.h"
+#include "RunNames.h"
 #include "SpaceCheck.h"
 #include "TaskTexts.h"
 
@@ -28,7 +29,7 @@ BackupFacts GatherBackupFacts(const QString& database)
     const std::optional<Identification> identified = IdentifyFile(database);
     if (!identified) throw Exception(NotRecognisedText(database));
     BackupFacts facts;
-    facts.backup = SpelledInFolder(BuiltBeside(database, *identified, QStringLiteral(".FBK")));
+    facts.backup = RunNames(database, *identified).Backup();
     if (QFileInfo(facts.backup).isFile()) facts.newest = Describe(facts.backup);
     for (const QString& generation : Generations(facts.backup)) facts.generations << Describe(generation);
     facts.free = FreeSpace(DirectoryPart(database));

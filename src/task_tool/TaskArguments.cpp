@@ -1,27 +1,41 @@
 #include "TaskArguments.h"
 
 #include "Exception.h"
-#include "FileTypeRule.h"
 #include "IntegerText.h"
+#include "ProcedureTable.h"
+#include "TaskTexts.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
 
-struct Subcommand {
-    const char* name;
-    int procedure;
-    QStringList options; // besides --porta, which every procedure needs and estado does not take
-};
+const char* const kStatusWord = "estado";
 
-const Subcommand kSubcommands[] = {
-    {"backup", procBackup, {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("--metricas")}},
-    {"restaurar", procRestaurar, {QStringLiteral("--metricas")}},
-    {"reindexar", procReindexar, {QStringLiteral("--copia"), QStringLiteral("--metricas")}},
-    {"verificar", procVerificar, {QStringLiteral("--metricas")}},
-    {"estado", kStatusCheck, {QStringLiteral("--idade-maxima"), QStringLiteral("--aviso")}},
-};
+// The options of a subcommand besides --porta, which every procedure needs and estado
+// does not take.
+QStringList OptionsOf(int procedure)
+{
+    switch (procedure) {
+    case procBackup:
+        return {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("--metricas")};
+    case procReindexar:
+        return {QStringLiteral("--copia"), QStringLiteral("--metricas")};
+    case kStatusCheck:
+        return {QStringLiteral("--idade-maxima"), QStringLiteral("--aviso")};
+    default:
+        return {QStringLiteral("--metricas")};
+    }
+}
+
+// The procedure or check that a subcommand names.
+std::optional<int> SubcommandOf(const QString& word)
+{
+    if (word == QLatin1String(kStatusWord)) return kStatusCheck;
+    for (const ProcedureRow& row : Procedures())
+        if (word == QLatin1String(row.word)) return row.procedure;
+    return std::nullopt;
+}
 
 const QStringList kValued = {QStringLiteral("--porta"), QStringLiteral("--manter"), QStringLiteral("--metricas"),
                              QStringLiteral("--idade-maxima"), QStringLiteral("--aviso")};
@@ -30,21 +44,7 @@ const QStringList kValued = {QStringLiteral("--porta"), QStringLiteral("--manter
 
 QString TaskName(int procedure)
 {
-    for (const Subcommand& subcommand : kSubcommands)
-        if (subcommand.procedure == procedure) return QLatin1String(subcommand.name);
-    return {};
-}
-
-QString TaskUsage()
-{
-    return QStringLiteral("Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N [--verificar] [--manter N] "
-                          "[--metricas ARQUIVO.prom]\n"
-                          "     utilitario-backup-tarefa restaurar  CAMINHO.FBK --porta N [--metricas ARQUIVO.prom]\n"
-                          "     utilitario-backup-tarefa reindexar  CAMINHO.FDB --porta N [--copia] "
-                          "[--metricas ARQUIVO.prom]\n"
-                          "     utilitario-backup-tarefa verificar  CAMINHO.FBK --porta N [--metricas ARQUIVO.prom]\n"
-                          "     utilitario-backup-tarefa estado     CAMINHO.FDB [--idade-maxima DURAÇÃO] "
-                          "[--aviso DURAÇÃO]");
+    return QLatin1String(procedure == kStatusCheck ? kStatusWord : RowOf(procedure).word);
 }
 
 std::optional<qint64> ParseDuration(const QString& text)
@@ -62,41 +62,38 @@ std::optional<qint64> ParseDuration(const QString& text)
 std::variant<TaskArguments, QString> ParseTaskArguments(const QStringList& arguments)
 {
     if (arguments.size() < 2) return TaskUsage();
-    const Subcommand* subcommand = nullptr;
-    for (const Subcommand& candidate : kSubcommands)
-        if (arguments[0] == QLatin1String(candidate.name)) subcommand = &candidate;
-    if (!subcommand) return QStringLiteral("Comando desconhecido: %1\n").arg(arguments[0]) + TaskUsage();
+    const std::optional<int> subcommand = SubcommandOf(arguments[0]);
+    if (!subcommand) return UnknownCommandText(arguments[0]);
 
     TaskArguments task;
-    task.procedure = subcommand->procedure;
+    task.procedure = *subcommand;
+    const QStringList options = OptionsOf(task.procedure);
     const bool needsPort = task.procedure != kStatusCheck;
     bool hasPort = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        const bool known = subcommand->options.contains(argument) || (needsPort && argument == u"--porta");
+        const bool known = options.contains(argument) || (needsPort && argument == u"--porta");
         if (argument.startsWith(u"--") && !known)
-            return QStringLiteral("Opção desconhecida para %1: %2\n").arg(arguments[0], argument) + TaskUsage();
+            return UnknownOptionText(arguments[0], argument);
         if (kValued.contains(argument) && i + 1 >= arguments.size())
-            return QStringLiteral("Falta o valor de %1\n").arg(argument) + TaskUsage();
+            return MissingValueText(argument);
         if (argument == u"--porta") {
             task.port = arguments[++i];
             try {
                 StrToInt(task.port);
             } catch (const Exception& failure) {
-                return QStringLiteral("Porta inválida: %1").arg(failure.Message());
+                return BadPortText(failure.Message());
             }
             hasPort = true;
         } else if (argument == u"--manter") {
             bool ok = false;
             task.keep = arguments[++i].toInt(&ok);
-            if (!ok || task.keep < 0)
-                return QStringLiteral("--manter pede um número de backups (0 ou mais): %1").arg(arguments[i]);
+            if (!ok || task.keep < 0) return BadKeepText(arguments[i]);
         } else if (argument == u"--metricas") {
             task.metrics = QFileInfo(arguments[++i]).absoluteFilePath();
         } else if (argument == u"--idade-maxima" || argument == u"--aviso") {
             const std::optional<qint64> seconds = ParseDuration(arguments[++i]);
-            if (!seconds)
-                return QStringLiteral("%1 pede uma duração como 26h, 90m ou 2d: %2").arg(argument, arguments[i]);
+            if (!seconds) return BadDurationText(argument, arguments[i]);
             (argument == u"--aviso" ? task.warnAgeSeconds : task.maxAgeSeconds) = *seconds;
         } else if (argument == u"--verificar") {
             task.verify = true;
@@ -105,14 +102,14 @@ std::variant<TaskArguments, QString> ParseTaskArguments(const QStringList& argum
         } else if (task.path.isEmpty()) {
             task.path = argument;
         } else {
-            return QStringLiteral("Argumento a mais: %1\n").arg(argument) + TaskUsage();
+            return ExtraArgumentText(argument);
         }
     }
-    if (task.path.isEmpty()) return QStringLiteral("Falta o caminho do arquivo\n") + TaskUsage();
-    if (needsPort && !hasPort) return QStringLiteral("Falta a porta do Firebird (--porta N)\n") + TaskUsage();
+    if (task.path.isEmpty()) return kMissingPathText;
+    if (needsPort && !hasPort) return kMissingPortText;
     const QFileInfo file(task.path);
     // The status of a database's backups is asked of a database that may be gone.
-    if (needsPort && !file.isFile()) return QStringLiteral("Arquivo não encontrado: %1").arg(task.path);
+    if (needsPort && !file.isFile()) return FileNotFoundText(task.path);
     task.path = file.absoluteFilePath();
     return task;
 }

@@ -30,6 +30,3 @@ std::optional<qint64> ParseDuration(const QString& text);
 
 // The subcommand's name of a procedure.
 QString TaskName(int procedure);
-
-// How to call the command, for the user who called it wrongly.
-QString TaskUsage();

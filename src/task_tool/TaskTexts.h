@@ -6,7 +6,55 @@
 #include <QDateTime>
 #include <QString>
 
-// The texts of the status check that the command adds to the logic's.
+// The texts that the command adds to the logic's.
+
+// Its name where it reports a stop, and the steps its status line names.
+inline const QString kCommandName = QStringLiteral("utilitario-backup-tarefa");
+inline const QString kBackupStep = QStringLiteral("backup");
+inline const QString kRestoreStep = QStringLiteral("restauração");
+
+// What it says of arguments it cannot use.
+inline QString TaskUsage()
+{
+    return QStringLiteral("Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N [--verificar] [--manter N] "
+                          "[--metricas ARQUIVO.prom]\n"
+                          "     utilitario-backup-tarefa restaurar  CAMINHO.FBK --porta N [--metricas ARQUIVO.prom]\n"
+                          "     utilitario-backup-tarefa reindexar  CAMINHO.FDB --porta N [--copia] "
+                          "[--metricas ARQUIVO.prom]\n"
+                          "     utilitario-backup-tarefa verificar  CAMINHO.FBK --porta N [--metricas ARQUIVO.prom]\n"
+                          "     utilitario-backup-tarefa estado     CAMINHO.FDB [--idade-maxima DURAÇÃO] "
+                          "[--aviso DURAÇÃO]");
+}
+inline QString UnknownCommandText(const QString& word)
+{
+    return QStringLiteral("Comando desconhecido: %1\n").arg(word) + TaskUsage();
+}
+inline QString UnknownOptionText(const QString& word, const QString& option)
+{
+    return QStringLiteral("Opção desconhecida para %1: %2\n").arg(word, option) + TaskUsage();
+}
+inline QString MissingValueText(const QString& option)
+{
+    return QStringLiteral("Falta o valor de %1\n").arg(option) + TaskUsage();
+}
+inline QString BadPortText(const QString& reason) { return QStringLiteral("Porta inválida: %1").arg(reason); }
+inline QString BadKeepText(const QString& value)
+{
+    return QStringLiteral("--manter pede um número de backups (0 ou mais): %1").arg(value);
+}
+inline QString BadDurationText(const QString& option, const QString& value)
+{
+    return QStringLiteral("%1 pede uma duração como 26h, 90m ou 2d: %2").arg(option, value);
+}
+inline QString ExtraArgumentText(const QString& argument)
+{
+    return QStringLiteral("Argumento a mais: %1\n").arg(argument) + TaskUsage();
+}
+inline const QString kMissingPathText = QStringLiteral("Falta o caminho do arquivo\n") + TaskUsage();
+inline const QString kMissingPortText = QStringLiteral("Falta a porta do Firebird (--porta N)\n") + TaskUsage();
+inline QString FileNotFoundText(const QString& path) { return QStringLiteral("Arquivo não encontrado: %1").arg(path); }
+
+// The status check's.
 
 inline QString StatusKeyword(int code)
 {

@@ -11,8 +11,8 @@
 // recognised; estado answers as a monitoring plugin does, 0 to 3.
 
 #include "BackupStatus.h"
-#include "ConsoleWindow.h"
-#include "FileTypeRule.h"
+#include "CommandFrontEnd.h"
+#include "ProcedureTable.h"
 #include "PasswordSettings.h"
 #include "RunMetrics.h"
 #include "StopSignals.h"
@@ -27,9 +27,9 @@
 
 namespace {
 
-int Report(ConsoleWindow::Outcome outcome, const QString& text)
+int Report(CommandFrontEnd::Outcome outcome, const QString& text)
 {
-    std::fprintf(outcome == ConsoleWindow::Succeeded ? stdout : stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(outcome == CommandFrontEnd::Succeeded ? stdout : stderr, "%s\n", text.toLocal8Bit().constData());
     return outcome;
 }
 
@@ -39,16 +39,17 @@ int PrintStatus(const StatusReport& report)
     return report.code;
 }
 
-void WriteMetrics(const TaskArguments& task, const ConsoleWindow& window, double seconds)
+void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, double seconds)
 {
+    const RunFiles& files = command.Files();
     RunMetrics run;
-    run.database = window.Database();
+    run.database = files.database;
     run.procedure = TaskName(task.procedure);
     run.end = QDateTime::currentDateTimeUtc();
-    run.succeeded = window.outcome() == ConsoleWindow::Succeeded;
+    run.succeeded = command.outcome() == CommandFrontEnd::Succeeded;
     run.seconds = seconds;
-    const QFileInfo backup(window.BackupFile());
-    if (run.succeeded && !window.BackupFile().isEmpty() && backup.isFile()) run.backupSize = backup.size();
+    const QFileInfo backup(files.backupFile);
+    if (run.succeeded && !files.backupFile.isEmpty() && backup.isFile()) run.backupSize = backup.size();
     run.verified = run.succeeded && (task.procedure == procVerificar || (task.procedure == procBackup && task.verify));
     // The run's outcome stands whatever becomes of its metrics.
     if (const auto failure = WriteRunMetrics(task.metrics, run))
@@ -70,21 +71,21 @@ int main(int argc, char* argv[])
     if (const QString* problem = std::get_if<QString>(&parsed)) {
         // A monitoring system reads a check it cannot run as UNKNOWN.
         if (arguments.value(0) == TaskName(kStatusCheck)) return PrintStatus(UnknownStatus(*problem));
-        return Report(ConsoleWindow::NotRun, *problem);
+        return Report(CommandFrontEnd::NotRun, *problem);
     }
     const TaskArguments& task = std::get<TaskArguments>(parsed);
     if (task.procedure == kStatusCheck)
         return PrintStatus(CheckBackups(task.path, {task.maxAgeSeconds, task.warnAgeSeconds}));
 
     PasswordSettings passwords;
-    ConsoleWindow window(passwords, task);
-    if (!window.Choose()) return ConsoleWindow::NotRun; // the notice says why
+    CommandFrontEnd command(passwords, task);
+    if (!command.Choose()) return CommandFrontEnd::NotRun; // the notice says why
 
     QElapsedTimer clock;
     clock.start();
-    window.Start();
-    if (!task.metrics.isEmpty()) WriteMetrics(task, window, clock.elapsed() / 1000.0);
-    if (window.outcome() == ConsoleWindow::Succeeded && !window.successText().isEmpty())
-        return Report(ConsoleWindow::Succeeded, window.successText());
-    return window.outcome();
+    command.Start();
+    if (!task.metrics.isEmpty()) WriteMetrics(task, command, clock.elapsed() / 1000.0);
+    if (command.outcome() == CommandFrontEnd::Succeeded && !command.successText().isEmpty())
+        return Report(CommandFrontEnd::Succeeded, command.successText());
+    return command.outcome();
 }

@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "ApplicationTitle.h"
+#include "LineEnds.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,9 +17,7 @@ public:
         : QMessageBox(icon, title, QString(), NoButton)
     {
         setTextFormat(Qt::PlainText); // server texts may hold '<'
-        QString lines = text;
-        lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        setText(lines);
+        setText(WithNewlines(text));
     }
 
 protected:

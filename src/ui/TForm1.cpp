@@ -1,11 +1,13 @@
 #include "TForm1.h"
 
-#include "FileTypeRule.h"
+#include "LineEnds.h"
 #include "LogicTexts.h"
 #include "MessageBoxes.h"
 #include "OpenFileDialog.h"
 #include "ProgressLog.h"
+#include "ProcedureTable.h"
 #include "StopSignals.h"
+#include "WindowTexts.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -53,8 +55,6 @@ const SystemLabelPlace kSystemLabelPlaces[kSystemLabelCount] = {
     {&TForm1::lblKeb, "lblKeb", "KEB", 155, 135},
 };
 
-const char* const kProcedureItems[] = {"Backup", "Restaurar", "Reindexar"};
-
 QFont WindowFont()
 {
     QFont font(QStringLiteral("Tahoma"));
@@ -99,10 +99,11 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, const QRect& geometry)
 
 } // namespace
 
-TForm1::TForm1(PasswordSettings& passwords) : QWidget(nullptr), MaintenanceLogic(passwords)
+TForm1::TForm1(PasswordSettings& passwords)
+    : QWidget(nullptr), logic(*this, passwords), Backup(logic.Backup), Restore(logic.Restore)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Utilitario de Restore/Backup"));
+    setWindowTitle(kWindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/icons/utilitario-backup.png")));
@@ -114,7 +115,7 @@ TForm1::TForm1(PasswordSettings& passwords) : QWidget(nullptr), MaintenanceLogic
     CreateControls();
     SetTabOrder();
     BindEvents();
-    FormCreate(this);
+    FormCreate();
     edtPorta->setFocus();
 }
 
@@ -122,15 +123,15 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls()
 {
-    Label1 = NewLabel(this, "Label1", QStringLiteral("Utilitario de Restore/Backup"), 86, 8);
+    Label1 = NewLabel(this, "Label1", kWindowTitle, 86, 8);
     QFont titleFont = font();
     titleFont.setPixelSize(kTitleFontPixels);
     Label1->setFont(titleFont);
     Label1->adjustSize();
 
-    Label4 = NewLabel(this, "Label4", QStringLiteral("Porta do Firebird"), 24, 70);
+    Label4 = NewLabel(this, "Label4", kPortCaption, 24, 70);
     edtPorta = NewEdit(this, "edtPorta", {24, 86, 65, 21});
-    Label3 = NewLabel(this, "Label3", QStringLiteral("Caminho do Banco de Dados"), 24, 123);
+    Label3 = NewLabel(this, "Label3", kPathCaption, 24, 123);
     edtDirBanco = NewEdit(this, "edtDirBanco", {24, 139, 193, 21});
 
     btnSelBanco = NewControl<QToolButton>(this, "btnSelBanco", {223, 139, 26, 21});
@@ -141,7 +142,7 @@ void TForm1::CreateControls()
     CreateProcedureGroup();
 
     GroupBox1 = NewControl<QGroupBox>(this, "GroupBox1", {264, 67, 233, 154});
-    GroupBox1->setTitle(QStringLiteral("Sistemas Diponíveis"));
+    GroupBox1->setTitle(kSystemsCaption);
     CreateSystemLabels();
 
     mmoProgresso = NewControl<QPlainTextEdit>(this, "mmoProgresso", {24, 227, 473, 169});
@@ -154,8 +155,8 @@ void TForm1::CreateControls()
     mmoProgresso->setPlainText(QStringLiteral("mmoProgresso")); // the layout's line; FormCreate empties it
     log_ = new ProgressLog(*mmoProgresso);
 
-    btnProcedimento = NewButton(this, "btnProcedimento", QStringLiteral("Começar"), {326, 422, 75, 25});
-    btnSair = NewButton(this, "btnSair", QStringLiteral("Sair"), {422, 422, 75, 25});
+    btnProcedimento = NewButton(this, "btnProcedimento", kStartCaption, {326, 422, 75, 25});
+    btnSair = NewButton(this, "btnSair", kExitCaption, {422, 422, 75, 25});
 
     odDirBase = new OpenFileDialog(this);
     odDirBase->setObjectName(QStringLiteral("odDirBase"));
@@ -164,17 +165,20 @@ void TForm1::CreateControls()
 void TForm1::CreateProcedureGroup()
 {
     rdgProc = NewControl<QGroupBox>(this, "rdgProc", {24, 178, 225, 43});
-    rdgProc->setTitle(QStringLiteral("Procedimento"));
+    rdgProc->setTitle(kProcedureCaption);
     procedureItems_ = new QButtonGroup(rdgProc);
-    // Side by side in equal columns below the caption, as a three-column radio group sets them.
-    const int columns = std::size(kProcedureItems);
+    QList<const ProcedureRow*> offered;
+    for (const ProcedureRow& row : Procedures())
+        if (row.windowItem) offered << &row;
+    // Side by side in equal columns below the caption, as a radio group of one row sets them.
+    const int columns = int(offered.size());
     const int captionHeight = QFontMetrics(rdgProc->font()).height();
     const int columnWidth = (rdgProc->width() - 10) / columns;
     const int itemHeight = rdgProc->height() - captionHeight - 5;
-    for (int index = 0; index < columns; ++index) {
-        auto* item = new QRadioButton(QLatin1String(kProcedureItems[index]), rdgProc);
-        item->setGeometry(8 + index * columnWidth, captionHeight + 1, columnWidth, itemHeight);
-        procedureItems_->addButton(item, index);
+    for (int column = 0; column < columns; ++column) {
+        auto* item = new QRadioButton(*offered[column]->windowItem, rdgProc);
+        item->setGeometry(8 + column * columnWidth, captionHeight + 1, columnWidth, itemHeight);
+        procedureItems_->addButton(item, offered[column]->procedure);
     }
     FitItemsInColumns(columnWidth);
     procedureItems_->button(procBackup)->setChecked(true);
@@ -204,15 +208,10 @@ void TForm1::CreateSystemLabels()
 
 void TForm1::SetTabOrder()
 {
-    QWidget* order[] = {edtPorta,
-                        edtDirBanco,
-                        procedureItems_->button(procBackup),
-                        procedureItems_->button(procRestaurar),
-                        procedureItems_->button(procReindexar),
-                        btnProcedimento,
-                        btnSair,
-                        mmoProgresso};
-    for (size_t index = 1; index < std::size(order); ++index) setTabOrder(order[index - 1], order[index]);
+    QList<QWidget*> order{edtPorta, edtDirBanco};
+    for (QAbstractButton* item : procedureItems_->buttons()) order << item;
+    order << btnProcedimento << btnSair << mmoProgresso;
+    for (qsizetype index = 1; index < order.size(); ++index) setTabOrder(order[index - 1], order[index]);
 }
 
 void TForm1::KeepTabStopOnTheChosenProcedure()
@@ -225,42 +224,53 @@ void TForm1::KeepTabStopOnTheChosenProcedure()
 
 void TForm1::BindEvents()
 {
-    connect(btnSelBanco, &QToolButton::clicked, this, [this] { btnSelBancoClick(btnSelBanco); });
-    connect(btnProcedimento, &QPushButton::clicked, this, [this] { btnProcedimentoClick(btnProcedimento); });
-    connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(btnSair); });
+    connect(btnSelBanco, &QToolButton::clicked, this, &TForm1::btnSelBancoClick);
+    connect(btnProcedimento, &QPushButton::clicked, this, &TForm1::btnProcedimentoClick);
+    connect(btnSair, &QPushButton::clicked, this, &TForm1::btnSairClick);
     connect(procedureItems_, &QButtonGroup::idToggled, this, &TForm1::KeepTabStopOnTheChosenProcedure);
-    odDirBase->OnCanClose = [this](bool& CanClose) { odDirBaseCanClose(odDirBase, CanClose); };
-    Backup.OnProgress = [this](FbService* ASender, const QString& AMessage) { BackupProgress(ASender, AMessage); };
-    Restore.OnProgress = [this](FbService* ASender, const QString& AMessage) { RestoreProgress(ASender, AMessage); };
+    odDirBase->OnCanClose = [this](bool& CanClose) { odDirBaseCanClose(CanClose); };
     Backup.Cursor = &FDGUIxWaitCursor1;
     Restore.Cursor = &FDGUIxWaitCursor1;
 }
 
-void TForm1::FormCreate(void* /*Sender*/) { log_->Clear(); }
+void TForm1::FormCreate() { log_->Clear(); }
 
-void TForm1::btnSairClick(void* /*Sender*/) { close(); }
+void TForm1::btnSairClick() { close(); }
 
-void TForm1::BackupProgress(FbService* /*ASender*/, const QString& AMessage) { log_->Append(AMessage); }
+void TForm1::btnSelBancoClick()
+{
+    if (odDirBase->Execute()) edtDirBanco->setText(odDirBase->FileName());
+    logic.ValidaSistema(odDirBase->FileName());
+}
 
-void TForm1::RestoreProgress(FbService* /*ASender*/, const QString& AMessage) { log_->Append(AMessage); }
+void TForm1::odDirBaseCanClose(bool& /*CanClose*/)
+{
+    if (const auto item = ItemForChosenFile(odDirBase->FileName())) procedureItems_->button(*item)->setChecked(true);
+}
 
-QString TForm1::PortText() const { return edtPorta->text(); }
+void TForm1::btnProcedimentoClick()
+{
+    if (ValidaCampos()) {
+        log_->Clear();
+        logic.Start({edtPorta->text(), edtDirBanco->text(), odDirBase->FileName(), procedureItems_->checkedId()});
+    }
+    btnProcedimento->setEnabled(true);
+}
 
-void TForm1::FocusPort() { edtPorta->setFocus(); }
-
-QString TForm1::DirBancoText() const { return edtDirBanco->text(); }
-
-void TForm1::SetDirBancoText(const QString& text) { edtDirBanco->setText(text); }
-
-int TForm1::ProcIndex() const { return procedureItems_->checkedId(); }
-
-void TForm1::SetProcIndex(int index) { procedureItems_->button(index)->setChecked(true); }
-
-void TForm1::ClearLog() { log_->Clear(); }
-
-void TForm1::AppendLog(const QString& line) { log_->Append(line); }
-
-void TForm1::SetStartEnabled(bool enabled) { btnProcedimento->setEnabled(enabled); }
+bool TForm1::ValidaCampos()
+{
+    if (edtPorta->text().isEmpty()) {
+        ShowNoticeBox(kPortNotice);
+        edtPorta->setFocus();
+        return false;
+    }
+    if (edtDirBanco->text().isEmpty()) {
+        ShowNoticeBox(kPathNotice);
+        if (odDirBase->Execute()) edtDirBanco->setText(odDirBase->FileName());
+        return false;
+    }
+    return true;
+}
 
 void TForm1::HabilitaBotoes(bool bHabilitar)
 {
@@ -268,18 +278,57 @@ void TForm1::HabilitaBotoes(bool bHabilitar)
     btnSair->setEnabled(bHabilitar);
 }
 
-bool TForm1::ExecuteDialog() { return odDirBase->Execute(); }
+void TForm1::Log(const QString& line) { log_->Append(line); }
 
-QString TForm1::DialogPath() const { return odDirBase->FileName(); }
-
-QLabel* TForm1::SystemLabelWidget(SystemLabel label) const
+void TForm1::Show(const Outcome& outcome)
 {
-    return this->*kSystemLabelPlaces[static_cast<int>(label)].member;
+    if (outcome.stopped) {
+        // No one may be at the screen to read a box: the outcome goes to standard error.
+        const QString line = OnOneLine(StoppedBySignalText(kProgramName, outcome.text));
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+        QCoreApplication::exit(0);
+        return;
+    }
+    switch (outcome.kind) {
+    case Outcome::Notice:
+        ShowNoticeBox(outcome.text);
+        break;
+    case Outcome::Success:
+        ShowInformationBox(outcome.text);
+        break;
+    case Outcome::Failure:
+        ShowErrorBox(outcome.text);
+        break;
+    }
+}
+
+bool TForm1::Ask(const QString& question) { return ShowConfirmationBox(question); }
+
+void TForm1::SetActivity(Activity activity)
+{
+    switch (activity) {
+    case Activity::Idle:
+        HabilitaBotoes(true);
+        break;
+    case Activity::Preparing:
+        btnProcedimento->setEnabled(false);
+        break;
+    case Activity::Working:
+        HabilitaBotoes(false);
+        break;
+    }
+}
+
+void TForm1::Recognised(std::optional<SystemLabel> system)
+{
+    for (int label = 0; label < kSystemLabelCount; ++label) SetSystemLabelBold(SystemLabel(label), false);
+    if (system) SetSystemLabelBold(*system, true);
 }
 
 void TForm1::SetSystemLabelBold(SystemLabel label, bool bold)
 {
-    QLabel* widget = SystemLabelWidget(label);
+    QLabel* widget = this->*kSystemLabelPlaces[static_cast<int>(label)].member;
     QFont style = GroupBox1->font(); // no style but bold, when asked
     style.setBold(bold);
     widget->setFont(style);
@@ -287,21 +336,3 @@ void TForm1::SetSystemLabelBold(SystemLabel label, bool bold)
 }
 
 bool TForm1::StopRequested() const { return StopSignals::Requested(); }
-
-void TForm1::EndAfterStop(const QString& report, bool /*succeeded*/)
-{
-    // No one may be at the screen to read a box: the outcome goes to standard error.
-    QString line = StoppedBySignalText(QStringLiteral("utilitario-backup"), report);
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-    QCoreApplication::exit(0);
-}
-
-void TForm1::ShowInformation(const QString& text) { ShowInformationBox(text); }
-
-void TForm1::ShowError(const QString& text) { ShowErrorBox(text); }
-
-bool TForm1::Confirm(const QString& text) { return ShowConfirmationBox(text); }
-
-void TForm1::ShowNotice(const QString& text) { ShowNoticeBox(text); }

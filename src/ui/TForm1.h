@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormsWaitCursor.h"
+#include "FrontEnd.h"
 #include "MaintenanceLogic.h"
 
 #include <QWidget>
@@ -16,17 +17,26 @@ class QPushButton;
 class QToolButton;
 
 // The program's one window: the controls at fixed places, the dialog, the busy
-// pointer, and the maintenance operations wired to them.
-class TForm1 : public QWidget, public MaintenanceLogic {
+// pointer, and the maintenance logic it owns, which reaches the window only as its
+// front end.
+class TForm1 : public QWidget, public FrontEnd {
     Q_OBJECT
 public:
     // `passwords` must outlive the window.
     explicit TForm1(PasswordSettings& passwords);
     ~TForm1() override;
 
-    // The progress handlers of Backup and Restore.
-    void BackupProgress(FbService* ASender, const QString& AMessage);
-    void RestoreProgress(FbService* ASender, const QString& AMessage);
+    // The event handlers of the buttons and of the dialog's acceptance.
+    void btnSelBancoClick();
+    void btnProcedimentoClick();
+    void odDirBaseCanClose(bool& CanClose);
+    // Start and Exit together.
+    void HabilitaBotoes(bool bHabilitar);
+
+    MaintenanceLogic logic;
+    // The logic's service objects.
+    FbBackup& Backup;
+    FbRestore& Restore;
 
     // Controls and components, by the names the program's texts use.
     QLabel* Label1;
@@ -57,30 +67,16 @@ public:
     OpenFileDialog* odDirBase;
     FormsWaitCursor FDGUIxWaitCursor1;
 
-protected:
-    QString PortText() const override;
-    void FocusPort() override;
-    QString DirBancoText() const override;
-    void SetDirBancoText(const QString& text) override;
-    int ProcIndex() const override;
-    void SetProcIndex(int index) override;
-    void ClearLog() override;
-    void AppendLog(const QString& line) override;
-    void SetStartEnabled(bool enabled) override;
-    void HabilitaBotoes(bool bHabilitar) override;
-    bool ExecuteDialog() override;
-    QString DialogPath() const override;
-    void SetSystemLabelBold(SystemLabel label, bool bold) override;
-
-    bool StopRequested() const override;
-    void EndAfterStop(const QString& report, bool succeeded) override;
-
-    void ShowInformation(const QString& text) override;
-    void ShowError(const QString& text) override;
-    bool Confirm(const QString& text) override;
-    void ShowNotice(const QString& text) override;
-
 private:
+    void Log(const QString& line) override;
+    void Show(const Outcome& outcome) override;
+    bool Ask(const QString& question) override;
+    void SetActivity(Activity activity) override;
+    void Recognised(std::optional<SystemLabel> system) override;
+    bool StopRequested() const override;
+
+    // The port and the path are filled in; false after the notice that says which is not.
+    bool ValidaCampos();
     void CreateControls();
     void CreateSystemLabels();
     void CreateProcedureGroup();
@@ -88,9 +84,9 @@ private:
     void SetTabOrder();
     void KeepTabStopOnTheChosenProcedure();
     void BindEvents();
-    void FormCreate(void* Sender);
-    void btnSairClick(void* Sender);
-    QLabel* SystemLabelWidget(SystemLabel label) const;
+    void FormCreate();
+    void btnSairClick();
+    void SetSystemLabelBold(SystemLabel label, bool bold);
 
     QButtonGroup* procedureItems_;
     ProgressLog* log_;

@@ -3,7 +3,7 @@
 // and never be called a success.
 
 #include "ExpectedTexts.h"
-#include "FileTypeRule.h"
+#include "ProcedureTable.h"
 #include "FolderEntries.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
@@ -51,28 +51,28 @@ protected:
                                                "create table ROWS_ (ID integer, TXT varchar(100));\ncommit;\n") +
                                     InsertRowsSql(rows));
         Run(kDuv, procBackup);
-        ASSERT_EQ(window_.Events(QStringLiteral("info")).size(), 1) << Errors().toStdString();
-        window_.events.clear();
+        ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << Errors().toStdString();
+        frontEnd_.events.clear();
     }
 
     void Run(const QString& file, int procIndex)
     {
-        window_.Choose(Path(file));
-        window_.Start(procIndex);
+        frontEnd_.Choose(Path(file));
+        frontEnd_.Start(procIndex);
     }
 
-    QString Errors() const { return window_.Events(QStringLiteral("error")).join(u'\n'); }
+    QString Errors() const { return frontEnd_.Events(QStringLiteral("error")).join(u'\n'); }
 
     // One error box, under `heading`, with the server's or the system's words; no
     // success; the buttons back.
     QString ExpectOneError(const QString& heading) const
     {
-        const QStringList errors = window_.Events(QStringLiteral("error"));
+        const QStringList errors = frontEnd_.Events(QStringLiteral("error"));
         EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
-        EXPECT_TRUE(window_.Events(QStringLiteral("info")).isEmpty());
-        EXPECT_FALSE(window_.log.contains(kClosingLine));
-        EXPECT_TRUE(window_.startEnabled);
-        EXPECT_TRUE(window_.exitEnabled);
+        EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
+        EXPECT_FALSE(frontEnd_.log.contains(kClosingLine));
+        EXPECT_TRUE(frontEnd_.startEnabled);
+        EXPECT_TRUE(frontEnd_.exitEnabled);
         const QString error = errors.value(0);
         EXPECT_TRUE(error.startsWith(heading + QStringLiteral("\r\n"))) << error.toStdString();
         return error;
@@ -224,7 +224,7 @@ TEST_F(DataSafetyTest, AReindexWhoseBackupFailsLeavesNoTemporaryBackupNorNote)
 {
     MakeDatabaseAndBackup(10);
     const QString createdBefore = CreationDate(kQmtduv, kDuv);
-    window_.confirmAnswers.push_back(false);
+    frontEnd_.confirmAnswers.push_back(false);
     {
         const ImmutableFolder locked(folder_.path());
         ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
@@ -275,8 +275,8 @@ TEST_F(DataSafetyTest, ABackupOntoAFullDiskKeepsTheEarlierBackup)
     WriteTestFile(disk + QStringLiteral("/DUV.FDB"), database);
     WriteTestFile(disk + QStringLiteral("/DUV.FBK"), earlier);
 
-    window_.Choose(disk + QStringLiteral("/DUV.FDB"));
-    window_.Start(procBackup);
+    frontEnd_.Choose(disk + QStringLiteral("/DUV.FDB"));
+    frontEnd_.Start(procBackup);
 
     const QString error = ExpectOneError(kBackupHeading);
     EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();
@@ -302,7 +302,7 @@ TEST_P(PasswordFileTest, TheServerRefusesAndNothingChanges)
 
     Run(kDuv, procBackup);
 
-    const QStringList notices = window_.Events(QStringLiteral("notice"));
+    const QStringList notices = frontEnd_.Events(QStringLiteral("notice"));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices.first().contains(QString::fromUtf8(GetParam().notice))) << notices.first().toStdString();
     EXPECT_FALSE(notices.first().contains(Server().Password(kQmtduv)));
@@ -347,7 +347,7 @@ protected:
     // Kills the server at the first log line that holds `text`.
     void KillAt(const QString& text)
     {
-        window_.onEvent = [this, text](const QString& event) {
+        frontEnd_.onEvent = [this, text](const QString& event) {
             if (!killed_ && event.startsWith(QStringLiteral("log: ")) && event.contains(text)) Kill();
         };
     }
@@ -405,8 +405,8 @@ TEST_F(ServerGoneTest, NoServerOnThePortFailsEachProcedureAndChangesNothing)
           std::tuple{kDuvBackup, int(procRestaurar), kRestoreHeading},
           std::tuple{kDuv, int(procReindexar), QStringLiteral("Erro ao Reindexar")}}) {
         SCOPED_TRACE(heading.toStdString());
-        window_.events.clear();
-        window_.confirmAnswers.push_back(false);
+        frontEnd_.events.clear();
+        frontEnd_.confirmAnswers.push_back(false);
         Run(file, procIndex);
         const QString error = ExpectOneError(heading);
         EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();

@@ -1,6 +1,6 @@
 #include "ElapsedTime.h"
 #include "QtPrinting.h"
-#include "ScriptedWindow.h"
+#include "ScriptedFrontEnd.h"
 #include "TestPasswords.h"
 
 #include <QFile>
@@ -76,12 +76,12 @@ protected:
     QString Elapsed(const char* locale) const
     {
         const TimeLocale scope(locale);
-        return window_.CalculaTempo(GetParam().seconds);
+        return frontEnd_.logic.CalculaTempo(GetParam().seconds);
     }
 
     static std::unique_ptr<PrivateLocales> locales_;
     TestPasswords passwords_;
-    ScriptedWindow window_{passwords_.settings()};
+    ScriptedFrontEnd frontEnd_{passwords_.settings()};
 };
 
 std::unique_ptr<PrivateLocales> CalculaTempoTest::locales_;

@@ -3,7 +3,7 @@
 // files, as they are where these systems come from, and a folder where two files
 // answer to one name runs nothing.
 #include "ExpectedTexts.h"
-#include "FileTypeRule.h"
+#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
 
@@ -21,12 +21,12 @@ protected:
     void LowerCaseDatabaseAndBackup()
     {
         CreateDatabase(kAccount, QStringLiteral("walp.fdb"), QStringLiteral("backed up"));
-        window_.Choose(Path(QStringLiteral("walp.fdb")));
-        window_.Start(procBackup);
+        frontEnd_.Choose(Path(QStringLiteral("walp.fdb")));
+        frontEnd_.Start(procBackup);
         ASSERT_TRUE(QFile::rename(Path(QStringLiteral("WALP.FBK")), Path(QStringLiteral("walp.fbk"))));
         SetMarker(kAccount, QStringLiteral("walp.fdb"), QStringLiteral("changed later"));
-        window_.events.clear();
-        window_.log.clear();
+        frontEnd_.events.clear();
+        frontEnd_.log.clear();
     }
     void Touch(const QString& name) const
     {
@@ -39,10 +39,10 @@ protected:
 TEST_F(FolderSpellingTest, RestoreReplacesTheLowerCaseDatabase)
 {
     LowerCaseDatabaseAndBackup();
-    window_.Choose(Path(QStringLiteral("walp.fbk")));
-    window_.Start(procRestaurar);
+    frontEnd_.Choose(Path(QStringLiteral("walp.fbk")));
+    frontEnd_.Start(procRestaurar);
 
-    EXPECT_TRUE(window_.Events(QStringLiteral("error")).isEmpty()) << window_.events.join(u'\n').toStdString();
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty()) << frontEnd_.events.join(u'\n').toStdString();
     EXPECT_EQ(Marker(kAccount, QStringLiteral("walp.fdb")), QStringLiteral("backed up"));
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("walp.fbk"), QStringLiteral("walp.fdb")}));
 }
@@ -51,10 +51,10 @@ TEST_F(FolderSpellingTest, BackupReplacesTheLowerCaseBackup)
 {
     LowerCaseDatabaseAndBackup();
     const QByteArray earlier = Bytes(QStringLiteral("walp.fbk"));
-    window_.Choose(Path(QStringLiteral("walp.fdb")));
-    window_.Start(procBackup);
+    frontEnd_.Choose(Path(QStringLiteral("walp.fdb")));
+    frontEnd_.Start(procBackup);
 
-    EXPECT_TRUE(window_.Events(QStringLiteral("error")).isEmpty()) << window_.events.join(u'\n').toStdString();
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty()) << frontEnd_.events.join(u'\n').toStdString();
     EXPECT_NE(Bytes(QStringLiteral("walp.fbk")), earlier) << "the stale backup stayed";
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("walp.fbk"), QStringLiteral("walp.fdb")}));
 }
@@ -64,11 +64,11 @@ TEST_F(FolderSpellingTest, TheCopyBeforeAReindexReplacesTheLowerCaseCopy)
     CreateDatabase(kAccount, QStringLiteral("walp.fdb"), QStringLiteral("original"));
     Touch(QStringLiteral("walporiginal.fdb"));
     const QByteArray original = Bytes(QStringLiteral("walp.fdb"));
-    window_.Choose(Path(QStringLiteral("walp.fdb")));
-    window_.confirmAnswers.push_back(true);
-    window_.Start(procReindexar);
+    frontEnd_.Choose(Path(QStringLiteral("walp.fdb")));
+    frontEnd_.confirmAnswers.push_back(true);
+    frontEnd_.Start(procReindexar);
 
-    EXPECT_TRUE(window_.Events(QStringLiteral("error")).isEmpty()) << window_.events.join(u'\n').toStdString();
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty()) << frontEnd_.events.join(u'\n').toStdString();
     EXPECT_EQ(Bytes(QStringLiteral("walporiginal.fdb")), original);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("walp.fdb"), QStringLiteral("walporiginal.fdb")}));
 }
@@ -99,18 +99,18 @@ TEST_P(TwinNamesTest, RunNothingAndNameTheFiles)
     QMap<QString, QByteArray> contents;
     for (const QString& name : before) contents.insert(name, Bytes(name));
 
-    window_.Choose(Path(QString::fromUtf16(GetParam().chosen)));
-    window_.confirmAnswers.push_back(true);
-    window_.Start(GetParam().procedure);
+    frontEnd_.Choose(Path(QString::fromUtf16(GetParam().chosen)));
+    frontEnd_.confirmAnswers.push_back(true);
+    frontEnd_.Start(GetParam().procedure);
 
-    const QStringList errors = window_.Events(QStringLiteral("error"));
-    ASSERT_EQ(errors.size(), 1) << window_.events.join(u'\n').toStdString();
+    const QStringList errors = frontEnd_.Events(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1) << frontEnd_.events.join(u'\n').toStdString();
     EXPECT_TRUE(errors[0].startsWith(GetParam().heading + QStringLiteral("\r\n"))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QString::fromUtf16(GetParam().twin)) &&
                 errors[0].contains(QString::fromUtf16(GetParam().builtAs)))
         << errors[0].toStdString();
-    EXPECT_TRUE(window_.Events(QStringLiteral("info")).isEmpty());
-    EXPECT_TRUE(window_.startEnabled && window_.exitEnabled);
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
+    EXPECT_TRUE(frontEnd_.startEnabled && frontEnd_.exitEnabled);
     EXPECT_EQ(Files(), before);
     for (const QString& name : before) EXPECT_EQ(Bytes(name), contents.value(name)) << name.toStdString();
 }

@@ -1,7 +1,7 @@
 #include "ExpectedTexts.h"
-#include "FileTypeRule.h"
+#include "ProcedureTable.h"
 #include "QtPrinting.h"
-#include "ScriptedWindow.h"
+#include "ScriptedFrontEnd.h"
 #include "TestPasswords.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +22,10 @@ class SelectionTest : public testing::Test {
 protected:
     SelectionTest() { passwords_.Write(kPasswords); }
 
-    bool Bold(SystemLabel label) const { return window_.bold[size_t(label)]; }
+    bool Bold(SystemLabel label) const { return frontEnd_.bold[size_t(label)]; }
 
     TestPasswords passwords_;
-    ScriptedWindow window_{passwords_.settings()};
+    ScriptedFrontEnd frontEnd_{passwords_.settings()};
 };
 
 struct ChoiceCase {
@@ -64,17 +64,17 @@ TEST_P(RecognisedChoiceTest, FillsTheSelectionAndMarksTheSystem)
 {
     const ChoiceCase& c = GetParam();
     const QString path = QString::fromUtf16(c.path);
-    window_.Choose(path);
+    frontEnd_.Choose(path);
 
-    EXPECT_EQ(window_.dirBanco, path);
-    EXPECT_EQ(window_.State().nomeBanco, QString::fromUtf16(c.nomeBanco));
-    EXPECT_EQ(window_.State().exer, QString::fromUtf16(c.exer));
-    EXPECT_EQ(window_.State().usuario, QString::fromUtf16(c.usuario));
-    EXPECT_EQ(window_.State().senha, kPasswords.value(window_.State().usuario));
+    EXPECT_EQ(frontEnd_.dirBanco, path);
+    EXPECT_EQ(frontEnd_.logic.State().nomeBanco, QString::fromUtf16(c.nomeBanco));
+    EXPECT_EQ(frontEnd_.logic.State().exer, QString::fromUtf16(c.exer));
+    EXPECT_EQ(frontEnd_.logic.State().usuario, QString::fromUtf16(c.usuario));
+    EXPECT_EQ(frontEnd_.logic.State().senha, kPasswords.value(frontEnd_.logic.State().usuario));
     EXPECT_TRUE(Bold(c.label));
-    EXPECT_EQ(window_.BoldCount(), 1);
-    EXPECT_EQ(window_.procIndex, c.procIndexAfter);
-    EXPECT_EQ(window_.events, QStringList{QStringLiteral("dialog")});
+    EXPECT_EQ(frontEnd_.BoldCount(), 1);
+    EXPECT_EQ(frontEnd_.procIndex, c.procIndexAfter);
+    EXPECT_TRUE(frontEnd_.events.isEmpty()); // no notice
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RecognisedChoiceTest, testing::ValuesIn(kChoices));
@@ -83,17 +83,17 @@ class UnrecognisedChoiceTest : public SelectionTest, public testing::WithParamIn
 
 TEST_P(UnrecognisedChoiceTest, ShowsTheNoticeAndKeepsTheEarlierIdentification)
 {
-    window_.Choose(QStringLiteral("/dados/DUV.FDB"));
-    window_.events.clear();
+    frontEnd_.Choose(QStringLiteral("/dados/DUV.FDB"));
+    frontEnd_.events.clear();
     const QString path = QString::fromUtf16(GetParam());
-    window_.Choose(path);
+    frontEnd_.Choose(path);
 
-    EXPECT_EQ(window_.Events(QStringLiteral("notice")), QStringList{kInvalidNotice});
-    EXPECT_EQ(window_.dirBanco, path);
-    EXPECT_EQ(window_.BoldCount(), 0);
-    EXPECT_EQ(window_.State().nomeBanco, QStringLiteral("DUV"));
-    EXPECT_EQ(window_.State().usuario, QStringLiteral("QMTDUV"));
-    EXPECT_EQ(window_.State().senha, QStringLiteral("pw-duv"));
+    EXPECT_EQ(frontEnd_.Events(QStringLiteral("notice")), QStringList{kInvalidNotice});
+    EXPECT_EQ(frontEnd_.dirBanco, path);
+    EXPECT_EQ(frontEnd_.BoldCount(), 0);
+    EXPECT_EQ(frontEnd_.logic.State().nomeBanco, QStringLiteral("DUV"));
+    EXPECT_EQ(frontEnd_.logic.State().usuario, QStringLiteral("QMTDUV"));
+    EXPECT_EQ(frontEnd_.logic.State().senha, QStringLiteral("pw-duv"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnrecognisedChoiceTest,
@@ -105,99 +105,62 @@ INSTANTIATE_TEST_SUITE_P(Files, UnrecognisedChoiceTest,
 
 TEST_F(SelectionTest, BackupInLowerCaseLeavesTheProcedureAlone)
 {
-    window_.Choose(QStringLiteral("/dados/backup.fbk"));
-    EXPECT_EQ(window_.procIndex, procBackup);
-    EXPECT_EQ(window_.Events(QStringLiteral("notice")), QStringList{kInvalidNotice});
+    frontEnd_.Choose(QStringLiteral("/dados/backup.fbk"));
+    EXPECT_EQ(frontEnd_.procIndex, procBackup);
+    EXPECT_EQ(frontEnd_.Events(QStringLiteral("notice")), QStringList{kInvalidNotice});
 }
 
 TEST_F(SelectionTest, ADatabaseAfterABackupKeepsRestaurar)
 {
-    window_.Choose(QStringLiteral("/dados/DUV.FBK"));
-    window_.Choose(QStringLiteral("/dados/DUV.FDB"));
-    EXPECT_EQ(window_.procIndex, procRestaurar);
-}
-
-TEST_F(SelectionTest, CancelAtFirstUseIdentifiesTheEmptyName)
-{
-    window_.dirBanco = QStringLiteral("typed by hand");
-    window_.dialogAnswers.push_back({false, {}});
-    window_.btnSelBancoClick();
-
-    EXPECT_EQ(window_.dirBanco, QStringLiteral("typed by hand"));
-    EXPECT_EQ(window_.Events(QStringLiteral("notice")), QStringList{kInvalidNotice});
-    EXPECT_EQ(window_.BoldCount(), 0);
-    EXPECT_TRUE(window_.State().usuario.isEmpty());
-}
-
-TEST_F(SelectionTest, CancelIdentifiesTheLastAcceptedFileAgain)
-{
-    window_.Choose(QStringLiteral("/dados/DUV.FDB"));
-    window_.bold.fill(false);
-    window_.dirBanco = QStringLiteral("/outro/caminho.FDB");
-    window_.dialogAnswers.push_back({false, {}});
-    window_.btnSelBancoClick();
-
-    EXPECT_EQ(window_.dirBanco, QStringLiteral("/outro/caminho.FDB"));
-    EXPECT_TRUE(Bold(SystemLabel::lblDuv));
-    EXPECT_TRUE(window_.Events(QStringLiteral("notice")).isEmpty());
+    frontEnd_.Choose(QStringLiteral("/dados/DUV.FBK"));
+    frontEnd_.Choose(QStringLiteral("/dados/DUV.FDB"));
+    EXPECT_EQ(frontEnd_.procIndex, procRestaurar);
 }
 
 TEST_F(SelectionTest, AnotherSystemDoesNotInheritTheYearSuffix)
 {
-    window_.Choose(QStringLiteral("/dados/KORV2021.FDB"));
-    ASSERT_EQ(window_.State().exer, QStringLiteral("2021"));
-    window_.Choose(QStringLiteral("/dados/DUV.FDB"));
-    EXPECT_EQ(window_.State().nomeBanco, QStringLiteral("DUV"));
-    EXPECT_EQ(window_.State().exer, QString());
+    frontEnd_.Choose(QStringLiteral("/dados/KORV2021.FDB"));
+    ASSERT_EQ(frontEnd_.logic.State().exer, QStringLiteral("2021"));
+    frontEnd_.Choose(QStringLiteral("/dados/DUV.FDB"));
+    EXPECT_EQ(frontEnd_.logic.State().nomeBanco, QStringLiteral("DUV"));
+    EXPECT_EQ(frontEnd_.logic.State().exer, QString());
 }
 
 TEST_F(SelectionTest, AMissingPasswordIsNamedByItsAccount)
 {
     passwords_.Write("QMTDUV=pw-duv\n");
-    window_.Choose(QStringLiteral("/dados/KORV2021.FDB"));
+    frontEnd_.Choose(QStringLiteral("/dados/KORV2021.FDB"));
 
-    const QStringList notices = window_.Events(QStringLiteral("notice"));
+    const QStringList notices = frontEnd_.Events(QStringLiteral("notice"));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("conta MKLHEUR2"))) << notices[0].toStdString();
     EXPECT_FALSE(notices[0].contains(QStringLiteral("pw-"))) << notices[0].toStdString();
-    EXPECT_EQ(window_.State().senha, QString());
+    EXPECT_EQ(frontEnd_.logic.State().senha, QString());
     // The database is still identified; the server will refuse the empty password.
-    EXPECT_EQ(window_.State().usuario, QStringLiteral("MKLHEUR2"));
+    EXPECT_EQ(frontEnd_.logic.State().usuario, QStringLiteral("MKLHEUR2"));
     EXPECT_TRUE(Bold(SystemLabel::lblKORV));
 }
 
 TEST_F(SelectionTest, PasswordsOthersCanReadAreNotUsed)
 {
     passwords_.Write("QMTDUV=pw-duv\n", 0644);
-    window_.Choose(QStringLiteral("/dados/DUV.FDB"));
+    frontEnd_.Choose(QStringLiteral("/dados/DUV.FDB"));
 
-    const QStringList notices = window_.Events(QStringLiteral("notice"));
+    const QStringList notices = frontEnd_.Events(QStringLiteral("notice"));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("chmod 600"))) << notices[0].toStdString();
     EXPECT_FALSE(notices[0].contains(QStringLiteral("pw-duv")));
-    EXPECT_EQ(window_.State().senha, QString());
+    EXPECT_EQ(frontEnd_.logic.State().senha, QString());
 }
 
-TEST_F(SelectionTest, TheCloseHookNeverRefusesAndMovesOnlyToRestaurar)
+TEST(ItemForChosenFile, OnlyABackupMovesTheChoiceAndOnlyToRestaurar)
 {
-    struct HookCase {
-        const char16_t* path;
-        int before;
-        int after;
+    const std::pair<const char16_t*, std::optional<Procedure>> cases[] = {
+        {u"/x/DUV.FBK", procRestaurar},   {u"/x/DUV.FBKX", procRestaurar}, {u"/x.FBK/DUV.FDB", std::nullopt},
+        {u"/x/DUV.fbk", std::nullopt},    {u"/x/DUV.FDB", std::nullopt},    {u"/x/DUV", std::nullopt},
     };
-    const HookCase cases[] = {
-        {u"/x/DUV.FBK", procBackup, procRestaurar},        {u"/x/DUV.FBK", procReindexar, procRestaurar},
-        {u"/x.FBK/DUV.FDB", procReindexar, procReindexar}, {u"/x/DUV.fbk", procReindexar, procReindexar},
-        {u"/x/DUV.FDB", procRestaurar, procRestaurar},     {u"/x/DUV.FBKX", procBackup, procRestaurar},
-    };
-    for (const HookCase& c : cases) {
-        window_.procIndex = c.before;
-        window_.dialogPath = QString::fromUtf16(c.path);
-        bool canClose = true;
-        window_.odDirBaseCanClose(nullptr, canClose);
-        EXPECT_TRUE(canClose);
-        EXPECT_EQ(window_.procIndex, c.after) << window_.dialogPath.toStdString();
-    }
+    for (const auto& [path, item] : cases)
+        EXPECT_EQ(ItemForChosenFile(QString::fromUtf16(path)), item) << testing::PrintToString(path);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // file that must not be replaced and checks its content afterwards.
 
 #include "ExpectedTexts.h"
-#include "FileTypeRule.h"
+#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
 
@@ -24,8 +24,8 @@ protected:
     {
         CreateDatabase(kMklheur2, QStringLiteral("KORV2019.FDB"), QStringLiteral("foreign"));
         // Through a window of its own, so that the test's window starts fresh.
-        ScriptedWindow other(passwords_.settings());
-        other.port = window_.port;
+        ScriptedFrontEnd other(passwords_.settings());
+        other.port = frontEnd_.port;
         other.Choose(Path(QStringLiteral("KORV2019.FDB")));
         other.Start(procBackup);
         ASSERT_TRUE(other.Events(QStringLiteral("error")).isEmpty());
@@ -35,8 +35,8 @@ protected:
 
     void ExpectNoErrors() const
     {
-        EXPECT_TRUE(window_.Events(QStringLiteral("error")).isEmpty())
-            << window_.Events(QStringLiteral("error")).join(u'\n').toStdString();
+        EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty())
+            << frontEnd_.Events(QStringLiteral("error")).join(u'\n').toStdString();
     }
 };
 
@@ -44,7 +44,7 @@ protected:
 // KORV2021, with a real backup OUTRO.FBK at hand that a restore would write over it.
 struct StaleCase {
     const char* what;
-    std::function<void(ScriptedWindow&, const QString& folder)> select;
+    std::function<void(ScriptedFrontEnd&, const QString& folder)> select;
     int procIndex;
 };
 
@@ -54,12 +54,12 @@ TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
 {
     MakeForeignBackup(QStringLiteral("OUTRO.FBK"));
     CreateDatabase(kMklheur2, QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
-    GetParam().select(window_, folder_.path() + u'/');
+    GetParam().select(frontEnd_, folder_.path() + u'/');
     const QStringList filesBefore = Files();
-    window_.events.clear();
-    window_.Start(GetParam().procIndex);
+    frontEnd_.events.clear();
+    frontEnd_.Start(GetParam().procIndex);
 
-    EXPECT_EQ(window_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kChooseNotice,
+    EXPECT_EQ(frontEnd_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kChooseNotice,
                                            QStringLiteral("start on")}));
     EXPECT_EQ(Files(), filesBefore);
     EXPECT_EQ(Marker(kMklheur2, QStringLiteral("KORV2021.FDB")), QStringLiteral("korv"));
@@ -68,33 +68,32 @@ TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
 INSTANTIATE_TEST_SUITE_P(
     Selections, StaleSelectionTest,
     testing::Values(StaleCase{"an unrecognised backup chosen after the database",
-                              [](ScriptedWindow& w, const QString& folder) {
+                              [](ScriptedFrontEnd& w, const QString& folder) {
                                   w.Choose(folder + QStringLiteral("KORV2021.FDB"));
                                   w.Choose(folder + QStringLiteral("OUTRO.FBK"));
                               },
                               procRestaurar},
                     StaleCase{"the path edited by hand after the identification",
-                              [](ScriptedWindow& w, const QString& folder) {
+                              [](ScriptedFrontEnd& w, const QString& folder) {
                                   w.Choose(folder + QStringLiteral("KORV2021.FBK"));
                                   w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
                               },
                               procRestaurar},
                     StaleCase{"another file accepted in the Start command's own dialog",
-                              [](ScriptedWindow& w, const QString& folder) {
+                              [](ScriptedFrontEnd& w, const QString& folder) {
                                   w.Choose(folder + QStringLiteral("KORV2021.FDB"));
-                                  w.dirBanco.clear();
-                                  w.dialogAnswers.push_back({true, folder + QStringLiteral("OUTRO.FBK")});
-                                  w.btnProcedimentoClick();
+                                  // What the window's field check does with an empty path.
+                                  w.dialogPath = w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
                               },
                               procRestaurar},
                     StaleCase{"a procedure ran since the identification",
-                              [](ScriptedWindow& w, const QString& folder) {
+                              [](ScriptedFrontEnd& w, const QString& folder) {
                                   w.Choose(folder + QStringLiteral("KORV2021.FDB"));
                                   w.Start(procBackup);
                               },
                               procBackup},
                     StaleCase{"a path typed by hand without any identification",
-                              [](ScriptedWindow& w, const QString& folder) {
+                              [](ScriptedFrontEnd& w, const QString& folder) {
                                   w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
                               },
                               procRestaurar}),
@@ -104,16 +103,16 @@ TEST_F(MendedFaultsTest, AnotherSystemDoesNotTakeTheYearSuffixOfTheLastOne)
 {
     CreateDatabase(kQmtduv, QStringLiteral("DUV2021.FDB"), QStringLiteral("duv 2021"));
     CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
-    window_.Choose(Path(QStringLiteral("DUV.FDB")));
-    window_.Start(procBackup);
+    frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
+    frontEnd_.Start(procBackup);
     SetMarker(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
 
-    window_.Choose(Path(QStringLiteral("KORV2021.FDB")));
-    window_.Choose(Path(QStringLiteral("DUV.FBK")));
-    window_.Start(procRestaurar);
+    frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
+    frontEnd_.Choose(Path(QStringLiteral("DUV.FBK")));
+    frontEnd_.Start(procRestaurar);
 
     ExpectNoErrors();
-    EXPECT_EQ(window_.Restore.Database, Path(QStringLiteral("DUV.FDB")));
+    EXPECT_EQ(frontEnd_.logic.Restore.Database, Path(QStringLiteral("DUV.FDB")));
     EXPECT_EQ(Marker(kQmtduv, QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
     EXPECT_EQ(Marker(kQmtduv, QStringLiteral("DUV2021.FDB")), QStringLiteral("duv 2021"));
 }
@@ -138,9 +137,9 @@ TEST_P(ReindexTargetTest, RestoresOverTheDatabaseItBackedUp)
     const QString chosenBefore = CreationDate(account, chosen);
     const QByteArray bystander = Bytes(builtName);
 
-    window_.Choose(Path(chosen));
-    window_.confirmAnswers.push_back(false);
-    window_.Start(procReindexar);
+    frontEnd_.Choose(Path(chosen));
+    frontEnd_.confirmAnswers.push_back(false);
+    frontEnd_.Start(procReindexar);
 
     ExpectNoErrors();
     EXPECT_NE(CreationDate(account, chosen), chosenBefore) << "the chosen database was not rebuilt";
@@ -158,16 +157,16 @@ INSTANTIATE_TEST_SUITE_P(Names, ReindexTargetTest,
 TEST_F(MendedFaultsTest, AReindexLeavesTheUsersBackupAlone)
 {
     CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
-    window_.Choose(Path(QStringLiteral("DUV.FDB")));
-    window_.Start(procBackup);
+    frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
+    frontEnd_.Start(procBackup);
     const QByteArray backup = Bytes(QStringLiteral("DUV.FBK"));
 
-    window_.Choose(Path(QStringLiteral("DUV.FDB")));
-    window_.confirmAnswers.push_back(false);
-    window_.Start(procReindexar);
+    frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
+    frontEnd_.confirmAnswers.push_back(false);
+    frontEnd_.Start(procReindexar);
 
     ExpectNoErrors();
-    EXPECT_EQ(window_.Events(QStringLiteral("info")).size(), 2);
+    EXPECT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 2);
     EXPECT_EQ(Bytes(QStringLiteral("DUV.FBK")), backup);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
 }
@@ -177,14 +176,14 @@ TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
     CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("DUVORIGINAL.FDB")));
     const QString before = CreationDate(kQmtduv, QStringLiteral("DUV.FDB"));
-    window_.Choose(Path(QStringLiteral("DUV.FDB")));
-    window_.confirmAnswers.push_back(true);
-    window_.Start(procReindexar);
+    frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
+    frontEnd_.confirmAnswers.push_back(true);
+    frontEnd_.Start(procReindexar);
 
-    ASSERT_EQ(window_.Events(QStringLiteral("error")).size(), 1);
-    EXPECT_TRUE(window_.Events(QStringLiteral("error")).first().startsWith(QStringLiteral("Erro ao Reindexar\r\n")));
-    EXPECT_TRUE(window_.log.isEmpty());
-    EXPECT_TRUE(window_.startEnabled);
+    ASSERT_EQ(frontEnd_.Events(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).first().startsWith(QStringLiteral("Erro ao Reindexar\r\n")));
+    EXPECT_TRUE(frontEnd_.log.isEmpty());
+    EXPECT_TRUE(frontEnd_.startEnabled);
     EXPECT_EQ(CreationDate(kQmtduv, QStringLiteral("DUV.FDB")), before);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
 }
@@ -192,22 +191,22 @@ TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
 TEST_F(MendedFaultsTest, AReindexWhoseRestoreFailsKeepsItsTemporaryBackup)
 {
     CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
-    window_.Choose(Path(QStringLiteral("DUV.FDB")));
-    window_.confirmAnswers.push_back(false);
+    frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
+    frontEnd_.confirmAnswers.push_back(false);
     {
         // A database in use cannot be replaced, so the restore half fails.
         const HeldAttachment attachment(Server(), kQmtduv, Path(QStringLiteral("DUV.FDB")));
-        window_.Start(procReindexar);
+        frontEnd_.Start(procReindexar);
     }
 
-    const QStringList errors = window_.Events(QStringLiteral("error"));
+    const QStringList errors = frontEnd_.Events(QStringLiteral("error"));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Erro ao Reindexar\r\n[FireDAC][Phys][FB]")))
         << errors.first().toStdString();
-    EXPECT_TRUE(window_.Events(QStringLiteral("info")).isEmpty());
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
     const QStringList temporary = TemporaryBackups();
     ASSERT_EQ(temporary.size(), 1);
-    EXPECT_EQ(window_.Restore.BackupFiles, QStringList{Path(temporary.first())});
+    EXPECT_EQ(frontEnd_.logic.Restore.BackupFiles, QStringList{Path(temporary.first())});
     EXPECT_TRUE(errors.first().endsWith(QStringLiteral("\r\n\r\nO backup temporário foi mantido em ") +
                                         Path(temporary.first())))
         << errors.first().toStdString();

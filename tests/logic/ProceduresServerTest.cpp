@@ -1,5 +1,5 @@
 #include "ExpectedTexts.h"
-#include "FileTypeRule.h"
+#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
 
@@ -39,28 +39,28 @@ protected:
     void ExpectSuccess(const QString& banner, const QString& successText) const
     {
         QStringList boxesAndButtons;
-        for (const QString& event : window_.events)
+        for (const QString& event : frontEnd_.events)
             if (!event.startsWith(QStringLiteral("log: "))) boxesAndButtons << event;
         const QString info = QStringLiteral("info: ") + successText + QStringLiteral("\r\rTempo Gasto: ") +
-                             SpentText(window_.State().hIni, window_.State().hFim, window_.events);
+                             SpentText(frontEnd_.logic.State().hIni, frontEnd_.logic.State().hFim, frontEnd_.events);
         QStringList expected{QStringLiteral("clear log"), QStringLiteral("start off")};
         if (banner == kReindexBanner) expected << QStringLiteral("confirm: ") + kCopyQuestion;
         expected << QStringLiteral("buttons off") << info << QStringLiteral("buttons on") << QStringLiteral("start on");
         EXPECT_EQ(boxesAndButtons, expected);
 
-        ASSERT_GT(window_.log.size(), 4) << "no lines from the server";
-        EXPECT_EQ(window_.log.first(), banner);
-        EXPECT_EQ(window_.log.mid(window_.log.size() - 3), (QStringList{QString(), QString(), kClosingLine}));
-        const qsizetype box = window_.events.indexOf(info);
-        EXPECT_EQ(window_.events.mid(box + 1, 3), (QStringList{QStringLiteral("log: "), QStringLiteral("log: "),
+        ASSERT_GT(frontEnd_.log.size(), 4) << "no lines from the server";
+        EXPECT_EQ(frontEnd_.log.first(), banner);
+        EXPECT_EQ(frontEnd_.log.mid(frontEnd_.log.size() - 3), (QStringList{QString(), QString(), kClosingLine}));
+        const qsizetype box = frontEnd_.events.indexOf(info);
+        EXPECT_EQ(frontEnd_.events.mid(box + 1, 3), (QStringList{QStringLiteral("log: "), QStringLiteral("log: "),
                                                                QStringLiteral("log: ") + kClosingLine}))
             << "the closing lines must follow the success box";
 
         const QRegularExpression timeText(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
-        EXPECT_TRUE(timeText.match(window_.State().hIni).hasMatch()) << window_.State().hIni.toStdString();
-        EXPECT_TRUE(timeText.match(window_.State().hFim).hasMatch()) << window_.State().hFim.toStdString();
-        EXPECT_TRUE(window_.State().nomeBanco.isEmpty());
-        EXPECT_TRUE(window_.State().exer.isEmpty());
+        EXPECT_TRUE(timeText.match(frontEnd_.logic.State().hIni).hasMatch()) << frontEnd_.logic.State().hIni.toStdString();
+        EXPECT_TRUE(timeText.match(frontEnd_.logic.State().hFim).hasMatch()) << frontEnd_.logic.State().hFim.toStdString();
+        EXPECT_TRUE(frontEnd_.logic.State().nomeBanco.isEmpty());
+        EXPECT_TRUE(frontEnd_.logic.State().exer.isEmpty());
     }
 
     void ExpectSettings(const FbService& service, const QString& account, const QString& database,
@@ -80,37 +80,37 @@ protected:
 TEST_F(ProceduresTest, BackupWritesTheBackupFileBesideTheDatabase)
 {
     CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
-    window_.Choose(Path(QStringLiteral("KORV2021.FDB")));
-    window_.events.clear();
-    window_.Start(procBackup);
+    frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
+    frontEnd_.events.clear();
+    frontEnd_.Start(procBackup);
 
     ExpectSuccess(kBackupBanner, QStringLiteral("Backup realizado com sucesso!"));
     // The server wrote under a name of its own, renamed over the backup's name once complete.
-    ASSERT_EQ(window_.Backup.BackupFiles.size(), 1);
-    const QString written = window_.Backup.BackupFiles.first();
+    ASSERT_EQ(frontEnd_.logic.Backup.BackupFiles.size(), 1);
+    const QString written = frontEnd_.logic.Backup.BackupFiles.first();
     EXPECT_TRUE(written.startsWith(Path(QStringLiteral("KORV2021.BACKUP-")))) << written.toStdString();
     EXPECT_TRUE(written.endsWith(QStringLiteral(".FBK"))) << written.toStdString();
-    ExpectSettings(window_.Backup, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")), {written});
+    ExpectSettings(frontEnd_.logic.Backup, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")), {written});
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
-    EXPECT_EQ(window_.Restore.Options, unsigned(roReplace));
+    EXPECT_EQ(frontEnd_.logic.Restore.Options, unsigned(roReplace));
 }
 
 TEST_F(ProceduresTest, RestoreBringsBackTheBackedUpData)
 {
     CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
-    window_.Choose(Path(QStringLiteral("DUV.FDB")));
-    window_.Start(procBackup);
-    ASSERT_TRUE(window_.Events(QStringLiteral("error")).isEmpty())
-        << window_.Events(QStringLiteral("error")).join(u'\n').toStdString();
+    frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
+    frontEnd_.Start(procBackup);
+    ASSERT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty())
+        << frontEnd_.Events(QStringLiteral("error")).join(u'\n').toStdString();
     SetMarker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
 
-    window_.Choose(Path(QStringLiteral("DUV.FBK")));
-    ASSERT_EQ(window_.procIndex, procRestaurar);
-    window_.events.clear();
-    window_.Start(window_.procIndex);
+    frontEnd_.Choose(Path(QStringLiteral("DUV.FBK")));
+    ASSERT_EQ(frontEnd_.procIndex, procRestaurar);
+    frontEnd_.events.clear();
+    frontEnd_.Start(frontEnd_.procIndex);
 
     ExpectSuccess(kRestoreBanner, QStringLiteral("Backup restaurado com sucesso!"));
-    ExpectSettings(window_.Restore, QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
+    ExpectSettings(frontEnd_.logic.Restore, QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
                    {Path(QStringLiteral("DUV.FBK"))});
     EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
 }
@@ -124,14 +124,14 @@ TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
     // Read first: the query's own attachment changes the file's header.
     const QString createdBefore = CreationDate(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"));
     const QByteArray before = Bytes(QStringLiteral("KORV2021.FDB"));
-    window_.Choose(Path(QStringLiteral("KORV2021.FDB")));
-    window_.events.clear();
-    window_.confirmAnswers.push_back(withCopy);
+    frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
+    frontEnd_.events.clear();
+    frontEnd_.confirmAnswers.push_back(withCopy);
     QStringList temporaryAtBox;
-    window_.onEvent = [&](const QString& event) {
+    frontEnd_.onEvent = [&](const QString& event) {
         if (event.startsWith(QStringLiteral("info: "))) temporaryAtBox = TemporaryBackups();
     };
-    window_.Start(procReindexar);
+    frontEnd_.Start(procReindexar);
 
     ExpectSuccess(kReindexBanner, QStringLiteral("Base de dados reindexada com sucesso!"));
     ASSERT_EQ(temporaryAtBox.size(), 1) << "the temporary backup must exist while the box is open";
@@ -139,9 +139,9 @@ TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
     EXPECT_TRUE(temporary.startsWith(Path(QStringLiteral("KORV2021.REINDEX-")))) << temporary.toStdString();
     EXPECT_TRUE(temporary.endsWith(QStringLiteral(".FBK"))) << temporary.toStdString();
     EXPECT_TRUE(TemporaryBackups().isEmpty());
-    ExpectSettings(window_.Restore, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")), {temporary});
-    EXPECT_EQ(window_.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
-    EXPECT_TRUE(window_.Backup.BackupFiles.isEmpty());
+    ExpectSettings(frontEnd_.logic.Restore, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")), {temporary});
+    EXPECT_EQ(frontEnd_.logic.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
+    EXPECT_TRUE(frontEnd_.logic.Backup.BackupFiles.isEmpty());
 
     EXPECT_NE(CreationDate(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB")), createdBefore)
         << "the database was not rebuilt";
@@ -179,23 +179,23 @@ TEST_P(ServerRefusalTest, ShowsTheServersTextUnderTheHeading)
     const RefusalCase& c = GetParam();
     CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
     passwords_.Write("MKLHEUR2=irrelevant\n");
-    window_.Choose(Path(QString::fromUtf16(c.name)));
-    ASSERT_EQ(window_.Events(QStringLiteral("notice")).size(), 1);
-    EXPECT_TRUE(window_.Events(QStringLiteral("notice")).first().contains(QStringLiteral("conta QMTDUV")));
-    window_.events.clear();
-    window_.confirmAnswers.push_back(false);
-    window_.Start(c.procIndex);
+    frontEnd_.Choose(Path(QString::fromUtf16(c.name)));
+    ASSERT_EQ(frontEnd_.Events(QStringLiteral("notice")).size(), 1);
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("notice")).first().contains(QStringLiteral("conta QMTDUV")));
+    frontEnd_.events.clear();
+    frontEnd_.confirmAnswers.push_back(false);
+    frontEnd_.Start(c.procIndex);
 
-    ASSERT_GE(window_.events.size(), 6);
-    const QStringList tail = window_.events.mid(window_.events.size() - 4);
+    ASSERT_GE(frontEnd_.events.size(), 6);
+    const QStringList tail = frontEnd_.events.mid(frontEnd_.events.size() - 4);
     EXPECT_EQ(tail[0], QStringLiteral("buttons off"));
     EXPECT_EQ(tail[1], QStringLiteral("buttons on"));
     EXPECT_TRUE(tail[2].startsWith(QStringLiteral("error: ") + QString::fromUtf16(c.heading) +
                                    QStringLiteral("\r\n[FireDAC][Phys][FB]")))
         << tail[2].toStdString();
     EXPECT_EQ(tail[3], QStringLiteral("start on"));
-    EXPECT_EQ(window_.log, QStringList{*c.banner});
-    EXPECT_TRUE(window_.State().nomeBanco.isEmpty());
+    EXPECT_EQ(frontEnd_.log, QStringList{*c.banner});
+    EXPECT_TRUE(frontEnd_.logic.State().nomeBanco.isEmpty());
     EXPECT_EQ(Files(), QStringList{QStringLiteral("DUV.FDB")});
     EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("duv"));
 }

@@ -21,7 +21,7 @@ ServerFixture::ServerFixture(PrivateFirebird& server)
     QMap<QString, QString> passwords;
     for (const QString& account : kAccounts) passwords.insert(account, Server().Password(account));
     passwords_.Write(passwords);
-    window_.port = QString::number(Server().Port());
+    frontEnd_.port = QString::number(Server().Port());
 }
 
 void ServerFixture::CreateDatabase(const QString& account, const QString& name, const QString& marker) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PrivateFirebird.h"
-#include "ScriptedWindow.h"
+#include "ScriptedFrontEnd.h"
 #include "TestPasswords.h"
 
 #include <QTemporaryDir>
@@ -14,7 +14,7 @@
 class QProcess;
 
 // A folder of databases on the tests' private Firebird server, the five accounts'
-// passwords in the password settings and a scripted window typed with its port.
+// passwords in the password settings and a scripted front end typed with its port.
 class ServerFixture : public testing::Test {
 protected:
     explicit ServerFixture(PrivateFirebird& server = PrivateFirebird::Shared());
@@ -38,7 +38,7 @@ protected:
     PrivateFirebird& server_;
     QTemporaryDir folder_;
     TestPasswords passwords_;
-    ScriptedWindow window_{passwords_.settings()};
+    ScriptedFrontEnd frontEnd_{passwords_.settings()};
 };
 
 // An attachment that another program keeps open on a database while it lives.

@@ -4,7 +4,7 @@
 
 #include "FileIdentity.h"
 #include "FolderEntries.h"
-#include "FileTypeRule.h"
+#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
 #include "SmallDisk.h"
@@ -56,10 +56,10 @@ protected:
                                                "uuid_to_char(gen_uuid())); i = i + 1;\n"
                                                "  end\n"
                                                "end^\nset term ;^\ncommit;\n"));
-        window_.Choose(Path(QStringLiteral("DUV.FDB")));
-        window_.Start(procBackup);
-        ASSERT_EQ(window_.Events(QStringLiteral("info")).size(), 1) << window_.events.join(u'\n').toStdString();
-        window_.events.clear();
+        frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
+        frontEnd_.Start(procBackup);
+        ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << frontEnd_.events.join(u'\n').toStdString();
+        frontEnd_.events.clear();
 
         if (GetParam().bloated)
             Server().Query(kQmtduv, Path(QStringLiteral("DUV.FDB")),
@@ -75,7 +75,7 @@ protected:
             if (wanted) {
                 ASSERT_TRUE(QFile::copy(Path(name), OnDisk(name)));
             }
-        window_.backupExtras.verify = GetParam().verify;
+        frontEnd_.logic.backupExtras.verify = GetParam().verify;
     }
 
     QString OnDisk(const QString& name) const { return disk_ + u'/' + name; }
@@ -101,9 +101,9 @@ protected:
 
     void Run()
     {
-        window_.confirmAnswers.push_back(GetParam().copyFirst);
-        window_.Choose(OnDisk(QString::fromLatin1(GetParam().chosen)));
-        window_.Start(GetParam().procIndex);
+        frontEnd_.confirmAnswers.push_back(GetParam().copyFirst);
+        frontEnd_.Choose(OnDisk(QString::fromLatin1(GetParam().chosen)));
+        frontEnd_.Start(GetParam().procIndex);
     }
 
     const QString disk_ = Path(QStringLiteral("disk"));
@@ -123,16 +123,16 @@ TEST_P(SpaceCheckServerTest, TooLittleRoomStartsNothing)
 
     Run();
 
-    EXPECT_EQ(window_.Events(QStringLiteral("error")),
+    EXPECT_EQ(frontEnd_.Events(QStringLiteral("error")),
               QStringList{QString::fromUtf8(GetParam().heading) +
                           QStringLiteral("\r\nEspaço insuficiente em %1: são necessários %2, há %3 livres.")
                               .arg(disk_, SizeText(need, Rounding::Up), SizeText(free, Rounding::Down))});
-    EXPECT_TRUE(window_.Events(QStringLiteral("info")).isEmpty());
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
     // The banner at most (none when the copy before a reindex is refused): the
     // server, which reports each step, was asked for nothing.
-    EXPECT_LE(window_.log.size(), 1) << window_.log.join(u'\n').toStdString();
-    EXPECT_TRUE(window_.startEnabled);
-    EXPECT_TRUE(window_.exitEnabled);
+    EXPECT_LE(frontEnd_.log.size(), 1) << frontEnd_.log.join(u'\n').toStdString();
+    EXPECT_TRUE(frontEnd_.startEnabled);
+    EXPECT_TRUE(frontEnd_.exitEnabled);
     EXPECT_EQ(DiskContent().keys(), before.keys());
     EXPECT_TRUE(DiskContent() == before) << "a file on the disk changed";
 }
@@ -143,10 +143,10 @@ TEST_P(SpaceCheckServerTest, JustEnoughRoomRuns)
 
     Run();
 
-    EXPECT_TRUE(window_.Events(QStringLiteral("error")).isEmpty())
-        << window_.Events(QStringLiteral("error")).join(u'\n').toStdString();
-    EXPECT_EQ(window_.Events(QStringLiteral("info")).size(), 1);
-    EXPECT_GT(window_.log.size(), 1);
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty())
+        << frontEnd_.Events(QStringLiteral("error")).join(u'\n').toStdString();
+    EXPECT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1);
+    EXPECT_GT(frontEnd_.log.size(), 1);
 }
 
 const char* const kBackupHeading = "Erro ao Gerar Backup";

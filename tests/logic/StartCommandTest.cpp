@@ -1,8 +1,8 @@
 #include "ExpectedTexts.h"
-#include "FileTypeRule.h"
 #include "FolderEntries.h"
+#include "ProcedureTable.h"
 #include "QtPrinting.h"
-#include "ScriptedWindow.h"
+#include "ScriptedFrontEnd.h"
 #include "TestFiles.h"
 #include "TestPasswords.h"
 
@@ -23,7 +23,7 @@ struct RuleCase {
     bool backup, restaurar, reindexar;
 };
 
-TEST(FileTypeRule, FitsTheTypeToTheProcedure)
+TEST(ProcedureTable, FitsTheTypeToTheProcedure)
 {
     const RuleCase cases[] = {
         {u".FDB", true, false, true}, {u".FBK", false, true, false}, {u".fdb", true, true, true},
@@ -46,51 +46,16 @@ protected:
     QString Path(const QString& name) const { return dir_.filePath(name); }
     void ChooseAndPreparePort(const QString& name)
     {
-        window_.Choose(Path(name));
-        window_.port = QStringLiteral("abc");
-        window_.events.clear();
+        frontEnd_.Choose(Path(name));
+        frontEnd_.port = QStringLiteral("abc");
+        frontEnd_.events.clear();
     }
     QStringList Files() const { return FolderEntries(dir_.path()); }
 
     QTemporaryDir dir_;
     TestPasswords passwords_;
-    ScriptedWindow window_{passwords_.settings()};
+    ScriptedFrontEnd frontEnd_{passwords_.settings()};
 };
-
-TEST_F(StartCommandTest, WithoutPortOnlyThePortNoticeIsShown)
-{
-    window_.log = QStringList{QStringLiteral("earlier line")};
-    window_.btnProcedimentoClick();
-    EXPECT_EQ(window_.events, (QStringList{QStringLiteral("notice: ") + kPortNotice, QStringLiteral("focus port"),
-                                           QStringLiteral("start on")}));
-    EXPECT_EQ(window_.log, QStringList{QStringLiteral("earlier line")});
-}
-
-TEST_F(StartCommandTest, WithoutPathTheDialogFillsThePathAndNothingRuns)
-{
-    window_.port = QStringLiteral("3050");
-    window_.log = QStringList{QStringLiteral("earlier line")};
-    window_.dialogAnswers.push_back({true, Path(QStringLiteral("DUV.FBK"))});
-    window_.btnProcedimentoClick();
-
-    EXPECT_EQ(window_.events, (QStringList{QStringLiteral("notice: ") + kPathNotice, QStringLiteral("dialog"),
-                                           QStringLiteral("start on")}));
-    EXPECT_EQ(window_.dirBanco, Path(QStringLiteral("DUV.FBK")));
-    EXPECT_EQ(window_.procIndex, procRestaurar); // the close hook acts on this run too
-    EXPECT_EQ(window_.BoldCount(), 0);           // but nothing is identified
-    EXPECT_TRUE(window_.State().usuario.isEmpty());
-    EXPECT_EQ(window_.log, QStringList{QStringLiteral("earlier line")});
-}
-
-TEST_F(StartCommandTest, WithoutPathACancelledDialogLeavesThePathEmpty)
-{
-    window_.port = QStringLiteral("3050");
-    window_.dialogAnswers.push_back({false, {}});
-    window_.btnProcedimentoClick();
-    EXPECT_EQ(window_.events, (QStringList{QStringLiteral("notice: ") + kPathNotice, QStringLiteral("dialog"),
-                                           QStringLiteral("start on")}));
-    EXPECT_TRUE(window_.dirBanco.isEmpty());
-}
 
 struct RefusedTypeCase {
     const char16_t* name;
@@ -108,13 +73,12 @@ TEST_P(RefusedTypeTest, EmptiesTheLogShowsTheNoticeAndRunsNothing)
 {
     const QString name = QString::fromUtf16(GetParam().name);
     ChooseAndPreparePort(name);
-    window_.log = QStringList{QStringLiteral("earlier line")};
-    window_.Start(GetParam().procIndex);
+    frontEnd_.log = QStringList{QStringLiteral("earlier line")};
+    frontEnd_.Start(GetParam().procIndex);
 
-    EXPECT_EQ(window_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kTypeNotice,
+    EXPECT_EQ(frontEnd_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kTypeNotice,
                                            QStringLiteral("start on")}));
-    EXPECT_TRUE(window_.log.isEmpty());
-    EXPECT_EQ(window_.State().exten, name.right(4));
+    EXPECT_TRUE(frontEnd_.log.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedTypeTest,
@@ -151,9 +115,9 @@ TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
     const auto& [c, portText] = GetParam();
     const QString port = QString::fromUtf16(portText);
     ChooseAndPreparePort(QString::fromUtf16(c.name));
-    window_.port = port;
-    window_.confirmAnswers.push_back(false);
-    window_.Start(c.procIndex);
+    frontEnd_.port = port;
+    frontEnd_.confirmAnswers.push_back(false);
+    frontEnd_.Start(c.procIndex);
 
     QStringList expected{QStringLiteral("clear log"), QStringLiteral("start off")};
     if (c.procIndex == procReindexar) expected << QStringLiteral("confirm: ") + kCopyQuestion;
@@ -161,17 +125,17 @@ TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
         << QStringLiteral("log: ") + *c.banner << QStringLiteral("buttons off") << QStringLiteral("buttons on")
         << QStringLiteral("error: %1\r\n'%2' is not a valid integer value").arg(QString::fromUtf16(c.heading), port)
         << QStringLiteral("start on");
-    EXPECT_EQ(window_.events, expected);
-    EXPECT_EQ(window_.log, QStringList{*c.banner});
-    EXPECT_TRUE(window_.startEnabled);
-    EXPECT_TRUE(window_.exitEnabled);
-    EXPECT_TRUE(window_.State().nomeBanco.isEmpty());
-    EXPECT_TRUE(window_.State().exer.isEmpty());
-    EXPECT_EQ(window_.State().dirbkp, dir_.path() + u'/');
+    EXPECT_EQ(frontEnd_.events, expected);
+    EXPECT_EQ(frontEnd_.log, QStringList{*c.banner});
+    EXPECT_TRUE(frontEnd_.startEnabled);
+    EXPECT_TRUE(frontEnd_.exitEnabled);
+    EXPECT_TRUE(frontEnd_.logic.State().nomeBanco.isEmpty());
+    EXPECT_TRUE(frontEnd_.logic.State().exer.isEmpty());
+    EXPECT_EQ(frontEnd_.logic.State().dirbkp, dir_.path() + u'/');
 
     // The settings stopped at the port: login and host were given, nothing after it.
     const FbService& service =
-        c.procIndex == procRestaurar ? static_cast<const FbService&>(window_.Restore) : window_.Backup;
+        c.procIndex == procRestaurar ? static_cast<const FbService&>(frontEnd_.logic.Restore) : frontEnd_.logic.Backup;
     EXPECT_EQ(service.UserName, QStringLiteral("MKLHEUR2"));
     EXPECT_EQ(service.Password, QStringLiteral("pw"));
     EXPECT_EQ(service.Host(), QStringLiteral("localhost"));
@@ -198,13 +162,13 @@ class PortTextTest : public StartCommandTest, public testing::WithParamInterface
 TEST_P(PortTextTest, GoesToTheServiceObjectAsItsNumber)
 {
     ChooseAndPreparePort(QStringLiteral("KORV2021.FDB"));
-    window_.port = QString::fromUtf16(GetParam().text);
-    window_.Start(procBackup);
+    frontEnd_.port = QString::fromUtf16(GetParam().text);
+    frontEnd_.Start(procBackup);
 
-    EXPECT_EQ(window_.Backup.Port, GetParam().value);
-    EXPECT_TRUE(window_.Backup.Verbose);
-    EXPECT_EQ(window_.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
-    const QStringList errors = window_.Events(QStringLiteral("error"));
+    EXPECT_EQ(frontEnd_.logic.Backup.Port, GetParam().value);
+    EXPECT_TRUE(frontEnd_.logic.Backup.Verbose);
+    EXPECT_EQ(frontEnd_.logic.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
+    const QStringList errors = frontEnd_.Events(QStringLiteral("error"));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Erro ao Gerar Backup\r\n[FireDAC][Phys][FB]")))
         << errors.first().toStdString();
@@ -219,16 +183,16 @@ TEST_F(StartCommandTest, AYesCopiesTheDatabaseBeforeTheBanner)
     WriteTestFile(Path(QStringLiteral("KORV2021.FDB")), "the database");
     WriteTestFile(Path(QStringLiteral("KORV2021ORIGINAL.FDB")), "an older copy");
     ChooseAndPreparePort(QStringLiteral("KORV2021.FDB"));
-    window_.confirmAnswers.push_back(true);
+    frontEnd_.confirmAnswers.push_back(true);
     QByteArray copyAtBanner;
-    window_.onEvent = [&](const QString& event) {
+    frontEnd_.onEvent = [&](const QString& event) {
         if (event == QStringLiteral("log: ") + kReindexBanner)
             copyAtBanner = FileContent(Path(QStringLiteral("KORV2021ORIGINAL.FDB")));
     };
-    window_.Start(procReindexar);
+    frontEnd_.Start(procReindexar);
 
     EXPECT_EQ(copyAtBanner, QByteArray("the database"));
-    EXPECT_EQ(window_.log, QStringList{kReindexBanner});
+    EXPECT_EQ(frontEnd_.log, QStringList{kReindexBanner});
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FDB"), QStringLiteral("KORV2021ORIGINAL.FDB")}));
 }
 
@@ -236,10 +200,10 @@ TEST_F(StartCommandTest, ANoMakesNoCopy)
 {
     WriteTestFile(Path(QStringLiteral("KORV2021.FDB")), "the database");
     ChooseAndPreparePort(QStringLiteral("KORV2021.FDB"));
-    window_.confirmAnswers.push_back(false);
-    window_.Start(procReindexar);
+    frontEnd_.confirmAnswers.push_back(false);
+    frontEnd_.Start(procReindexar);
 
-    EXPECT_EQ(window_.log, QStringList{kReindexBanner});
+    EXPECT_EQ(frontEnd_.log, QStringList{kReindexBanner});
     EXPECT_EQ(Files(), QStringList{QStringLiteral("KORV2021.FDB")});
 }
 
@@ -259,20 +223,20 @@ TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
         if (c.databaseExists) WriteTestFile(Path(QStringLiteral("DUV.FDB")), "the database");
         if (c.folderInPlaceOfCopy) QDir(dir_.path()).mkdir(QStringLiteral("DUVORIGINAL.FDB"));
         ChooseAndPreparePort(QStringLiteral("DUV.FDB"));
-        window_.confirmAnswers.push_back(true);
-        window_.Start(procReindexar);
+        frontEnd_.confirmAnswers.push_back(true);
+        frontEnd_.Start(procReindexar);
 
-        ASSERT_EQ(window_.events.size(), 5);
-        EXPECT_EQ(window_.events.mid(0, 3), (QStringList{QStringLiteral("clear log"), QStringLiteral("start off"),
+        ASSERT_EQ(frontEnd_.events.size(), 5);
+        EXPECT_EQ(frontEnd_.events.mid(0, 3), (QStringList{QStringLiteral("clear log"), QStringLiteral("start off"),
                                                          QStringLiteral("confirm: ") + kCopyQuestion}));
-        EXPECT_TRUE(window_.events[3].startsWith(
+        EXPECT_TRUE(frontEnd_.events[3].startsWith(
             QStringLiteral("error: Erro ao Reindexar\r\nNão foi possível copiar o banco de dados %1 para %2: ")
                 .arg(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("DUVORIGINAL.FDB")))))
-            << window_.events[3].toStdString();
-        EXPECT_EQ(window_.events[4], QStringLiteral("start on"));
-        EXPECT_TRUE(window_.log.isEmpty());
-        EXPECT_TRUE(window_.Backup.UserName.isEmpty()) << "the reindex was configured";
-        EXPECT_EQ(window_.State().nomeBanco, QStringLiteral("DUV"));
+            << frontEnd_.events[3].toStdString();
+        EXPECT_EQ(frontEnd_.events[4], QStringLiteral("start on"));
+        EXPECT_TRUE(frontEnd_.log.isEmpty());
+        EXPECT_TRUE(frontEnd_.logic.Backup.UserName.isEmpty()) << "the reindex was configured";
+        EXPECT_EQ(frontEnd_.logic.State().nomeBanco, QStringLiteral("DUV"));
     }
 }
 

@@ -1,7 +1,7 @@
 // A stop signal during a procedure: the running service call finishes, no further
 // step starts, no box is shown, and the outcome goes to the front end's report.
 
-#include "FileTypeRule.h"
+#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
 
@@ -15,15 +15,15 @@ protected:
     // The stop arrives with the first log line that holds `text`.
     void StopAt(const QString& text)
     {
-        window_.onEvent = [this, text](const QString& event) {
-            if (event.startsWith(QStringLiteral("log: ")) && event.contains(text)) window_.stopRequested = true;
+        frontEnd_.onEvent = [this, text](const QString& event) {
+            if (event.startsWith(QStringLiteral("log: ")) && event.contains(text)) frontEnd_.stopRequested = true;
         };
     }
 
     void ExpectNoBoxes() const
     {
-        EXPECT_TRUE(window_.Events(QStringLiteral("info")).isEmpty());
-        EXPECT_TRUE(window_.Events(QStringLiteral("error")).isEmpty());
+        EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
+        EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty());
     }
 };
 
@@ -31,35 +31,35 @@ TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackup
 {
     CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"));
     const QString createdBefore = CreationDate(kQmtduv, kDuv);
-    window_.Choose(Path(kDuv));
-    window_.confirmAnswers.push_back(false);
+    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.confirmAnswers.push_back(false);
     StopAt(QStringLiteral("writing data for table"));
-    window_.Start(procReindexar);
+    frontEnd_.Start(procReindexar);
 
     ExpectNoBoxes();
-    EXPECT_EQ(window_.Events(QStringLiteral("stopped")),
+    EXPECT_EQ(frontEnd_.Events(QStringLiteral("stopped")),
               QStringList{QStringLiteral("Erro ao Reindexar\r\nReindexação interrompida depois do backup: o banco de "
                                          "dados não foi alterado e o backup temporário foi removido.")});
-    EXPECT_TRUE(window_.Restore.BackupFiles.isEmpty()) << "the restore half must not start";
+    EXPECT_TRUE(frontEnd_.logic.Restore.BackupFiles.isEmpty()) << "the restore half must not start";
     EXPECT_EQ(Files(), QStringList{kDuv});
     EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
-    EXPECT_TRUE(window_.startEnabled);
+    EXPECT_TRUE(frontEnd_.startEnabled);
 }
 
 TEST_F(StopRequestTest, DuringARestoreTheRestoreIsFinished)
 {
     CreateDatabase(kQmtduv, kDuv, QStringLiteral("backed up"));
-    window_.Choose(Path(kDuv));
-    window_.Start(procBackup);
+    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Start(procBackup);
     SetMarker(kQmtduv, kDuv, QStringLiteral("changed later"));
-    window_.events.clear();
+    frontEnd_.events.clear();
 
-    window_.Choose(Path(QStringLiteral("DUV.FBK")));
+    frontEnd_.Choose(Path(QStringLiteral("DUV.FBK")));
     StopAt(QStringLiteral("restoring data for table"));
-    window_.Start(procRestaurar);
+    frontEnd_.Start(procRestaurar);
 
     ExpectNoBoxes();
-    const QStringList stopped = window_.Events(QStringLiteral("stopped"));
+    const QStringList stopped = frontEnd_.Events(QStringLiteral("stopped"));
     ASSERT_EQ(stopped.size(), 1);
     EXPECT_TRUE(stopped.first().startsWith(QStringLiteral("Backup restaurado com sucesso!\r\rTempo Gasto: ")))
         << stopped.first().toStdString();
@@ -70,12 +70,12 @@ TEST_F(StopRequestTest, DuringARestoreTheRestoreIsFinished)
 TEST_F(StopRequestTest, AfterAStopNoProcedureStarts)
 {
     CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"));
-    window_.Choose(Path(kDuv));
-    window_.stopRequested = true;
-    window_.Start(procBackup);
+    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.stopRequested = true;
+    frontEnd_.Start(procBackup);
 
     ExpectNoBoxes();
-    EXPECT_TRUE(window_.Backup.BackupFiles.isEmpty());
+    EXPECT_TRUE(frontEnd_.logic.Backup.BackupFiles.isEmpty());
     EXPECT_EQ(Files(), QStringList{kDuv});
 }
 

@@ -95,7 +95,7 @@ protected:
     void RestoreWithSuccess(const QString& backup)
     {
         Choose(backup);
-        EXPECT_EQ(form->ProcIndex(), 1);
+        EXPECT_EQ(ChosenItem(), 1);
         answers.PressInBox(QStringLiteral("OK"));
         Start();
         ASSERT_EQ(answers.boxes.size(), 2u);
@@ -167,7 +167,7 @@ TEST_F(EndToEnd, BackupOfAYearSuffixedDatabase)
     TypePort(server.Port());
     Choose(QStringLiteral("KORV2021.FDB"));
     EXPECT_TRUE(form->lblKORV->font().bold());
-    EXPECT_EQ(form->ProcIndex(), 0);
+    EXPECT_EQ(ChosenItem(), 0);
 
     answers.PressInBox(QStringLiteral("OK"));
     Start();

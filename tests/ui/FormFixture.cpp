@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 
 FormFixture::FormFixture(const QMap<QString, QString>& accounts)
-    : form(std::make_unique<ExposedForm>(passwords.settings()))
+    : form(std::make_unique<TForm1>(passwords.settings()))
 {
     passwords.Write(accounts);
     form->show();
@@ -20,6 +22,16 @@ QStringList FormFixture::LogLines() const
     QCoreApplication::processEvents();
     return form->mmoProgresso->toPlainText().split(QLatin1Char('\n'));
 }
+
+int FormFixture::ChosenItem() const
+{
+    const QList<QRadioButton*> items = form->rdgProc->findChildren<QRadioButton*>();
+    for (int index = 0; index < items.size(); ++index)
+        if (items[index]->isChecked()) return index;
+    return -1;
+}
+
+void FormFixture::ChooseItem(int index) { form->rdgProc->findChildren<QRadioButton*>()[index]->setChecked(true); }
 
 QString FormFixture::ScratchFile(const QString& name) const
 {

@@ -1,3 +1,4 @@
+#include "ExpectedTexts.h"
 #include "FormFixture.h"
 
 #include <QGroupBox>
@@ -65,10 +66,10 @@ TEST_F(Selection, AcceptedBackupFileChoosesRestaurar)
 {
     answers.AcceptFile(ScratchFile(QStringLiteral("DUV.FBK")));
     QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
-    EXPECT_EQ(form->ProcIndex(), 1);
+    EXPECT_EQ(ChosenItem(), 1);
     EXPECT_EQ(BoldLabels(*form), QStringList{QStringLiteral("lblDuv")});
 
-    form->SetProcIndex(0);
+    ChooseItem(0);
     form->edtDirBanco->clear();
     QTest::keyClicks(form->edtPorta, QStringLiteral("3050"));
     const QString backup = ScratchFile(QStringLiteral("KEB.FBK"));
@@ -78,7 +79,7 @@ TEST_F(Selection, AcceptedBackupFileChoosesRestaurar)
     EXPECT_TRUE(answers.AllAnswered());
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Selecione o banco para realizar o procedimento!"));
-    EXPECT_EQ(form->ProcIndex(), 1);
+    EXPECT_EQ(ChosenItem(), 1);
     EXPECT_EQ(form->edtDirBanco->text(), backup);
     EXPECT_EQ(BoldLabels(*form), QStringList{QStringLiteral("lblDuv")}); // nothing identified
     EXPECT_EQ(LogLines(), QStringList{QString()});
@@ -93,5 +94,44 @@ TEST_F(Selection, StartWithoutAPortAsksForItAndFocusesIt)
     EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Informe a porta do firebird!"));
     EXPECT_EQ(answers.boxes[0].title, QStringLiteral("ui_widget_tests"));
     EXPECT_EQ(form->focusWidget(), form->edtPorta);
+    EXPECT_TRUE(form->btnProcedimento->isEnabled());
+}
+
+// A cancelled dialog identifies again the file it last accepted, and before the first
+// one an empty name, which is not recognised; the path field keeps what was typed.
+TEST_F(Selection, CancelIdentifiesTheLastAcceptedFileAgain)
+{
+    form->edtDirBanco->setText(QStringLiteral("typed by hand"));
+    answers.CancelDialog();
+    answers.PressInBox(QStringLiteral("OK"));
+    QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, expected::kInvalidNotice);
+    EXPECT_EQ(form->edtDirBanco->text(), QStringLiteral("typed by hand"));
+    EXPECT_TRUE(BoldLabels(*form).isEmpty());
+
+    answers.AcceptFile(ScratchFile(QStringLiteral("DUV.FDB")));
+    QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
+    form->edtDirBanco->setText(QStringLiteral("/outro/caminho.FDB"));
+    form->lblDuv->setFont(form->GroupBox1->font());
+    answers.CancelDialog();
+    QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.boxes.size(), 1u); // no further notice
+    EXPECT_EQ(form->edtDirBanco->text(), QStringLiteral("/outro/caminho.FDB"));
+    EXPECT_EQ(BoldLabels(*form), QStringList{QStringLiteral("lblDuv")});
+}
+
+TEST_F(Selection, StartWithoutAPathAndACancelledDialogLeavesThePathEmpty)
+{
+    QTest::keyClicks(form->edtPorta, QStringLiteral("3050"));
+    answers.PressInBox(QStringLiteral("OK"));
+    answers.CancelDialog();
+    QTest::mouseClick(form->btnProcedimento, Qt::LeftButton);
+    EXPECT_TRUE(answers.AllAnswered());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, expected::kPathNotice);
+    EXPECT_TRUE(form->edtDirBanco->text().isEmpty());
+    EXPECT_TRUE(BoldLabels(*form).isEmpty());
     EXPECT_TRUE(form->btnProcedimento->isEnabled());
 }

@@ -199,7 +199,7 @@ TEST_F(WindowLayout, ProcedureItemsStandSideBySideWithBackupChosen)
             EXPECT_GT(items[index]->x(), items[index - 1]->geometry().right());
         }
     }
-    EXPECT_EQ(form->ProcIndex(), 0);
+    EXPECT_EQ(ChosenItem(), 0);
 }
 
 TEST_F(WindowLayout, FirstShownWithEmptyFieldsAndLogAndFocusInThePort)
@@ -210,7 +210,7 @@ TEST_F(WindowLayout, FirstShownWithEmptyFieldsAndLogAndFocusInThePort)
     EXPECT_TRUE(form->btnProcedimento->isEnabled());
     EXPECT_TRUE(form->btnSair->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), form->edtPorta);
-    EXPECT_TRUE(form->DialogPath().isEmpty());
+    EXPECT_TRUE(form->odDirBase->FileName().isEmpty());
 }
 
 TEST_F(WindowLayout, LogIsReadOnlyWrappingWithAVerticalScrollBarOnly)
@@ -229,11 +229,11 @@ TEST_F(WindowLayout, EditsTakeLongTexts)
 {
     const QString path = QStringLiteral("/dados/") + QString(40000, QLatin1Char('x')) + QStringLiteral(".FDB");
     form->edtDirBanco->setText(path);
-    EXPECT_EQ(form->DirBancoText(), path);
+    EXPECT_EQ(form->edtDirBanco->text(), path);
     form->edtPorta->setFocus();
     QTest::keyClicks(form->edtPorta, QStringLiteral("3050 "));
     QTest::sendKeyEvent(QTest::Click, form->edtPorta, Qt::Key_Ccedilla, QStringLiteral("ç"), Qt::NoModifier);
-    EXPECT_EQ(form->PortText(), QStringLiteral("3050 ç"));
+    EXPECT_EQ(form->edtPorta->text(), QStringLiteral("3050 ç"));
 }
 
 TEST_F(WindowLayout, ButtonsAreNeitherDefaultNorCancelAndCarryNoAccessKey)
@@ -262,7 +262,7 @@ TEST_F(WindowLayout, TabVisitsTheControlsInOrderAndComesBack)
     };
     for (const Case& c : {Case{0, "Backup"}, Case{2, "Reindexar"}, Case{1, "Restaurar"}, Case{0, "Backup"}}) {
         SCOPED_TRACE(c.item);
-        form->SetProcIndex(c.procedure);
+        ChooseItem(c.procedure);
         form->edtPorta->setFocus();
         QStringList visited;
         for (int step = 0; step < 6; ++step) {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SystemLabel.h"
+
+#include <QString>
+
+#include <optional>
+
+// How a step of the maintenance logic ended, for its front end to show.
+struct Outcome {
+    enum Kind { Notice, Success, Failure };
+    Kind kind;
+    QString text;         // with the logic's line breaks (LineEnds.h)
+    bool stopped = false; // a stop signal ended the run: there may be no one to read a box
+};
+
+// Where the front end stands while the Start command runs.
+enum class Activity {
+    Idle,      // nothing runs
+    Preparing, // a procedure is about to start: its question, its database's lock
+    Working,   // a procedure runs; nothing may start or end the program
+};
+
+// What the maintenance logic asks of whoever runs it, the window or the command, and
+// all it asks: it never sees a dialog, a button or a label.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    // A line of the log: a banner, a line of the server's, a closing line.
+    virtual void Log(const QString& line) = 0;
+    // A notice, or the outcome of a procedure.
+    virtual void Show(const Outcome& outcome) = 0;
+    // A yes/no question; true for yes.
+    virtual bool Ask(const QString& question) = 0;
+    virtual void SetActivity(Activity activity) = 0;
+    // The system the chosen file belongs to; nothing when the file was not recognised.
+    virtual void Recognised(std::optional<SystemLabel> system) = 0;
+    // True once a stop signal arrived: the running service call finishes, no further
+    // step starts, and the outcome comes with `stopped` set.
+    virtual bool StopRequested() const = 0;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <span>
+
+class MaintenanceLogic;
+
+// The procedures, in the order of the window's items; the verification only the
+// unattended command runs.
+enum Procedure { procBackup = 0, procRestaurar = 1, procReindexar = 2, procVerificar = 3 };
+
+// What a procedure takes: a database (.FDB) or a backup (.FBK).
+enum class FileKind { Database, Backup };
+
+// One procedure, as the logic, the window and the command know it.
+struct ProcedureRow {
+    Procedure procedure;
+    const char* word; // the command's subcommand
+    const QString& banner;
+    const QString& successText;
+    const QString& errorHeading;
+    FileKind takes;
+    const QString* windowItem;         // its item in the window's group; null when the window has none
+    void (MaintenanceLogic::*run)();   // its own code, after the banner
+};
+
+// Every procedure, in the order of Procedure.
+std::span<const ProcedureRow> Procedures();
+const ProcedureRow& RowOf(int procedure);
+
+// Whether the procedure reads a backup (a restore, a verification): it then works for
+// the database that the backup's name stands for.
+bool ReadsABackup(int procedure);
+
+// Whether a file of this file-type text may go through the procedure: a database
+// (".FDB") is never restored or verified, a backup (".FBK") never backed up or reindexed.
+// The comparison is exact and case-sensitive; any other text fits every procedure.
+bool FileTypeFits(const QString& fileType, int procedure);
+
+// The window's item that choosing `path` in the dialog selects: a backup file switches
+// to Restaurar; nothing for any other file, which leaves the choice as it was.
+std::optional<Procedure> ItemForChosenFile(const QString& path);

@@ -1,0 +1,34 @@
+#include "RunNames.h"
+
+#include "FileOperations.h"
+#include "FolderNames.h"
+#include "PathTexts.h"
+#include "RecognisedDatabases.h"
+
+RunNames::RunNames(QString dirbkp, QString nomeBanco, QString exer)
+    : dirbkp_(std::move(dirbkp)), nomeBanco_(std::move(nomeBanco)), exer_(std::move(exer))
+{
+}
+
+RunNames::RunNames(const QString& chosen, const Identification& identified)
+    : RunNames(DirectoryPart(chosen), identified.nomeBanco, identified.exer)
+{
+}
+
+QString RunNames::Backup() const { return Output(QStringLiteral(".FBK")); }
+
+QString RunNames::Database() const { return Output(QStringLiteral(".FDB")); }
+
+QString RunNames::OriginalCopy() const { return Output(QStringLiteral("ORIGINAL.FDB")); }
+
+QString RunNames::NewBackup() const { return Unused(QStringLiteral(".BACKUP-"), QStringLiteral(".FBK")); }
+
+QString RunNames::ReindexBackup() const { return Unused(QStringLiteral(".REINDEX-"), QStringLiteral(".FBK")); }
+
+QString RunNames::Scratch() const { return Unused(QStringLiteral(".VERIFICA-"), QStringLiteral(".FDB")); }
+
+QString RunNames::Built(const QString& suffix) const { return dirbkp_ + nomeBanco_ + exer_ + suffix; }
+
+QString RunNames::Output(const QString& suffix) const { return SpelledInFolder(Built(suffix)); }
+
+QString RunNames::Unused(const QString& infix, const QString& type) const { return UnusedFileName(Built(infix), type); }

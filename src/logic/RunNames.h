@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+struct Identification;
+
+// Every name a procedure builds beside the chosen file: its folder (dirbkp), the base
+// name (nomeBanco) and the year suffix (exer) of its identification, then a suffix.
+// The names of files that stay are spelled as their folder spells them (FolderNames.h)
+// and raise Exception when the folder cannot settle them; the temporary ones are new.
+class RunNames {
+public:
+    RunNames(QString dirbkp, QString nomeBanco, QString exer);
+    // The names beside `chosen`, a file identified as `identified`.
+    RunNames(const QString& chosen, const Identification& identified);
+
+    QString Backup() const;       // ".FBK": the backup a backup writes and a restore reads
+    QString Database() const;     // ".FDB": the database a restore replaces
+    QString OriginalCopy() const; // "ORIGINAL.FDB": the copy offered before a reindex
+
+    QString NewBackup() const;     // where a backup is written before it takes its name
+    QString ReindexBackup() const; // the backup between the two halves of a reindex
+    QString Scratch() const;       // the database a verification restores into
+
+private:
+    QString Built(const QString& suffix) const;
+    QString Output(const QString& suffix) const;
+    QString Unused(const QString& infix, const QString& type) const;
+
+    QString dirbkp_;
+    QString nomeBanco_;
+    QString exer_;
+};

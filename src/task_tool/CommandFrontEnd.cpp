@@ -1,0 +1,71 @@
+#include "CommandFrontEnd.h"
+
+#include "LineEnds.h"
+#include "LogicTexts.h"
+#include "StopSignals.h"
+#include "TaskTexts.h"
+
+#include <cstdio>
+
+CommandFrontEnd::CommandFrontEnd(PasswordSettings& passwords, const TaskArguments& task)
+    : task_(task), status_(TaskName(task.procedure)), logic_(*this, passwords)
+{
+    // The status line names the step that each of the server's lines belongs to.
+    logic_.Backup.OnProgress = [this](FbService*, const QString& line) { status_.Print(kBackupStep, line); };
+    logic_.Restore.OnProgress = [this](FbService*, const QString& line) { status_.Print(kRestoreStep, line); };
+    logic_.backupExtras.verify = task.verify;
+    logic_.backupExtras.keep = task.keep;
+    // A run started by a timer waits a little for a technician's run on the same database.
+    logic_.lockWaitSeconds = 5;
+}
+
+bool CommandFrontEnd::Choose()
+{
+    logic_.ValidaSistema(task_.path);
+    return recognised_;
+}
+
+void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, task_.path, task_.procedure}); }
+
+void CommandFrontEnd::Log(const QString& line) { status_.Print(QString(), line); }
+
+void CommandFrontEnd::Show(const ::Outcome& outcome)
+{
+    if (outcome.stopped) {
+        PrintError(StoppedBySignalText(kCommandName, outcome.text));
+        outcome_ = outcome.kind == ::Outcome::Success ? Succeeded : Failed;
+        return;
+    }
+    switch (outcome.kind) {
+    case ::Outcome::Notice:
+        PrintError(outcome.text);
+        break;
+    case ::Outcome::Success:
+        successText_ = OnOneLine(outcome.text);
+        outcome_ = Succeeded;
+        break;
+    case ::Outcome::Failure:
+        PrintError(outcome.text);
+        outcome_ = Failed;
+        break;
+    }
+}
+
+bool CommandFrontEnd::Ask(const QString& /*question*/) { return task_.copy; }
+
+void CommandFrontEnd::SetActivity(Activity activity)
+{
+    // The status line stands only while a procedure works.
+    if (activity != Activity::Working) status_.Clear();
+}
+
+void CommandFrontEnd::Recognised(std::optional<SystemLabel> system) { recognised_ = system.has_value(); }
+
+bool CommandFrontEnd::StopRequested() const { return StopSignals::Requested(); }
+
+void CommandFrontEnd::PrintError(const QString& text)
+{
+    status_.Clear();
+    std::fprintf(stderr, "%s\n", WithNewlines(text).toLocal8Bit().constData());
+    std::fflush(stderr);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "FrontEnd.h"
+#include "MaintenanceLogic.h"
+#include "StatusLine.h"
+#include "TaskArguments.h"
+
+#include <QString>
+
+// The unattended command's front end of the maintenance logic: the file and the port
+// come from the arguments, the log goes to standard output under a status line, a
+// failure or a notice to standard error, and the copy question is answered by --copia.
+class CommandFrontEnd : public FrontEnd {
+public:
+    CommandFrontEnd(PasswordSettings& passwords, const TaskArguments& task);
+
+    // Identifies the file; false, after the notice, when it is not recognised.
+    bool Choose();
+    // Runs the procedure asked for.
+    void Start();
+
+    // What the run worked on.
+    const RunFiles& Files() const { return logic_.LastRun(); }
+
+    enum Outcome { Succeeded = 0, Failed = 1, NotRun = 2 };
+    Outcome outcome() const { return outcome_; }
+    // The success box's text on one line, for the last line of the output.
+    const QString& successText() const { return successText_; }
+
+private:
+    void Log(const QString& line) override;
+    void Show(const ::Outcome& outcome) override;
+    bool Ask(const QString& question) override;
+    void SetActivity(Activity activity) override;
+    void Recognised(std::optional<SystemLabel> system) override;
+    bool StopRequested() const override;
+
+    // A failure or a notice, on standard error once the status line is gone.
+    void PrintError(const QString& text);
+
+    TaskArguments task_;
+    StatusLine status_;
+    MaintenanceLogic logic_;
+    bool recognised_ = false;
+    Outcome outcome_ = NotRun;
+    QString successText_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Every text of the window's own, in one place: its captions and the notices of its
+// field check. The procedures' items and everything the logic says are the logic's.
+
+inline const QString kWindowTitle = QStringLiteral("Utilitario de Restore/Backup");
+inline const QString kPortCaption = QStringLiteral("Porta do Firebird");
+inline const QString kPathCaption = QStringLiteral("Caminho do Banco de Dados");
+inline const QString kProcedureCaption = QStringLiteral("Procedimento");
+inline const QString kSystemsCaption = QStringLiteral("Sistemas Diponíveis");
+inline const QString kStartCaption = QStringLiteral("Começar");
+inline const QString kExitCaption = QStringLiteral("Sair");
+
+inline const QString kPortNotice = QStringLiteral("Informe a porta do firebird!");
+inline const QString kPathNotice = QStringLiteral("Selecione o banco para realizar o procedimento!");
+
+// The program's name in what it prints when a stop signal ends a procedure.
+inline const QString kProgramName = QStringLiteral("utilitario-backup");
