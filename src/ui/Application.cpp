@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "MessageBoxes.h"
+#include "WindowTexts.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -33,7 +34,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& failure) {
         ShowErrorBox(QString::fromLocal8Bit(failure.what()));
     } catch (...) {
-        ShowErrorBox(QStringLiteral("Erro inesperado."));
+        ShowErrorBox(kUnexpectedError);
     }
     return false;
 }

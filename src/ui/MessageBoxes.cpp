@@ -2,6 +2,7 @@
 
 #include "ApplicationTitle.h"
 #include "LineEnds.h"
+#include "WindowTexts.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,7 +32,7 @@ protected:
 void ShowOkBox(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
     ScreenCentredBox box(icon, title, text);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* ok = box.addButton(kOkButton, QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
@@ -41,16 +42,16 @@ void ShowOkBox(QMessageBox::Icon icon, const QString& title, const QString& text
 
 void ShowInformationBox(const QString& text)
 {
-    ShowOkBox(QMessageBox::Information, QStringLiteral("Informação"), text);
+    ShowOkBox(QMessageBox::Information, kInformationTitle, text);
 }
 
-void ShowErrorBox(const QString& text) { ShowOkBox(QMessageBox::Critical, QStringLiteral("Erro"), text); }
+void ShowErrorBox(const QString& text) { ShowOkBox(QMessageBox::Critical, kErrorTitle, text); }
 
 bool ShowConfirmationBox(const QString& text)
 {
-    ScreenCentredBox box(QMessageBox::Question, QStringLiteral("Confirmar"), text);
-    QPushButton* yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    ScreenCentredBox box(QMessageBox::Question, kConfirmationTitle, text);
+    QPushButton* yes = box.addButton(kYesButton, QMessageBox::YesRole);
+    QPushButton* no = box.addButton(kNoButton, QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no); // Escape and the close box answer "&Não"
     box.exec();

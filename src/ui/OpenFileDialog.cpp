@@ -1,5 +1,7 @@
 #include "OpenFileDialog.h"
 
+#include "WindowTexts.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>
@@ -11,7 +13,7 @@ OpenFileDialog::OpenFileDialog(QWidget* parent) : QFileDialog(parent)
     setOption(QFileDialog::HideNameFilterDetails); // the filter reads "Firebird"
     setFileMode(QFileDialog::ExistingFile);
     // "*FBK" without a dot matches any name ending in FBK; the patterns ignore case.
-    setNameFilter(QStringLiteral("Firebird (*.FDB *FBK)"));
+    setNameFilter(kFileFilter);
     setFilter(filter() & ~QDir::CaseSensitive);
     connect(this, &QFileDialog::fileSelected, this, &OpenFileDialog::Accepting);
 }
@@ -25,17 +27,11 @@ bool OpenFileDialog::Execute()
 void OpenFileDialog::Accepting(const QString& path)
 {
     fileName_ = path;
-    bool canClose = true;
-    if (OnCanClose) OnCanClose(canClose);
-    closeRefused_ = !canClose;
+    if (OnCanClose) OnCanClose();
 }
 
 void OpenFileDialog::done(int result)
 {
-    if (result == QDialog::Accepted && closeRefused_) {
-        closeRefused_ = false;
-        return;
-    }
     QFileDialog::done(result);
     // The name field's completion list may still be up, or come up once the folder it
     // lists has loaded; over the main window it would eat the next click.

@@ -6,14 +6,13 @@
 
 // The dialog in which the user picks a Firebird database or backup. It remembers
 // the file last accepted, and its close hook runs when the user accepts a file,
-// before the dialog closes, with FileName() already that file; the hook may keep
-// the dialog open by clearing CanClose.
+// before the dialog closes, with FileName() already that file.
 class OpenFileDialog : public QFileDialog {
     Q_OBJECT
 public:
     explicit OpenFileDialog(QWidget* parent = nullptr);
 
-    std::function<void(bool& CanClose)> OnCanClose;
+    std::function<void()> OnCanClose;
 
     // Runs the dialog modally; true when the user accepted a file.
     bool Execute();
@@ -28,5 +27,4 @@ private:
     void Accepting(const QString& path);
 
     QString fileName_;
-    bool closeRefused_ = false;
 };

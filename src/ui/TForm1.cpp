@@ -228,7 +228,7 @@ void TForm1::BindEvents()
     connect(btnProcedimento, &QPushButton::clicked, this, &TForm1::btnProcedimentoClick);
     connect(btnSair, &QPushButton::clicked, this, &TForm1::btnSairClick);
     connect(procedureItems_, &QButtonGroup::idToggled, this, &TForm1::KeepTabStopOnTheChosenProcedure);
-    odDirBase->OnCanClose = [this](bool& CanClose) { odDirBaseCanClose(CanClose); };
+    odDirBase->OnCanClose = [this] { odDirBaseCanClose(); };
     Backup.Cursor = &FDGUIxWaitCursor1;
     Restore.Cursor = &FDGUIxWaitCursor1;
 }
@@ -243,7 +243,7 @@ void TForm1::btnSelBancoClick()
     logic.ValidaSistema(odDirBase->FileName());
 }
 
-void TForm1::odDirBaseCanClose(bool& /*CanClose*/)
+void TForm1::odDirBaseCanClose()
 {
     if (const auto item = ItemForChosenFile(odDirBase->FileName())) procedureItems_->button(*item)->setChecked(true);
 }

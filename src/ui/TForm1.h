@@ -29,7 +29,7 @@ public:
     // The event handlers of the buttons and of the dialog's acceptance.
     void btnSelBancoClick();
     void btnProcedimentoClick();
-    void odDirBaseCanClose(bool& CanClose);
+    void odDirBaseCanClose();
     // Start and Exit together.
     void HabilitaBotoes(bool bHabilitar);
 

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Every text of the window's own, in one place: its captions and the notices of its
-// field check. The procedures' items and everything the logic says are the logic's.
+// Every text of the window's own, in one place: its captions, its boxes' titles and
+// buttons, and the notices of its field check. The procedures' items and everything
+// the logic says are the logic's.
 
 inline const QString kWindowTitle = QStringLiteral("Utilitario de Restore/Backup");
 inline const QString kPortCaption = QStringLiteral("Porta do Firebird");
@@ -13,6 +14,16 @@ inline const QString kSystemsCaption = QStringLiteral("Sistemas Diponíveis");
 inline const QString kStartCaption = QStringLiteral("Começar");
 inline const QString kExitCaption = QStringLiteral("Sair");
 
+inline const QString kFileFilter = QStringLiteral("Firebird (*.FDB *FBK)");
+
+inline const QString kInformationTitle = QStringLiteral("Informação");
+inline const QString kErrorTitle = QStringLiteral("Erro");
+inline const QString kConfirmationTitle = QStringLiteral("Confirmar");
+inline const QString kOkButton = QStringLiteral("OK");
+inline const QString kYesButton = QStringLiteral("&Sim");
+inline const QString kNoButton = QStringLiteral("&Não");
+
+inline const QString kUnexpectedError = QStringLiteral("Erro inesperado.");
 inline const QString kPortNotice = QStringLiteral("Informe a porta do firebird!");
 inline const QString kPathNotice = QStringLiteral("Selecione o banco para realizar o procedimento!");
 

@@ -106,9 +106,8 @@ TEST_F(OpenFileDialogTest, HookRunsOnAcceptanceBeforeTheDialogClosesWithThePathS
 {
     const QString path = File(QStringLiteral("DUV.FBK"));
     int runs = 0;
-    dialog.OnCanClose = [&](bool& CanClose) {
+    dialog.OnCanClose = [&] {
         ++runs;
-        EXPECT_TRUE(CanClose);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.FileName(), path);
     };
@@ -123,7 +122,7 @@ TEST_F(OpenFileDialogTest, CancelRunsNoHookAndKeepsTheLastAcceptedPath)
 {
     const QString first = File(QStringLiteral("KEB.FDB"));
     int runs = 0;
-    dialog.OnCanClose = [&](bool&) { ++runs; };
+    dialog.OnCanClose = [&] { ++runs; };
     answers.CancelDialog();
     EXPECT_FALSE(dialog.Execute());
     EXPECT_TRUE(dialog.FileName().isEmpty());
@@ -142,29 +141,10 @@ TEST_F(OpenFileDialogTest, CancelRunsNoHookAndKeepsTheLastAcceptedPath)
     EXPECT_EQ(runs, 1);
 }
 
-TEST_F(OpenFileDialogTest, HookMayKeepTheDialogOpen)
-{
-    const QString refused = File(QStringLiteral("DUV.FDB"));
-    const QString taken = File(QStringLiteral("KEB.FDB"));
-    dialog.OnCanClose = [&](bool& CanClose) { CanClose = dialog.FileName() != refused; };
-    bool openAfterRefusal = false;
-    answers.ActOnDialog([&](QFileDialog& shown) {
-        auto* name = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(refused);
-        QTest::keyClick(name, Qt::Key_Return);
-        openAfterRefusal = shown.isVisible();
-        shown.selectFile(taken);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    EXPECT_TRUE(dialog.Execute());
-    EXPECT_TRUE(openAfterRefusal);
-    EXPECT_EQ(dialog.FileName(), taken);
-}
-
 TEST_F(OpenFileDialogTest, AMissingFileIsNotAccepted)
 {
     int runs = 0;
-    dialog.OnCanClose = [&](bool&) { ++runs; };
+    dialog.OnCanClose = [&] { ++runs; };
     answers.ActOnDialog([&](QFileDialog& shown) {
         auto* name = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         name->setText(folder.filePath(QStringLiteral("NAOEXISTE.FDB")));
