@@ -9,8 +9,8 @@ namespace {
 const ProcedureRow kProcedures[] = {
     {procBackup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, FileKind::Database, &kBackupItem,
      &MaintenanceLogic::GerarBackup},
-    {procRestaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, FileKind::Backup,
-     &kRestoreItem, &MaintenanceLogic::GerearRestore},
+    {procRestaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, FileKind::Backup, &kRestoreItem,
+     &MaintenanceLogic::GerearRestore},
     {procReindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, FileKind::Database,
      &kReindexItem, &MaintenanceLogic::Reindexa},
     {procVerificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, FileKind::Backup, nullptr,

@@ -22,8 +22,8 @@ struct ProcedureRow {
     const QString& successText;
     const QString& errorHeading;
     FileKind takes;
-    const QString* windowItem;         // its item in the window's group; null when the window has none
-    void (MaintenanceLogic::*run)();   // its own code, after the banner
+    const QString* windowItem;       // its item in the window's group; null when the window has none
+    void (MaintenanceLogic::*run)(); // its own code, after the banner
 };
 
 // Every procedure, in the order of Procedure.

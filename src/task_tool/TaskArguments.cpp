@@ -73,10 +73,8 @@ std::variant<TaskArguments, QString> ParseTaskArguments(const QStringList& argum
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         const bool known = options.contains(argument) || (needsPort && argument == u"--porta");
-        if (argument.startsWith(u"--") && !known)
-            return UnknownOptionText(arguments[0], argument);
-        if (kValued.contains(argument) && i + 1 >= arguments.size())
-            return MissingValueText(argument);
+        if (argument.startsWith(u"--") && !known) return UnknownOptionText(arguments[0], argument);
+        if (kValued.contains(argument) && i + 1 >= arguments.size()) return MissingValueText(argument);
         if (argument == u"--porta") {
             task.port = arguments[++i];
             try {

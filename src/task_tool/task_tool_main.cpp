@@ -12,8 +12,8 @@
 
 #include "BackupStatus.h"
 #include "CommandFrontEnd.h"
-#include "ProcedureTable.h"
 #include "PasswordSettings.h"
+#include "ProcedureTable.h"
 #include "RunMetrics.h"
 #include "StopSignals.h"
 #include "TaskArguments.h"

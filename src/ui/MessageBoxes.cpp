@@ -40,10 +40,7 @@ void ShowOkBox(QMessageBox::Icon icon, const QString& title, const QString& text
 
 } // namespace
 
-void ShowInformationBox(const QString& text)
-{
-    ShowOkBox(QMessageBox::Information, kInformationTitle, text);
-}
+void ShowInformationBox(const QString& text) { ShowOkBox(QMessageBox::Information, kInformationTitle, text); }
 
 void ShowErrorBox(const QString& text) { ShowOkBox(QMessageBox::Critical, kErrorTitle, text); }
 

@@ -4,8 +4,8 @@
 #include "LogicTexts.h"
 #include "MessageBoxes.h"
 #include "OpenFileDialog.h"
-#include "ProgressLog.h"
 #include "ProcedureTable.h"
+#include "ProgressLog.h"
 #include "StopSignals.h"
 #include "WindowTexts.h"
 
