@@ -133,11 +133,15 @@ void TForm1::CreateControls()
     edtPorta = NewEdit(this, "edtPorta", {24, 86, 65, 21});
     Label3 = NewLabel(this, "Label3", kPathCaption, 24, 123);
     edtDirBanco = NewEdit(this, "edtDirBanco", {24, 139, 193, 21});
+    // Screen readers name each edit by its caption.
+    Label4->setBuddy(edtPorta);
+    Label3->setBuddy(edtDirBanco);
 
     btnSelBanco = NewControl<QToolButton>(this, "btnSelBanco", {223, 139, 26, 21});
     btnSelBanco->setFocusPolicy(Qt::NoFocus);
     btnSelBanco->setIcon(QIcon(QStringLiteral(":/icons/folder.png")));
     btnSelBanco->setIconSize({20, 20});
+    btnSelBanco->setAccessibleName(kSelectDatabaseName);
 
     CreateProcedureGroup();
 

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Every text of the window's own, in one place: its captions, its boxes' titles and
-// buttons, and the notices of its field check. The procedures' items and everything
+// buttons, the notices of its field check and the name that screen readers give the
+// folder button, which shows only an icon. The procedures' items and everything
 // the logic says are the logic's.
 
 inline const QString kWindowTitle = QStringLiteral("Utilitario de Restore/Backup");
@@ -13,6 +14,7 @@ inline const QString kProcedureCaption = QStringLiteral("Procedimento");
 inline const QString kSystemsCaption = QStringLiteral("Sistemas Diponíveis");
 inline const QString kStartCaption = QStringLiteral("Começar");
 inline const QString kExitCaption = QStringLiteral("Sair");
+inline const QString kSelectDatabaseName = QStringLiteral("Selecionar o banco de dados");
 
 inline const QString kFileFilter = QStringLiteral("Firebird (*.FDB *FBK)");
 

@@ -2,6 +2,7 @@
 #include "OpenFileDialog.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -140,6 +141,23 @@ TEST_F(WindowLayout, MembersAreTheNamedControls)
         {form->odDirBase, "odDirBase"},
     };
     for (const auto& [member, name] : members) EXPECT_EQ(member->objectName(), QLatin1String(name));
+}
+
+TEST_F(WindowLayout, ScreenReadersNameTheEditsByTheirCaptionsAndTheFolderButton)
+{
+    EXPECT_EQ(form->Label4->buddy(), form->edtPorta);
+    EXPECT_EQ(form->Label3->buddy(), form->edtDirBanco);
+    EXPECT_EQ(form->btnSelBanco->accessibleName(), QStringLiteral("Selecionar o banco de dados"));
+    const std::pair<QWidget*, const char*> named[] = {
+        {form->edtPorta, "Porta do Firebird"},
+        {form->edtDirBanco, "Caminho do Banco de Dados"},
+        {form->btnSelBanco, "Selecionar o banco de dados"},
+    };
+    for (const auto& [control, name] : named) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr) << name;
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(name));
+    }
 }
 
 TEST_F(WindowLayout, WindowIsCaptionedSizedCentredAndNotMaximisable)

@@ -9,14 +9,22 @@
 #  - SIGTERM during the backup half of a reindex leaves the database untouched and
 #    no temporary backup; a second signal ends the program at once.
 #
+# The controls are found as a screen reader finds them, by their role and accessible
+# name on the accessibility bus (find_control.py), and clicked where they are shown.
+#
 #   desktop_test.sh PROGRAM PRIVATE-FIREBIRD-SCRIPT
-# Needs Xvfb, openbox, xdotool and isql-fb. Exits with 77 when no X server can start.
+# Needs Xvfb, openbox, xdotool, isql-fb, dbus-daemon, at-spi2-core and Debian's Python
+# with AT-SPI (python3-gi, gir1.2-atspi-2.0). Exits with 77 when one is missing or no X
+# server can start.
 set -euo pipefail
 program=$(realpath "$1")
 firebird=$(realpath "$2")
-for tool in Xvfb openbox xdotool isql-fb; do
+find_control=$(dirname "$(realpath "$0")")/find_control.py
+for tool in Xvfb openbox xdotool isql-fb dbus-daemon /usr/libexec/at-spi-bus-launcher; do
     command -v $tool >/dev/null || { echo "desktop test: $tool is missing" >&2; exit 77; }
 done
+/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+    { echo "desktop test: Python's AT-SPI bindings are missing" >&2; exit 77; }
 
 work=$(mktemp -d)
 pids=()
@@ -73,6 +81,14 @@ mkdir -p "$config/utilitario-backup"
 export XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
+# ---- a session bus, which starts the accessibility bus when the program asks for it ----
+# Its address and process are written before the command returns.
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus-pid"
+pids+=("$(cat "$work/bus-pid")")
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+# Qt joins the accessibility bus only when asked to, as a screen reader would ask.
+export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
 query() { echo "$1" | bash "$firebird" sql "$work/fb" QMTDUV "$password" "$data/DUV.FDB" | awk 'NF {v=$1} END {print v}'; }
 created() { echo "select mon\$creation_date from mon\$database;" | bash "$firebird" sql "$work/fb" QMTDUV "$password" "$data/DUV.FDB" | tail -n 2 | tr -d ' \n'; }
 
@@ -83,10 +99,16 @@ start_program() {
     pids+=($prog)
     window=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$prog" --name '^Utilitario de Restore/Backup$' | head -1)
     [ -n "$window" ] || fail "the window did not appear"
-    click 50 96   # edtPorta
+    click text "Porta do Firebird"
     xdotool type --delay 5 "$port"
 }
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+click() { # ROLE NAME: clicks the centre of the program's control of that role and name
+    local centre x y
+    centre=$(/usr/bin/python3 "$find_control" "$prog" "$1" "$2") || fail "no $1 \"$2\" to click"
+    read -r x y <<<"$centre"
+    xdotool mousemove "$x" "$y" click 1
+    sleep 0.3
+}
 visible_windows() { xdotool search --onlyvisible --pid "$prog" 2>/dev/null | sort -u; }
 seen_boxes=" "
 wait_box() { # TITLE: waits for a new box of that title (not one answered already) and prints its window
@@ -114,7 +136,7 @@ close_box() { # BOX: presses Enter in a box after which the window goes idle, an
     fail "the box $box stayed open"
 }
 choose() { # PATH, typed into the dialog at once, then Enter
-    click 236 149 # btnSelBanco
+    click "push button" "Selecionar o banco de dados"
     local dialog
     dialog=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$prog" --name '^(Open|Abrir)$' | head -1)
     [ -n "$dialog" ] || fail "the file dialog did not appear"
@@ -135,8 +157,8 @@ choose() { # PATH, typed into the dialog at once, then Enter
     visible_windows | grep -qx "$dialog" && fail "the dialog did not accept the typed path $1"
     sleep 0.5
 }
-procedure() { click $((24 + 8 + $1 * 71 + 20)) 204; } # an item of rdgProc
-start() { click 363 434; } # btnProcedimento
+procedure() { click "radio button" "$1"; } # an item of the group Procedimento
+start() { click "push button" "Começar"; }
 wait_file() { # GLOB: waits until a file matches
     for _ in $(seq 600); do compgen -G "$1" >/dev/null && return 0; sleep 0.05; done
     fail "no file $1 appeared"
@@ -153,14 +175,14 @@ start_program
 choose "$data/DUV.FDB"
 [ "$(visible_windows)" = "$window" ] || fail "a popup outlived the dialog: $(visible_windows | tr '\n' ' ')"
 ok "no popup of the dialog survives a typed path and Enter"
-procedure 2
+procedure Reindexar
 start
 confirm=$(wait_box Confirmar)
 ok "the click after the dialog selected Reindexar"
 press_in "$confirm" Escape # closing the box answers No
 close_box "$(wait_box 'Informa.*o')"
 choose "$data/DUV.FDB"
-procedure 0
+procedure Backup
 start
 close_box "$(wait_box 'Informa.*o')"
 [ -f "$data/DUV.FBK" ] || fail "the backup was not written"
@@ -195,7 +217,7 @@ ok "SIGTERM during a restore: the restore finished, its rows read back, status 0
 before=$(created)
 start_program
 choose "$data/DUV.FDB"
-procedure 2
+procedure Reindexar
 start
 press_in "$(wait_box Confirmar)" Escape
 wait_file "$data/DUV.REINDEX-*.FBK"
