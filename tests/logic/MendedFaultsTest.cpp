@@ -181,7 +181,7 @@ TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
     frontEnd_.Start(procReindexar);
 
     ASSERT_EQ(frontEnd_.Events(QStringLiteral("error")).size(), 1);
-    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).first().startsWith(QStringLiteral("Erro ao Reindexar\r\n")));
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).first().startsWith(kReindexHeading + QStringLiteral("\r\n")));
     EXPECT_TRUE(frontEnd_.log.isEmpty());
     EXPECT_TRUE(frontEnd_.startEnabled);
     EXPECT_EQ(CreationDate(kQmtduv, QStringLiteral("DUV.FDB")), before);
@@ -201,7 +201,7 @@ TEST_F(MendedFaultsTest, AReindexWhoseRestoreFailsKeepsItsTemporaryBackup)
 
     const QStringList errors = frontEnd_.Events(QStringLiteral("error"));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Erro ao Reindexar\r\n[FireDAC][Phys][FB]")))
+    EXPECT_TRUE(errors.first().startsWith(kReindexHeading + QStringLiteral("\r\n") + kErrorPrefix))
         << errors.first().toStdString();
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
     const QStringList temporary = TemporaryBackups();

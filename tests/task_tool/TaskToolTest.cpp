@@ -1,5 +1,6 @@
 // The unattended command, run as a script or a timer runs it, against the private
 // server: exit statuses, its output and the files it leaves.
+#include "ExpectedTexts.h"
 #include "FolderEntries.h"
 #include "OwnerOnlyFile.h"
 #include "QtPrinting.h"
@@ -25,6 +26,8 @@
 #include <unistd.h>
 
 namespace {
+
+using namespace expected;
 
 TEST_F(TaskToolTest, EachProcedureEndToEnd)
 {
@@ -63,7 +66,7 @@ struct FailureCase {
     const char* what;
     QStringList (*arguments)(const TaskToolTest& test, const QString& port);
     int status;
-    const char* stderrText;
+    QString stderrText;
 };
 
 class TaskFailureTest : public TaskToolTest, public testing::WithParamInterface<FailureCase> {};
@@ -75,7 +78,7 @@ TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
     const QStringList before = Files();
     const TaskRun run = Task(GetParam().arguments(*this, Port()));
     EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().stderrText))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(GetParam().stderrText)) << run.err.toStdString();
     EXPECT_EQ(Files(), before);
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
 }
@@ -83,54 +86,54 @@ TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     Runs, TaskFailureTest,
     testing::Values(FailureCase{"no arguments", [](const TaskToolTest&, const QString&) { return QStringList{}; }, 2,
-                                "Uso: utilitario-backup-tarefa backup"},
+                                QStringLiteral("Uso: utilitario-backup-tarefa backup")},
                     FailureCase{"an unknown subcommand",
                                 [](const TaskToolTest& t, const QString& p) {
                                     return QStringList{QStringLiteral("copiar"), t.Path(QStringLiteral("DUV.FDB")),
                                                        QStringLiteral("--porta"), p};
                                 },
-                                2, "Comando desconhecido: copiar"},
+                                2, QStringLiteral("Comando desconhecido: copiar")},
                     FailureCase{"an option of another subcommand",
                                 [](const TaskToolTest& t, const QString& p) {
                                     return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
                                                        QStringLiteral("--porta"), p, QStringLiteral("--copia")};
                                 },
-                                2, "Opção desconhecida para restaurar: --copia"},
+                                2, QStringLiteral("Opção desconhecida para restaurar: --copia")},
                     FailureCase{"no port",
                                 [](const TaskToolTest& t, const QString&) {
                                     return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB"))};
                                 },
-                                2, "Falta a porta do Firebird"},
+                                2, QStringLiteral("Falta a porta do Firebird")},
                     FailureCase{"a port that is no number",
                                 [](const TaskToolTest& t, const QString&) {
                                     return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
                                                        QStringLiteral("--porta"), QStringLiteral("abc")};
                                 },
-                                2, "'abc' is not a valid integer value"},
+                                2, QStringLiteral("'abc' is not a valid integer value")},
                     FailureCase{"a missing file",
                                 [](const TaskToolTest& t, const QString& p) {
                                     return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("NADA.FDB")),
                                                        QStringLiteral("--porta"), p};
                                 },
-                                2, "Arquivo não encontrado"},
+                                2, QStringLiteral("Arquivo não encontrado")},
                     FailureCase{"a file that is not recognised",
                                 [](const TaskToolTest& t, const QString& p) {
                                     return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("OUTRO.FDB")),
                                                        QStringLiteral("--porta"), p};
                                 },
-                                2, "Banco selecionado invalido!"},
+                                2, kInvalidNotice},
                     FailureCase{"a database given to restore",
                                 [](const TaskToolTest& t, const QString& p) {
                                     return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
                                                        QStringLiteral("--porta"), p};
                                 },
-                                2, "Tipo de arquivo incompativel com o procedimento realizado"},
+                                2, kTypeNotice},
                     FailureCase{"no server on the port",
                                 [](const TaskToolTest& t, const QString&) {
                                     return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
                                                        QStringLiteral("--porta"), ClosedPort()};
                                 },
-                                1, "Erro ao Gerar Backup\n[FireDAC][Phys][FB]"}),
+                                1, kBackupHeading + u'\n' + kErrorPrefix}),
     NamedByWhat());
 
 TEST_F(TaskToolTest, TooLittleRoomExitsWithOneBeforeTheServerIsAsked)
@@ -152,7 +155,7 @@ TEST_F(TaskToolTest, TooLittleRoomExitsWithOneBeforeTheServerIsAsked)
 
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(
-        run.err.contains(QStringLiteral("Erro ao Gerar Backup\nEspaço insuficiente em %1: são necessários ").arg(disk)))
+        run.err.contains(kBackupHeading + QStringLiteral("\nEspaço insuficiente em %1: são necessários ").arg(disk)))
         << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("gbak:"))) << run.out.toStdString();
     // The command's lock aside, the disk holds what it held.
@@ -170,7 +173,7 @@ TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
     const TaskRun run =
         Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Erro ao Gerar Backup\n[FireDAC][Phys][FB]"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(kBackupHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("password"))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
 }
@@ -186,14 +189,12 @@ TEST_F(TaskToolTest, ACorruptBackupFailsVerificationAndRestoreAndTheDatabaseSurv
     TaskRun run =
         Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Verificar Backup\n[FireDAC][Phys][FB]")))
-        << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(kVerifyHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
     EXPECT_TRUE(Files().filter(QStringLiteral("VERIFICA")).isEmpty()) << "the scratch database must go";
 
     run = Task({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Restaurar Backup\n[FireDAC][Phys][FB]")))
-        << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(kRestoreHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("foi devolvido como estava antes da restauração")))
         << run.err.toStdString();
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
@@ -282,7 +283,7 @@ TEST_F(TaskToolTest, NamesThatDifferOnlyByCaseStopTheRunAndNameTheFiles)
     const TaskRun run =
         Task({QStringLiteral("restaurar"), Path(QStringLiteral("duv.fbk")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Restaurar Backup\n"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(kRestoreHeading + u'\n')) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("DUV.FDB")) && run.err.contains(QStringLiteral("duv.fdb")))
         << run.err.toStdString();
     EXPECT_EQ(Files(), before);

@@ -213,7 +213,7 @@ TEST_F(EndToEnd, ReindexWithACopyOfTheOriginal)
 
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Confirmar"));
-    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Deseja realizar um copia do banco de dados original?"));
+    EXPECT_EQ(answers.boxes[0].text, kCopyQuestion);
     EXPECT_TRUE(
         SuccessBox(QStringLiteral("Base de dados reindexada com sucesso!")).match(answers.boxes[1].text).hasMatch())
         << answers.boxes[1].text.toStdString();
@@ -240,7 +240,7 @@ TEST_F(EndToEnd, AFailedBackupShowsTheServersTextAndFreesTheButtons)
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Erro"));
     EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(answers.boxes[0].text.startsWith(QStringLiteral("Erro ao Gerar Backup\n[FireDAC][Phys][FB]")))
+    EXPECT_TRUE(answers.boxes[0].text.startsWith(kBackupHeading + u'\n' + kErrorPrefix))
         << answers.boxes[0].text.toStdString();
     EXPECT_TRUE(answers.boxes[0].text.contains(Path(QStringLiteral("DUV.FDB")))) << answers.boxes[0].text.toStdString();
     const QStringList expected = QStringList{kBackupBanner} + serverLines;
@@ -269,8 +269,8 @@ TEST_F(EndToEnd, ATruncatedBackupIsNoSuccessAndTheDatabaseSurvives)
 
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[1].title, QStringLiteral("Erro"));
-    EXPECT_TRUE(answers.boxes[1].text.startsWith(
-        QStringLiteral("Erro ao Restaurar Backup\n[FireDAC][Phys][FB]O servidor encerrou o trabalho antes do fim")))
+    EXPECT_TRUE(answers.boxes[1].text.startsWith(kRestoreHeading + u'\n' + kErrorPrefix +
+                                                 QStringLiteral("O servidor encerrou o trabalho antes do fim")))
         << answers.boxes[1].text.toStdString();
     EXPECT_TRUE(answers.boxes[1].text.endsWith(
         QStringLiteral("O banco de dados %1 foi devolvido como estava antes da restauração.")
