@@ -46,10 +46,9 @@ protected:
     // A database with the marker and `rows` rows, and a good backup of it.
     void MakeDatabaseAndBackup(int rows)
     {
-        Server().CreateDatabase(kQmtduv, Path(kDuv),
-                                QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n"
-                                               "create table ROWS_ (ID integer, TXT varchar(100));\ncommit;\n") +
-                                    InsertRowsSql(rows));
+        CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"),
+                       QStringLiteral("create table ROWS_ (ID integer, TXT varchar(100));\ncommit;\n") +
+                           InsertRowsSql(rows));
         Run(kDuv, procBackup);
         ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << Errors().toStdString();
         frontEnd_.events.clear();
@@ -207,7 +206,7 @@ TEST_F(DataSafetyTest, ABackupIntoAFolderTheServerCannotWriteKeepsTheEarlierBack
     MakeDatabaseAndBackup(10);
     const QByteArray earlier = Bytes(kDuvBackup);
     {
-        const ImmutableFolder locked(folder_.path());
+        const ImmutableFolder locked(Folder());
         ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
         Run(kDuv, procBackup);
     }
@@ -223,7 +222,7 @@ TEST_F(DataSafetyTest, AReindexWhoseBackupFailsLeavesNoTemporaryBackupNorNote)
     const QString createdBefore = CreationDate(kQmtduv, kDuv);
     frontEnd_.confirmAnswers.push_back(false);
     {
-        const ImmutableFolder locked(folder_.path());
+        const ImmutableFolder locked(Folder());
         ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
         Run(kDuv, procReindexar);
     }
@@ -238,7 +237,7 @@ TEST_F(DataSafetyTest, ABackupThatCannotTakeItsNameReportsItAndKeepsTheNewBackup
     MakeDatabaseAndBackup(10);
     ASSERT_TRUE(QFile::remove(Path(kDuvBackup)));
     // A folder in the backup's place cannot be renamed over.
-    ASSERT_TRUE(QDir(folder_.path()).mkpath(kDuvBackup + QStringLiteral("/inside")));
+    ASSERT_TRUE(QDir(Folder()).mkpath(kDuvBackup + QStringLiteral("/inside")));
 
     Run(kDuv, procBackup);
 

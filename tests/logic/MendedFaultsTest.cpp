@@ -54,7 +54,7 @@ TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
 {
     MakeForeignBackup(QStringLiteral("OUTRO.FBK"));
     CreateDatabase(kMklheur2, QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
-    GetParam().select(frontEnd_, folder_.path() + u'/');
+    GetParam().select(frontEnd_, Folder() + u'/');
     const QStringList filesBefore = Files();
     frontEnd_.events.clear();
     frontEnd_.Start(GetParam().procIndex);
@@ -174,7 +174,7 @@ TEST_F(MendedFaultsTest, AReindexLeavesTheUsersBackupAlone)
 TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
 {
     CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
-    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("DUVORIGINAL.FDB")));
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("DUVORIGINAL.FDB")));
     const QString before = CreationDate(kQmtduv, QStringLiteral("DUV.FDB"));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
     frontEnd_.confirmAnswers.push_back(true);

@@ -47,16 +47,15 @@ protected:
     {
         if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
         // Rows of varied text under a primary key, as a real table has.
-        Server().CreateDatabase(kQmtduv, Path(QStringLiteral("DUV.FDB")),
-                                QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n"
-                                               "create table ROWS_ (ID integer primary key, TXT varchar(100));\n"
-                                               "commit;\nset term ^;\n"
-                                               "execute block as declare i integer = 0; begin\n"
-                                               "  while (i < 60000) do begin\n"
-                                               "    insert into ROWS_ values (:i, 'pedido ' || :i || ' ' || "
-                                               "uuid_to_char(gen_uuid())); i = i + 1;\n"
-                                               "  end\n"
-                                               "end^\nset term ;^\ncommit;\n"));
+        CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("original"),
+                       QStringLiteral("create table ROWS_ (ID integer primary key, TXT varchar(100));\n"
+                                      "commit;\nset term ^;\n"
+                                      "execute block as declare i integer = 0; begin\n"
+                                      "  while (i < 60000) do begin\n"
+                                      "    insert into ROWS_ values (:i, 'pedido ' || :i || ' ' || "
+                                      "uuid_to_char(gen_uuid())); i = i + 1;\n"
+                                      "  end\n"
+                                      "end^\nset term ;^\ncommit;\n"));
         frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
         frontEnd_.Start(procBackup);
         ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << frontEnd_.events.join(u'\n').toStdString();

@@ -123,7 +123,7 @@ TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
     CreateDatabase(kDatabase, QStringLiteral("dados"));
     ASSERT_EQ(Task(On("backup", kDatabase, {QStringLiteral("--verificar")})).status, 0);
     // Root reads every folder: the check runs as nobody on a folder of root's alone.
-    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0700), 0);
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     ASSERT_FALSE(setpriv.isEmpty());
     auto* check = new QProcess; // Finish deletes it
@@ -133,7 +133,7 @@ TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
                   QStringLiteral(TASK_TOOL), QStringLiteral("estado"), Path(kDatabase)});
     const TaskRun run = Finish(check);
     EXPECT_EQ(run.status, 3) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - Não foi possível ler a pasta %1/: ").arg(folder_.path())))
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - Não foi possível ler a pasta %1/: ").arg(Folder())))
         << run.out.toStdString();
 }
 

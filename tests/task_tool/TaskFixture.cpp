@@ -1,6 +1,5 @@
 #include "TaskFixture.h"
 
-#include "FolderEntries.h"
 #include "OwnerOnlyFile.h"
 
 namespace {
@@ -9,7 +8,7 @@ const QString kQmtduv = QStringLiteral("QMTDUV");
 
 } // namespace
 
-TaskToolTest::TaskToolTest() : folder_(Server().DataDir() + QStringLiteral("/taskXXXXXX"))
+TaskToolTest::TaskToolTest() : ServerFolder(PrivateFirebird::Shared(), QStringLiteral("taskXXXXXX"))
 {
     WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")),
                        (kQmtduv + u'=' + Server().Password(kQmtduv) + u'\n').toUtf8());
@@ -17,29 +16,21 @@ TaskToolTest::TaskToolTest() : folder_(Server().DataDir() + QStringLiteral("/tas
 
 void TaskToolTest::CreateDatabase(const QString& name, const QString& marker, int rows) const
 {
-    Server().CreateDatabase(kQmtduv, Path(name),
-                            QStringLiteral("create table T (V varchar(60));\ninsert into T values ('%1');\n"
-                                           "create table ROWS_ (ID integer);\ncommit;\nset term ^;\n"
-                                           "execute block as declare i integer = 0; begin\n"
-                                           "  while (i < %2) do begin insert into ROWS_ values (:i); i = i + 1; end\n"
-                                           "end^\nset term ;^\ncommit;\n")
-                                .arg(marker)
-                                .arg(rows));
+    ServerFolder::CreateDatabase(
+        kQmtduv, name, marker,
+        QStringLiteral("create table ROWS_ (ID integer);\ncommit;\nset term ^;\n"
+                       "execute block as declare i integer = 0; begin\n"
+                       "  while (i < %1) do begin insert into ROWS_ values (:i); i = i + 1; end\n"
+                       "end^\nset term ;^\ncommit;\n")
+            .arg(rows));
 }
 
-QString TaskToolTest::Marker(const QString& name) const
-{
-    const QStringList lines =
-        Server().Query(kQmtduv, Path(name), QStringLiteral("select V from T;")).split(u'\n', Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QString() : lines.last().trimmed();
-}
+QString TaskToolTest::Marker(const QString& name) const { return ServerFolder::Marker(kQmtduv, name); }
 
 void TaskToolTest::SetMarker(const QString& name, const QString& marker) const
 {
-    Server().Query(kQmtduv, Path(name), QStringLiteral("update T set V = '%1';\ncommit;").arg(marker));
+    ServerFolder::SetMarker(kQmtduv, name, marker);
 }
-
-QStringList TaskToolTest::Files() const { return FolderEntries(folder_.path()); }
 
 QProcessEnvironment TaskToolTest::Environment(const QString& locale) const
 {

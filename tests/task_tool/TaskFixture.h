@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrivateFirebird.h"
+#include "ServerFolder.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -18,19 +19,17 @@ struct TaskRun {
 
 // The command run as a process against the private server, in a folder of the test's
 // own, with QMTDUV's password in a password file of its own.
-class TaskToolTest : public testing::Test {
+class TaskToolTest : public testing::Test, public ServerFolder {
 public:
     TaskToolTest();
 
-    static PrivateFirebird& Server() { return PrivateFirebird::Shared(); }
-    QString Path(const QString& name) const { return folder_.filePath(name); }
     QString Port() const { return QString::number(Server().Port()); }
 
-    // A database owned by QMTDUV whose one row of T holds `marker`, with `rows` more rows.
+    // The databases are QMTDUV's, the one account in the password file: a database
+    // whose one row of T holds `marker`, with `rows` rows more in ROWS_.
     void CreateDatabase(const QString& name, const QString& marker, int rows = 10) const;
     QString Marker(const QString& name) const;
     void SetMarker(const QString& name, const QString& marker) const;
-    QStringList Files() const;
 
     // The command's environment: the test's password file, and `locale`, when given,
     // as the whole of the run's locale, as a cron job's would be.
@@ -46,7 +45,6 @@ public:
     QStringList On(const char* procedure, const QString& name, const QStringList& more = {}) const;
 
     QTemporaryDir config_;
-    QTemporaryDir folder_;
 };
 
 // The port of a server that has gone.
