@@ -1,10 +1,10 @@
+#include "CommandRun.h"
 #include "PasswordSettings.h"
 #include "QtPrinting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,24 +30,9 @@ unsigned Mode(const QString& path)
 
 class PasswordToolTest : public testing::Test {
 protected:
-    struct Result {
-        int exitCode;
-        QString out;
-        QString err;
-    };
-
-    Result Run(const QStringList& arguments, const QByteArray& input = {}) const
+    CommandRun Run(const QStringList& arguments, const QByteArray& input = {}) const
     {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome());
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(PASSWORD_TOOL), arguments);
-        tool.write(input);
-        tool.closeWriteChannel();
-        tool.waitForFinished(-1);
-        return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-                QString::fromUtf8(tool.readAllStandardOutput()), QString::fromUtf8(tool.readAllStandardError())};
+        return RunCommand(QStringLiteral(PASSWORD_TOOL), arguments, CommandEnvironment(ConfigHome()), input);
     }
 
     QString ConfigHome() const { return dir_.filePath(QStringLiteral("config")); }
@@ -73,9 +58,9 @@ protected:
 
 TEST_F(PasswordToolTest, SetCreatesAFileOnlyItsOwnerCanRead)
 {
-    const Result result = Run({QStringLiteral("definir"), QStringLiteral("mklheur2")}, (kSecret + u'\n').toUtf8());
+    const CommandRun result = Run({QStringLiteral("definir"), QStringLiteral("mklheur2")}, (kSecret + u'\n').toUtf8());
 
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("MKLHEUR2"))) << result.out.toStdString();
     EXPECT_FALSE((result.out + result.err).contains(QStringLiteral("s3cr3t")));
     EXPECT_EQ(Mode(ConfigHome()), 0700u);
@@ -93,9 +78,9 @@ TEST_F(PasswordToolTest, SetCreatesAFileOnlyItsOwnerCanRead)
 TEST_F(PasswordToolTest, SetReplacesTheAccountsLineAndKeepsTheOthers)
 {
     WriteFile("# senhas do utilitario\nQMTDUV=duv\nMKLHEUR2=old\n", 0600);
-    const Result result = Run({QStringLiteral("definir"), QStringLiteral("MKLHEUR2")}, "new\r\n");
+    const CommandRun result = Run({QStringLiteral("definir"), QStringLiteral("MKLHEUR2")}, "new\r\n");
 
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(Content(), QByteArray("# senhas do utilitario\nQMTDUV=duv\nMKLHEUR2=new\n"));
     EXPECT_EQ(Mode(File()), 0600u);
 }
@@ -103,9 +88,9 @@ TEST_F(PasswordToolTest, SetReplacesTheAccountsLineAndKeepsTheOthers)
 TEST_F(PasswordToolTest, RemoveDropsTheAccountsLine)
 {
     WriteFile("QMTDUV=duv\nMKLHEUR2=old\n", 0600);
-    const Result result = Run({QStringLiteral("remover"), QStringLiteral("MKLHEUR2")});
+    const CommandRun result = Run({QStringLiteral("remover"), QStringLiteral("MKLHEUR2")});
 
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(Content(), QByteArray("QMTDUV=duv\n"));
     EXPECT_EQ(Mode(File()), 0600u);
 }
@@ -113,9 +98,9 @@ TEST_F(PasswordToolTest, RemoveDropsTheAccountsLine)
 TEST_F(PasswordToolTest, RemovingAnAccountWithoutPasswordFails)
 {
     WriteFile("QMTDUV=duv\n", 0600);
-    const Result result = Run({QStringLiteral("remover"), QStringLiteral("MKLHEUR2")});
+    const CommandRun result = Run({QStringLiteral("remover"), QStringLiteral("MKLHEUR2")});
 
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("MKLHEUR2"))) << result.err.toStdString();
     EXPECT_EQ(Content(), QByteArray("QMTDUV=duv\n"));
 }
@@ -124,8 +109,8 @@ TEST_F(PasswordToolTest, AFileOthersCanReadIsLeftAsItIs)
 {
     WriteFile("MKLHEUR2=old\n", 0644);
     for (const QString& command : {QStringLiteral("definir"), QStringLiteral("remover")}) {
-        const Result result = Run({command, QStringLiteral("MKLHEUR2")}, "new\n");
-        EXPECT_EQ(result.exitCode, 1) << command.toStdString();
+        const CommandRun result = Run({command, QStringLiteral("MKLHEUR2")}, "new\n");
+        EXPECT_EQ(result.status, 1) << command.toStdString();
         EXPECT_TRUE(result.err.contains(QStringLiteral("chmod 600"))) << result.err.toStdString();
         EXPECT_FALSE(result.err.contains(QStringLiteral("old")));
         EXPECT_EQ(Content(), QByteArray("MKLHEUR2=old\n"));
@@ -136,8 +121,8 @@ TEST_F(PasswordToolTest, AFileOthersCanReadIsLeftAsItIs)
 TEST_F(PasswordToolTest, AnEmptyPasswordChangesNothing)
 {
     for (const QByteArray& input : {QByteArray(), QByteArray("\n")}) {
-        const Result result = Run({QStringLiteral("definir"), QStringLiteral("MKLHEUR2")}, input);
-        EXPECT_EQ(result.exitCode, 1);
+        const CommandRun result = Run({QStringLiteral("definir"), QStringLiteral("MKLHEUR2")}, input);
+        EXPECT_EQ(result.status, 1);
         EXPECT_FALSE(QFileInfo::exists(File()));
     }
 }
@@ -151,8 +136,8 @@ class PasswordToolUsageTest : public PasswordToolTest, public testing::WithParam
 
 TEST_P(PasswordToolUsageTest, RefusesWithUsageExitCode)
 {
-    const Result result = Run(GetParam().arguments, "pw\n");
-    EXPECT_EQ(result.exitCode, 2);
+    const CommandRun result = Run(GetParam().arguments, "pw\n");
+    EXPECT_EQ(result.status, 2);
     EXPECT_FALSE(result.err.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(ConfigHome()));
 }

@@ -24,7 +24,7 @@ const QString kBackup = QStringLiteral("DUV.FBK");
 
 class MonitoringTest : public TaskToolTest {
 public:
-    TaskRun Status(const QStringList& more = {}) const
+    CommandRun Status(const QStringList& more = {}) const
     {
         return Task(QStringList{QStringLiteral("estado"), Path(kDatabase)} + more);
     }
@@ -36,7 +36,7 @@ public:
             file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
     }
     // The long output's line of a backup file.
-    static QString LineOf(const TaskRun& run, const QString& name)
+    static QString LineOf(const CommandRun& run, const QString& name)
     {
         for (const QString& line : run.out.split(u'\n'))
             if (line.startsWith(name)) return line;
@@ -88,7 +88,7 @@ TEST_P(StatusTest, FirstLineAndExitStatusAsAPlugin)
 {
     CreateDatabase(kDatabase, QStringLiteral("dados"), 2000);
     GetParam().prepare(*this);
-    const TaskRun run =
+    const CommandRun run =
         Status(GetParam().warning ? QStringList{QStringLiteral("--aviso"), QString::fromLatin1(GetParam().warning)}
                                   : QStringList{});
     EXPECT_EQ(run.status, GetParam().status) << run.out.toStdString();
@@ -112,7 +112,7 @@ TEST_F(MonitoringTest, AFolderWithoutRoomForTheNextBackupIsAWarning)
     // Room for less than the next backup and its verification.
     ASSERT_TRUE(small.LeaveFree(QFileInfo(Path(QStringLiteral("disco/DUV.FBK"))).size() / 2));
 
-    const TaskRun run = Task({QStringLiteral("estado"), Path(database)});
+    const CommandRun run = Task({QStringLiteral("estado"), Path(database)});
     EXPECT_EQ(run.status, 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("WARNING - Espaço insuficiente em %1/: são necessários ").arg(disk)))
         << run.out.toStdString();
@@ -126,12 +126,11 @@ TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
     ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0700), 0);
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     ASSERT_FALSE(setpriv.isEmpty());
-    auto* check = new QProcess; // Finish deletes it
-    check->setProcessEnvironment(Environment());
-    check->start(setpriv,
-                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                  QStringLiteral(TASK_TOOL), QStringLiteral("estado"), Path(kDatabase)});
-    const TaskRun run = Finish(check);
+    const CommandRun run =
+        RunCommand(setpriv,
+                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                    QStringLiteral(TASK_TOOL), QStringLiteral("estado"), Path(kDatabase)},
+                   Environment());
     EXPECT_EQ(run.status, 3) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - Não foi possível ler a pasta %1/: ").arg(Folder())))
         << run.out.toStdString();
@@ -139,7 +138,7 @@ TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
 
 TEST_F(MonitoringTest, BadUsageIsUnknown)
 {
-    const TaskRun run =
+    const CommandRun run =
         Task({QStringLiteral("estado"), Path(kDatabase), QStringLiteral("--aviso"), QStringLiteral("um dia")});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - --aviso pede uma duração"))) << run.out.toStdString();
@@ -155,7 +154,7 @@ TEST_F(MonitoringTest, TheVerificationRecordFollowsTheFileAndNothingElse)
         Task(On("backup", kDatabase, {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("3")}))
             .status,
         0);
-    TaskRun run = Status();
+    CommandRun run = Status();
     EXPECT_EQ(run.status, 0) << run.out.toStdString();
     EXPECT_TRUE(LineOf(run, Path(kBackup)).contains(QStringLiteral("  verificado em "))) << run.out.toStdString();
 
@@ -207,8 +206,8 @@ TEST_F(MonitoringTest, EachRunWritesItsMetrics)
     EXPECT_EQ(QFileInfo(metrics).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
 
     const QString success = Value("utilitario_backup_last_success_timestamp_seconds");
-    const TaskRun failed = Task({QStringLiteral("backup"), Path(kDatabase), QStringLiteral("--porta"), ClosedPort(),
-                                 QStringLiteral("--metricas"), metrics});
+    const CommandRun failed = Task({QStringLiteral("backup"), Path(kDatabase), QStringLiteral("--porta"), ClosedPort(),
+                                    QStringLiteral("--metricas"), metrics});
     ASSERT_EQ(failed.status, 1);
     parsed = Read();
     ASSERT_TRUE(parsed) << parsed.error().toStdString();

@@ -1,21 +1,14 @@
 #pragma once
 
-#include "PrivateFirebird.h"
+#include "CommandRun.h"
 #include "ServerFolder.h"
 
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// What a run of the command gave back.
-struct TaskRun {
-    int status = -1;
-    QString out;
-    QString err;
-    QString LastLine() const { return out.trimmed().split(u'\n').last(); }
-};
+#include <memory>
 
 // The command run as a process against the private server, in a folder of the test's
 // own, with QMTDUV's password in a password file of its own.
@@ -32,13 +25,18 @@ public:
     void SetMarker(const QString& name, const QString& marker) const;
 
     // The command's environment: the test's password file, and `locale`, when given,
-    // as the whole of the run's locale, as a cron job's would be.
-    QProcessEnvironment Environment(const QString& locale = {}) const;
-    QProcess* Launch(const QStringList& arguments, const QString& locale = {}) const;
-    TaskRun Finish(QProcess* process) const;
-    TaskRun Task(const QStringList& arguments, const QString& locale = {}) const
+    // as the whole of the run's locale.
+    QProcessEnvironment Environment(const QString& locale = {}) const
     {
-        return Finish(Launch(arguments, locale));
+        return CommandEnvironment(config_.path(), locale);
+    }
+    std::unique_ptr<QProcess> Launch(const QStringList& arguments, const QString& locale = {}) const
+    {
+        return StartCommand(QStringLiteral(TASK_TOOL), arguments, Environment(locale));
+    }
+    CommandRun Task(const QStringList& arguments, const QString& locale = {}) const
+    {
+        return RunCommand(QStringLiteral(TASK_TOOL), arguments, Environment(locale));
     }
     // The arguments of `procedure` on the file `name` of the test's folder, on the
     // server's port, then `more`.

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -33,7 +32,8 @@ TEST_F(TaskToolTest, EachProcedureEndToEnd)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
 
-    TaskRun run = Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    CommandRun run =
+        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("gbak:closing file, committing, and finishing")));
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup realizado com sucesso! Tempo Gasto: ")))
@@ -76,7 +76,7 @@ TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     QFile::copy(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("OUTRO.FDB")));
     const QStringList before = Files();
-    const TaskRun run = Task(GetParam().arguments(*this, Port()));
+    const CommandRun run = Task(GetParam().arguments(*this, Port()));
     EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(GetParam().stderrText)) << run.err.toStdString();
     EXPECT_EQ(Files(), before);
@@ -150,8 +150,8 @@ TEST_F(TaskToolTest, TooLittleRoomExitsWithOneBeforeTheServerIsAsked)
     ASSERT_TRUE(small.mounted());
     ASSERT_TRUE(QFile::copy(Path(QStringLiteral("DUV.FDB")), disk + QStringLiteral("/DUV.FDB")));
 
-    const TaskRun run = Task({QStringLiteral("backup"), disk + QStringLiteral("/DUV.FDB"), QStringLiteral("--porta"),
-                              Port(), QStringLiteral("--verificar")});
+    const CommandRun run = Task({QStringLiteral("backup"), disk + QStringLiteral("/DUV.FDB"), QStringLiteral("--porta"),
+                                 Port(), QStringLiteral("--verificar")});
 
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(
@@ -170,7 +170,7 @@ TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")), "QMTDUV=errada\n");
-    const TaskRun run =
+    const CommandRun run =
         Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(kBackupHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
@@ -186,7 +186,7 @@ TEST_F(TaskToolTest, ACorruptBackupFailsVerificationAndRestoreAndTheDatabaseSurv
     QFile backup(Path(QStringLiteral("DUV.FBK")));
     ASSERT_TRUE(backup.resize(backup.size() / 2));
 
-    TaskRun run =
+    CommandRun run =
         Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.startsWith(kVerifyHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
@@ -246,7 +246,7 @@ TEST_P(LocaleTaskTest, AccentsAndASpaceInTheFolderAndALowerCaseDatabase)
     const QString database = folder + QStringLiteral("/duv.fdb");
     CreateDatabase(database, QStringLiteral("backed up"));
 
-    TaskRun run = Task({QStringLiteral("backup"), Path(database), QStringLiteral("--porta"), Port()}, locale);
+    CommandRun run = Task({QStringLiteral("backup"), Path(database), QStringLiteral("--porta"), Port()}, locale);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     ASSERT_TRUE(QFileInfo::exists(Path(folder + QStringLiteral("/DUV.FBK"))));
 
@@ -280,7 +280,7 @@ TEST_F(TaskToolTest, NamesThatDifferOnlyByCaseStopTheRunAndNameTheFiles)
     ASSERT_TRUE(QFile::copy(Path(QStringLiteral("duv.fdb")), Path(QStringLiteral("DUV.FDB"))));
     const QStringList before = Files();
 
-    const TaskRun run =
+    const CommandRun run =
         Task({QStringLiteral("restaurar"), Path(QStringLiteral("duv.fbk")), QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.startsWith(kRestoreHeading + u'\n')) << run.err.toStdString();
@@ -308,7 +308,7 @@ TEST_F(TaskToolTest, AKeptGenerationVerifiesAndRestoresInPlace)
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("today"));
     const QStringList before = Files();
 
-    TaskRun run = Task({QStringLiteral("verificar"), generation, QStringLiteral("--porta"), Port()});
+    CommandRun run = Task({QStringLiteral("verificar"), generation, QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     run = Task({QStringLiteral("restaurar"), generation, QStringLiteral("--porta"), Port()});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
@@ -321,20 +321,20 @@ TEST_F(TaskToolTest, AKeptGenerationVerifiesAndRestoresInPlace)
 TEST_F(TaskToolTest, TheTimeSpentIgnoresTheWallClock)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"), 20000);
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+    QProcessEnvironment environment = Environment();
     environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    run.setProcessEnvironment(environment);
     QElapsedTimer elapsed;
     elapsed.start();
-    run.start(QStringLiteral("faketime"),
-              {QStringLiteral("-f"), QStringLiteral("@2026-12-15 23:59:58 x3600"), QStringLiteral(TASK_TOOL),
-               QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
-    ASSERT_TRUE(run.waitForFinished(300000));
+    const auto process =
+        StartCommand(QStringLiteral("faketime"),
+                     {QStringLiteral("-f"), QStringLiteral("@2026-12-15 23:59:58 x3600"), QStringLiteral(TASK_TOOL),
+                      QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()},
+                     environment);
+    ASSERT_TRUE(process->waitForFinished(300000));
     const qint64 seconds = elapsed.elapsed() / 1000;
-    const QString out = QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const CommandRun run = FinishCommand(*process);
+    const QString out = run.out.trimmed();
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QRegularExpressionMatch spent =
         QRegularExpression(QStringLiteral("Tempo Gasto: (\\d\\d):(\\d\\d):(\\d\\d)$")).match(out);
     ASSERT_TRUE(spent.hasMatch()) << out.toStdString();
@@ -351,7 +351,7 @@ TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
         ::open(QFile::encodeName(Path(QStringLiteral("DUV.FDB.lock"))).constData(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const TaskRun run =
+    const CommandRun run =
         Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
     ::close(held);
     EXPECT_EQ(run.status, 1);
@@ -361,12 +361,12 @@ TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
 
     // Two real runs at once: the second waits for the first, and both succeed.
-    QProcess* first =
+    const auto first =
         Launch({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
-    QProcess* second =
+    const auto second =
         Launch({QStringLiteral("reindexar"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
-    EXPECT_EQ(Finish(first).status, 0);
-    EXPECT_EQ(Finish(second).status, 0);
+    EXPECT_EQ(FinishCommand(*first).status, 0);
+    EXPECT_EQ(FinishCommand(*second).status, 0);
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
 }
 
@@ -411,7 +411,7 @@ TEST_F(TaskToolTest, SigtermMidRestoreFinishesTheRestoreFirst)
         Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
 
-    QProcess* restore =
+    const auto restore =
         Launch({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
     // The restore's lines have begun: the server is at work.
     QByteArray seen;
@@ -419,7 +419,7 @@ TEST_F(TaskToolTest, SigtermMidRestoreFinishesTheRestoreFirst)
         seen += restore->readAllStandardOutput();
     ASSERT_TRUE(seen.contains("restoring data for table"));
     ::kill(pid_t(restore->processId()), SIGTERM);
-    const TaskRun run = Finish(restore);
+    const CommandRun run = FinishCommand(*restore);
 
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("encerrado por sinal. Backup restaurado com sucesso!")))

@@ -1,3 +1,4 @@
+#include "CommandRun.h"
 #include "ExpectedTexts.h"
 #include "FolderEntries.h"
 #include "FormFixture.h"
@@ -316,20 +317,18 @@ TEST_F(EndToEnd, WhileTheCommandWorksOnTheDatabaseTheWindowRunsNothing)
     QTemporaryDir config;
     ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("utilitario-backup")));
     ASSERT_TRUE(QFile::copy(passwords.Path(), config.filePath(QStringLiteral("utilitario-backup/senhas"))));
-    QProcess command;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    command.setProcessEnvironment(environment);
-    command.start(QStringLiteral(TASK_TOOL), {QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")),
-                                              QStringLiteral("--porta"), QString::number(server.Port())});
+    const auto command = StartCommand(QStringLiteral(TASK_TOOL),
+                                      {QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")),
+                                       QStringLiteral("--porta"), QString::number(server.Port())},
+                                      CommandEnvironment(config.path()));
     // Its first line, the banner, comes once it holds the database's lock.
-    ASSERT_TRUE(command.waitForReadyRead(30000)) << command.readAllStandardError().toStdString();
+    ASSERT_TRUE(command->waitForReadyRead(30000)) << command->readAllStandardError().toStdString();
 
     TypePort(server.Port());
     Choose(QStringLiteral("DUV.FBK"));
     answers.PressInBox(QStringLiteral("OK"));
     Start();
-    const bool commandStillWorking = command.state() == QProcess::Running;
+    const bool commandStillWorking = command->state() == QProcess::Running;
 
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Erro"));
@@ -341,8 +340,8 @@ TEST_F(EndToEnd, WhileTheCommandWorksOnTheDatabaseTheWindowRunsNothing)
     ExpectButtonsEnabledAndPointerBack();
     EXPECT_TRUE(commandStillWorking) << "the backup ended before the window was tried: the test showed nothing";
 
-    ASSERT_TRUE(command.waitForFinished(300000));
-    EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
+    ASSERT_TRUE(command->waitForFinished(300000));
+    EXPECT_EQ(command->exitCode(), 0) << command->readAllStandardError().toStdString();
     EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), rows);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
 }
