@@ -24,10 +24,7 @@ const QString kBackup = QStringLiteral("DUV.FBK");
 
 class MonitoringTest : public TaskToolTest {
 public:
-    CommandRun Status(const QStringList& more = {}) const
-    {
-        return Task(QStringList{QStringLiteral("estado"), Path(kDatabase)} + more);
-    }
+    CommandRun Status(const QStringList& more = {}) const { return Task(Arguments("estado", kDatabase, more)); }
     void Age(const QString& name, qint64 seconds) const
     {
         QFile file(Path(name));
@@ -112,7 +109,7 @@ TEST_F(MonitoringTest, AFolderWithoutRoomForTheNextBackupIsAWarning)
     // Room for less than the next backup and its verification.
     ASSERT_TRUE(small.LeaveFree(QFileInfo(Path(QStringLiteral("disco/DUV.FBK"))).size() / 2));
 
-    const CommandRun run = Task({QStringLiteral("estado"), Path(database)});
+    const CommandRun run = Task(Arguments("estado", database));
     EXPECT_EQ(run.status, 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("WARNING - Espaço insuficiente em %1/: são necessários ").arg(disk)))
         << run.out.toStdString();
@@ -126,11 +123,9 @@ TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
     ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0700), 0);
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     ASSERT_FALSE(setpriv.isEmpty());
-    const CommandRun run =
-        RunCommand(setpriv,
-                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                    QStringLiteral(TASK_TOOL), QStringLiteral("estado"), Path(kDatabase)},
-                   Environment());
+    const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                               QStringLiteral("--clear-groups"), QStringLiteral(TASK_TOOL)};
+    const CommandRun run = RunCommand(setpriv, asNobody + Arguments("estado", kDatabase), Environment());
     EXPECT_EQ(run.status, 3) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - Não foi possível ler a pasta %1/: ").arg(Folder())))
         << run.out.toStdString();
@@ -138,8 +133,7 @@ TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
 
 TEST_F(MonitoringTest, BadUsageIsUnknown)
 {
-    const CommandRun run =
-        Task({QStringLiteral("estado"), Path(kDatabase), QStringLiteral("--aviso"), QStringLiteral("um dia")});
+    const CommandRun run = Status({QStringLiteral("--aviso"), QStringLiteral("um dia")});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - --aviso pede uma duração"))) << run.out.toStdString();
 }
@@ -206,8 +200,7 @@ TEST_F(MonitoringTest, EachRunWritesItsMetrics)
     EXPECT_EQ(QFileInfo(metrics).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
 
     const QString success = Value("utilitario_backup_last_success_timestamp_seconds");
-    const CommandRun failed = Task({QStringLiteral("backup"), Path(kDatabase), QStringLiteral("--porta"), ClosedPort(),
-                                    QStringLiteral("--metricas"), metrics});
+    const CommandRun failed = Task(OnPort("backup", kDatabase, ClosedPort(), {QStringLiteral("--metricas"), metrics}));
     ASSERT_EQ(failed.status, 1);
     parsed = Read();
     ASSERT_TRUE(parsed) << parsed.error().toStdString();

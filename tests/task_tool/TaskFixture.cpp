@@ -32,9 +32,15 @@ void TaskToolTest::SetMarker(const QString& name, const QString& marker) const
     ServerFolder::SetMarker(kQmtduv, name, marker);
 }
 
-QStringList TaskToolTest::On(const char* procedure, const QString& name, const QStringList& more) const
+QStringList TaskToolTest::Arguments(const char* procedure, const QString& name, const QStringList& more) const
 {
-    return QStringList{QString::fromLatin1(procedure), Path(name), QStringLiteral("--porta"), Port()} + more;
+    return QStringList{QString::fromLatin1(procedure), Path(name)} + more;
+}
+
+QStringList TaskToolTest::OnPort(const char* procedure, const QString& name, const QString& port,
+                                 const QStringList& more) const
+{
+    return Arguments(procedure, name, QStringList{QStringLiteral("--porta"), port} + more);
 }
 
 QString ClosedPort()

@@ -38,9 +38,15 @@ public:
     {
         return RunCommand(QStringLiteral(TASK_TOOL), arguments, Environment(locale));
     }
-    // The arguments of `procedure` on the file `name` of the test's folder, on the
-    // server's port, then `more`.
-    QStringList On(const char* procedure, const QString& name, const QStringList& more = {}) const;
+    // The arguments of `procedure` on the file `name` of the test's folder, then `more`.
+    QStringList Arguments(const char* procedure, const QString& name, const QStringList& more = {}) const;
+    // The same on the server's port, or on `port`.
+    QStringList On(const char* procedure, const QString& name, const QStringList& more = {}) const
+    {
+        return OnPort(procedure, name, Port(), more);
+    }
+    QStringList OnPort(const char* procedure, const QString& name, const QString& port,
+                       const QStringList& more = {}) const;
 
     QTemporaryDir config_;
 };

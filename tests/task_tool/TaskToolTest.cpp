@@ -32,8 +32,7 @@ TEST_F(TaskToolTest, EachProcedureEndToEnd)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
 
-    CommandRun run =
-        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    CommandRun run = Task(On("backup", QStringLiteral("DUV.FDB")));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("gbak:closing file, committing, and finishing")));
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup realizado com sucesso! Tempo Gasto: ")))
@@ -41,19 +40,18 @@ TEST_F(TaskToolTest, EachProcedureEndToEnd)
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(u'\x1b')) << "no status line when the output is no terminal";
 
-    run = Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    run = Task(On("verificar", QStringLiteral("DUV.FBK")));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup verificado com sucesso! Tempo Gasto: ")));
     EXPECT_TRUE(Files().filter(QStringLiteral("VERIFICA")).isEmpty()) << "the scratch database must go";
 
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
-    run = Task({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    run = Task(On("restaurar", QStringLiteral("DUV.FBK")));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup restaurado com sucesso! Tempo Gasto: ")));
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
 
-    run = Task({QStringLiteral("reindexar"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port(),
-                QStringLiteral("--copia")});
+    run = Task(On("reindexar", QStringLiteral("DUV.FDB"), {QStringLiteral("--copia")}));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Base de dados reindexada com sucesso! Tempo Gasto: ")));
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
@@ -64,7 +62,7 @@ TEST_F(TaskToolTest, EachProcedureEndToEnd)
 
 struct FailureCase {
     const char* what;
-    QStringList (*arguments)(const TaskToolTest& test, const QString& port);
+    QStringList (*arguments)(const TaskToolTest& test);
     int status;
     QString stderrText;
 };
@@ -76,7 +74,7 @@ TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     QFile::copy(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("OUTRO.FDB")));
     const QStringList before = Files();
-    const CommandRun run = Task(GetParam().arguments(*this, Port()));
+    const CommandRun run = Task(GetParam().arguments(*this));
     EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(GetParam().stderrText)) << run.err.toStdString();
     EXPECT_EQ(Files(), before);
@@ -85,55 +83,33 @@ TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, TaskFailureTest,
-    testing::Values(FailureCase{"no arguments", [](const TaskToolTest&, const QString&) { return QStringList{}; }, 2,
-                                QStringLiteral("Uso: utilitario-backup-tarefa backup")},
-                    FailureCase{"an unknown subcommand",
-                                [](const TaskToolTest& t, const QString& p) {
-                                    return QStringList{QStringLiteral("copiar"), t.Path(QStringLiteral("DUV.FDB")),
-                                                       QStringLiteral("--porta"), p};
-                                },
-                                2, QStringLiteral("Comando desconhecido: copiar")},
-                    FailureCase{"an option of another subcommand",
-                                [](const TaskToolTest& t, const QString& p) {
-                                    return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
-                                                       QStringLiteral("--porta"), p, QStringLiteral("--copia")};
-                                },
-                                2, QStringLiteral("Opção desconhecida para restaurar: --copia")},
-                    FailureCase{"no port",
-                                [](const TaskToolTest& t, const QString&) {
-                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB"))};
-                                },
-                                2, QStringLiteral("Falta a porta do Firebird")},
-                    FailureCase{"a port that is no number",
-                                [](const TaskToolTest& t, const QString&) {
-                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
-                                                       QStringLiteral("--porta"), QStringLiteral("abc")};
-                                },
-                                2, QStringLiteral("'abc' is not a valid integer value")},
-                    FailureCase{"a missing file",
-                                [](const TaskToolTest& t, const QString& p) {
-                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("NADA.FDB")),
-                                                       QStringLiteral("--porta"), p};
-                                },
-                                2, QStringLiteral("Arquivo não encontrado")},
-                    FailureCase{"a file that is not recognised",
-                                [](const TaskToolTest& t, const QString& p) {
-                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("OUTRO.FDB")),
-                                                       QStringLiteral("--porta"), p};
-                                },
-                                2, kInvalidNotice},
-                    FailureCase{"a database given to restore",
-                                [](const TaskToolTest& t, const QString& p) {
-                                    return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
-                                                       QStringLiteral("--porta"), p};
-                                },
-                                2, kTypeNotice},
-                    FailureCase{"no server on the port",
-                                [](const TaskToolTest& t, const QString&) {
-                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
-                                                       QStringLiteral("--porta"), ClosedPort()};
-                                },
-                                1, kBackupHeading + u'\n' + kErrorPrefix}),
+    testing::Values(
+        FailureCase{"no arguments", [](const TaskToolTest&) { return QStringList{}; }, 2,
+                    QStringLiteral("Uso: utilitario-backup-tarefa backup")},
+        FailureCase{"an unknown subcommand",
+                    [](const TaskToolTest& t) { return t.On("copiar", QStringLiteral("DUV.FDB")); }, 2,
+                    QStringLiteral("Comando desconhecido: copiar")},
+        FailureCase{"an option of another subcommand",
+                    [](const TaskToolTest& t) {
+                        return t.On("restaurar", QStringLiteral("DUV.FDB"), {QStringLiteral("--copia")});
+                    },
+                    2, QStringLiteral("Opção desconhecida para restaurar: --copia")},
+        FailureCase{"no port", [](const TaskToolTest& t) { return t.Arguments("backup", QStringLiteral("DUV.FDB")); },
+                    2, QStringLiteral("Falta a porta do Firebird")},
+        FailureCase{
+            "a port that is no number",
+            [](const TaskToolTest& t) { return t.OnPort("backup", QStringLiteral("DUV.FDB"), QStringLiteral("abc")); },
+            2, QStringLiteral("'abc' is not a valid integer value")},
+        FailureCase{"a missing file", [](const TaskToolTest& t) { return t.On("backup", QStringLiteral("NADA.FDB")); },
+                    2, QStringLiteral("Arquivo não encontrado")},
+        FailureCase{"a file that is not recognised",
+                    [](const TaskToolTest& t) { return t.On("backup", QStringLiteral("OUTRO.FDB")); }, 2,
+                    kInvalidNotice},
+        FailureCase{"a database given to restore",
+                    [](const TaskToolTest& t) { return t.On("restaurar", QStringLiteral("DUV.FDB")); }, 2, kTypeNotice},
+        FailureCase{"no server on the port",
+                    [](const TaskToolTest& t) { return t.OnPort("backup", QStringLiteral("DUV.FDB"), ClosedPort()); },
+                    1, kBackupHeading + u'\n' + kErrorPrefix}),
     NamedByWhat());
 
 TEST_F(TaskToolTest, TooLittleRoomExitsWithOneBeforeTheServerIsAsked)
@@ -150,8 +126,7 @@ TEST_F(TaskToolTest, TooLittleRoomExitsWithOneBeforeTheServerIsAsked)
     ASSERT_TRUE(small.mounted());
     ASSERT_TRUE(QFile::copy(Path(QStringLiteral("DUV.FDB")), disk + QStringLiteral("/DUV.FDB")));
 
-    const CommandRun run = Task({QStringLiteral("backup"), disk + QStringLiteral("/DUV.FDB"), QStringLiteral("--porta"),
-                                 Port(), QStringLiteral("--verificar")});
+    const CommandRun run = Task(On("backup", QStringLiteral("disk/DUV.FDB"), {QStringLiteral("--verificar")}));
 
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(
@@ -170,8 +145,7 @@ TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")), "QMTDUV=errada\n");
-    const CommandRun run =
-        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    const CommandRun run = Task(On("backup", QStringLiteral("DUV.FDB")));
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(kBackupHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("password"))) << run.err.toStdString();
@@ -181,18 +155,16 @@ TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
 TEST_F(TaskToolTest, ACorruptBackupFailsVerificationAndRestoreAndTheDatabaseSurvives)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"), 20000);
-    ASSERT_EQ(
-        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
+    ASSERT_EQ(Task(On("backup", QStringLiteral("DUV.FDB"))).status, 0);
     QFile backup(Path(QStringLiteral("DUV.FBK")));
     ASSERT_TRUE(backup.resize(backup.size() / 2));
 
-    CommandRun run =
-        Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    CommandRun run = Task(On("verificar", QStringLiteral("DUV.FBK")));
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.startsWith(kVerifyHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
     EXPECT_TRUE(Files().filter(QStringLiteral("VERIFICA")).isEmpty()) << "the scratch database must go";
 
-    run = Task({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    run = Task(On("restaurar", QStringLiteral("DUV.FBK")));
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.startsWith(kRestoreHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("foi devolvido como estava antes da restauração")))
@@ -209,9 +181,8 @@ TEST_F(TaskToolTest, RetentionKeepsTheNewestGoodBackupsAndNoForeignFileIsTouched
         QFile file(Path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    const QStringList backup{
-        QStringLiteral("backup"),      Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port(),
-        QStringLiteral("--verificar"), QStringLiteral("--manter"),      QStringLiteral("2")};
+    const QStringList backup = On("backup", QStringLiteral("DUV.FDB"),
+                                  {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("2")});
     // Four nights: each run's current backup is dated by when it was written.
     for (int night = 11; night <= 14; ++night) {
         ASSERT_EQ(Task(backup).status, 0);
@@ -227,9 +198,8 @@ TEST_F(TaskToolTest, RetentionKeepsTheNewestGoodBackupsAndNoForeignFileIsTouched
     EXPECT_EQ(Files(), expected);
 
     // A run that fails removes nothing.
-    const QStringList failing{QStringLiteral("backup"),   Path(QStringLiteral("DUV.FDB")),
-                              QStringLiteral("--porta"),  ClosedPort(),
-                              QStringLiteral("--manter"), QStringLiteral("2")};
+    const QStringList failing =
+        OnPort("backup", QStringLiteral("DUV.FDB"), ClosedPort(), {QStringLiteral("--manter"), QStringLiteral("2")});
     EXPECT_EQ(Task(failing).status, 1);
     EXPECT_EQ(Files(), expected);
 }
@@ -246,20 +216,16 @@ TEST_P(LocaleTaskTest, AccentsAndASpaceInTheFolderAndALowerCaseDatabase)
     const QString database = folder + QStringLiteral("/duv.fdb");
     CreateDatabase(database, QStringLiteral("backed up"));
 
-    CommandRun run = Task({QStringLiteral("backup"), Path(database), QStringLiteral("--porta"), Port()}, locale);
+    CommandRun run = Task(On("backup", database), locale);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     ASSERT_TRUE(QFileInfo::exists(Path(folder + QStringLiteral("/DUV.FBK"))));
 
     SetMarker(database, QStringLiteral("changed later"));
-    run = Task(
-        {QStringLiteral("restaurar"), Path(folder + QStringLiteral("/DUV.FBK")), QStringLiteral("--porta"), Port()},
-        locale);
+    run = Task(On("restaurar", folder + QStringLiteral("/DUV.FBK")), locale);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(Marker(database), QStringLiteral("backed up")) << "the restore must replace duv.fdb itself";
 
-    run = Task(
-        {QStringLiteral("reindexar"), Path(database), QStringLiteral("--porta"), Port(), QStringLiteral("--copia")},
-        locale);
+    run = Task(On("reindexar", database, {QStringLiteral("--copia")}), locale);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(Marker(database), QStringLiteral("backed up"));
     EXPECT_EQ(FolderEntries(Path(folder)),
@@ -274,14 +240,12 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleTaskTest, testing::Values("C", "C.UTF-8"
 TEST_F(TaskToolTest, NamesThatDifferOnlyByCaseStopTheRunAndNameTheFiles)
 {
     CreateDatabase(QStringLiteral("duv.fdb"), QStringLiteral("lower"));
-    ASSERT_EQ(
-        Task({QStringLiteral("backup"), Path(QStringLiteral("duv.fdb")), QStringLiteral("--porta"), Port()}).status, 0);
+    ASSERT_EQ(Task(On("backup", QStringLiteral("duv.fdb"))).status, 0);
     ASSERT_TRUE(QFile::rename(Path(QStringLiteral("DUV.FBK")), Path(QStringLiteral("duv.fbk"))));
     ASSERT_TRUE(QFile::copy(Path(QStringLiteral("duv.fdb")), Path(QStringLiteral("DUV.FDB"))));
     const QStringList before = Files();
 
-    const CommandRun run =
-        Task({QStringLiteral("restaurar"), Path(QStringLiteral("duv.fbk")), QStringLiteral("--porta"), Port()});
+    const CommandRun run = Task(On("restaurar", QStringLiteral("duv.fbk")));
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.startsWith(kRestoreHeading + u'\n')) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("DUV.FDB")) && run.err.contains(QStringLiteral("duv.fdb")))
@@ -293,9 +257,8 @@ TEST_F(TaskToolTest, NamesThatDifferOnlyByCaseStopTheRunAndNameTheFiles)
 TEST_F(TaskToolTest, AKeptGenerationVerifiesAndRestoresInPlace)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("first night"));
-    const QStringList backup{QStringLiteral("backup"),   Path(QStringLiteral("DUV.FDB")),
-                             QStringLiteral("--porta"),  Port(),
-                             QStringLiteral("--manter"), QStringLiteral("3")};
+    const QStringList backup =
+        On("backup", QStringLiteral("DUV.FDB"), {QStringLiteral("--manter"), QStringLiteral("3")});
     ASSERT_EQ(Task(backup).status, 0);
     QFile first(Path(QStringLiteral("DUV.FBK")));
     ASSERT_TRUE(first.open(QIODevice::ReadWrite));
@@ -303,14 +266,14 @@ TEST_F(TaskToolTest, AKeptGenerationVerifiesAndRestoresInPlace)
     first.close();
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("second night"));
     ASSERT_EQ(Task(backup).status, 0);
-    const QString generation = Path(QStringLiteral("DUV.2026-12-14T0300.FBK"));
-    ASSERT_TRUE(QFileInfo::exists(generation)) << Files().join(u' ').toStdString();
+    const QString generation = QStringLiteral("DUV.2026-12-14T0300.FBK");
+    ASSERT_TRUE(QFileInfo::exists(Path(generation))) << Files().join(u' ').toStdString();
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("today"));
     const QStringList before = Files();
 
-    CommandRun run = Task({QStringLiteral("verificar"), generation, QStringLiteral("--porta"), Port()});
+    CommandRun run = Task(On("verificar", generation));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    run = Task({QStringLiteral("restaurar"), generation, QStringLiteral("--porta"), Port()});
+    run = Task(On("restaurar", generation));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("first night"));
     EXPECT_EQ(Files(), before) << "the generation is read in place, never renamed";
@@ -325,11 +288,11 @@ TEST_F(TaskToolTest, TheTimeSpentIgnoresTheWallClock)
     environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     QElapsedTimer elapsed;
     elapsed.start();
-    const auto process =
-        StartCommand(QStringLiteral("faketime"),
-                     {QStringLiteral("-f"), QStringLiteral("@2026-12-15 23:59:58 x3600"), QStringLiteral(TASK_TOOL),
-                      QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()},
-                     environment);
+    const auto process = StartCommand(
+        QStringLiteral("faketime"),
+        QStringList{QStringLiteral("-f"), QStringLiteral("@2026-12-15 23:59:58 x3600"), QStringLiteral(TASK_TOOL)} +
+            On("backup", QStringLiteral("DUV.FDB")),
+        environment);
     ASSERT_TRUE(process->waitForFinished(300000));
     const qint64 seconds = elapsed.elapsed() / 1000;
     const CommandRun run = FinishCommand(*process);
@@ -351,8 +314,7 @@ TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
         ::open(QFile::encodeName(Path(QStringLiteral("DUV.FDB.lock"))).constData(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const CommandRun run =
-        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    const CommandRun run = Task(On("backup", QStringLiteral("DUV.FDB")));
     ::close(held);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Outra execução está trabalhando com o banco de dados ") +
@@ -361,10 +323,8 @@ TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
 
     // Two real runs at once: the second waits for the first, and both succeed.
-    const auto first =
-        Launch({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
-    const auto second =
-        Launch({QStringLiteral("reindexar"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    const auto first = Launch(On("backup", QStringLiteral("DUV.FDB")));
+    const auto second = Launch(On("reindexar", QStringLiteral("DUV.FDB")));
     EXPECT_EQ(FinishCommand(*first).status, 0);
     EXPECT_EQ(FinishCommand(*second).status, 0);
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
@@ -407,12 +367,10 @@ TEST_F(TaskToolTest, OnATerminalOneStatusLineKeepsBeingRewritten)
 TEST_F(TaskToolTest, SigtermMidRestoreFinishesTheRestoreFirst)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("backed up"), 300000);
-    ASSERT_EQ(
-        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
+    ASSERT_EQ(Task(On("backup", QStringLiteral("DUV.FDB"))).status, 0);
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
 
-    const auto restore =
-        Launch({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    const auto restore = Launch(On("restaurar", QStringLiteral("DUV.FBK")));
     // The restore's lines have begun: the server is at work.
     QByteArray seen;
     while (!seen.contains("restoring data for table") && restore->waitForReadyRead(60000))
