@@ -1,5 +1,6 @@
 #include "CommandRun.h"
 #include "PasswordSettings.h"
+#include "PseudoTerminal.h"
 #include "QtPrinting.h"
 
 #include <QDir>
@@ -9,13 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <functional>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -153,44 +148,18 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"account like a comment", {QStringLiteral("definir"), QStringLiteral("#A")}}),
     NamedByWhat());
 
-// Reads what the terminal shows until `done` says enough, or the child has ended.
-QByteArray ReadTerminal(int fd, const std::function<bool(const QByteArray&)>& done)
-{
-    QByteArray shown;
-    while (!done(shown)) {
-        pollfd p{fd, POLLIN, 0};
-        // Only a guard against a hung child; the test measures no time.
-        if (::poll(&p, 1, 60000) <= 0) break;
-        char buffer[256];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) break; // EIO once the child has closed the terminal
-        shown.append(buffer, n);
-    }
-    return shown;
-}
-
 TEST_F(PasswordToolTest, OnATerminalThePasswordIsNotEchoed)
 {
-    const QByteArray configHome = QFile::encodeName(ConfigHome());
-    int terminal = -1;
-    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::setenv("XDG_CONFIG_HOME", configHome.constData(), 1);
-        ::execl(PASSWORD_TOOL, PASSWORD_TOOL, "definir", "MKLHEUR2", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    PseudoTerminal terminal(QStringLiteral(PASSWORD_TOOL), {QStringLiteral("definir"), QStringLiteral("MKLHEUR2")},
+                            CommandEnvironment(ConfigHome()));
+    ASSERT_TRUE(terminal.Started());
 
-    const QByteArray prompt = ReadTerminal(terminal, [](const QByteArray& s) { return s.contains("MKLHEUR2: "); });
+    const QByteArray prompt = terminal.Read([](const QByteArray& s) { return s.contains("MKLHEUR2: "); });
     EXPECT_TRUE(prompt.contains("Senha da conta MKLHEUR2: ")) << prompt.toStdString();
-    const QByteArray typed = "typed-secret\n";
-    ASSERT_EQ(::write(terminal, typed.constData(), size_t(typed.size())), typed.size());
-    const QByteArray rest = ReadTerminal(terminal, [](const QByteArray&) { return false; });
-    ::close(terminal);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(terminal.Type("typed-secret\n"));
+    const QByteArray rest = terminal.Read();
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest.toStdString();
+    EXPECT_EQ(terminal.Wait(), 0) << rest.toStdString();
     EXPECT_FALSE(rest.contains("typed-secret")) << "the terminal echoed the password: " << rest.toStdString();
     EXPECT_TRUE(rest.contains("MKLHEUR2")) << rest.toStdString();
     EXPECT_EQ(Content(), QByteArray("MKLHEUR2=typed-secret\n"));

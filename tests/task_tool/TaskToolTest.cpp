@@ -3,6 +3,7 @@
 #include "ExpectedTexts.h"
 #include "FolderEntries.h"
 #include "OwnerOnlyFile.h"
+#include "PseudoTerminal.h"
 #include "QtPrinting.h"
 #include "SmallDisk.h"
 #include "TaskFixture.h"
@@ -19,9 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pty.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -333,26 +332,11 @@ TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
 TEST_F(TaskToolTest, OnATerminalOneStatusLineKeepsBeingRewritten)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
-    const QByteArray configHome = QFile::encodeName(config_.path());
-    const QByteArray database = QFile::encodeName(Path(QStringLiteral("DUV.FDB")));
-    const QByteArray port = Port().toUtf8();
-    int terminal = -1;
-    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::setenv("XDG_CONFIG_HOME", configHome.constData(), 1);
-        ::execl(TASK_TOOL, TASK_TOOL, "backup", database.constData(), "--porta", port.constData(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    QByteArray shown;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
-    ::close(terminal);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    PseudoTerminal terminal(QStringLiteral(TASK_TOOL), On("backup", QStringLiteral("DUV.FDB")), Environment());
+    ASSERT_TRUE(terminal.Started());
+    const QByteArray shown = terminal.Read();
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown.toStdString();
+    EXPECT_EQ(terminal.Wait(), 0) << shown.toStdString();
     // Each server line first clears the status line, which then comes back below it.
     EXPECT_GT(shown.count("\r\x1b[K"), 5) << shown.toStdString();
     EXPECT_TRUE(shown.contains("[backup] ")) << shown.toStdString();
