@@ -46,10 +46,9 @@ protected:
     // A database with the marker and `rows` rows, and a good backup of it.
     void MakeDatabaseAndBackup(int rows)
     {
-        Server().CreateDatabase(kQmtduv, Path(kDuv),
-                                QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n"
-                                               "create table ROWS_ (ID integer, TXT varchar(100));\ncommit;\n") +
-                                    InsertRowsSql(rows));
+        CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"),
+                       QStringLiteral("create table ROWS_ (ID integer, TXT varchar(100));\ncommit;\n") +
+                           InsertRowsSql(rows));
         Run(kDuv, procBackup);
         ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << Errors().toStdString();
         frontEnd_.events.clear();
@@ -97,9 +96,6 @@ QString Unchanged(const QString& database)
     return QStringLiteral("\r\n\r\nO banco de dados %1 não foi alterado.").arg(database);
 }
 
-const QString kEndedEarly = QStringLiteral("[FireDAC][Phys][FB]O servidor encerrou o trabalho antes do fim, sem a sua "
-                                           "linha de conclusão: o backup pode estar incompleto ou danificado.");
-
 // ---- Restores from a backup that is not whole ----
 
 struct DamageCase {
@@ -121,7 +117,7 @@ TEST_P(DamagedBackupTest, FailsAndLeavesTheDatabaseAsItWas)
     Run(kDuvBackup, procRestaurar);
 
     const QString error = ExpectOneError(kRestoreHeading);
-    EXPECT_EQ(error.contains(kEndedEarly), GetParam().endsQuietly) << error.toStdString();
+    EXPECT_EQ(error.contains(kErrorPrefix + kEndedEarly), GetParam().endsQuietly) << error.toStdString();
     EXPECT_TRUE(error.endsWith(PutBack(Path(kDuv))) || error.endsWith(Unchanged(Path(kDuv)))) << error.toStdString();
     EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv})) << "no safety copy is left behind";
     EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
@@ -210,7 +206,7 @@ TEST_F(DataSafetyTest, ABackupIntoAFolderTheServerCannotWriteKeepsTheEarlierBack
     MakeDatabaseAndBackup(10);
     const QByteArray earlier = Bytes(kDuvBackup);
     {
-        const ImmutableFolder locked(folder_.path());
+        const ImmutableFolder locked(Folder());
         ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
         Run(kDuv, procBackup);
     }
@@ -226,11 +222,11 @@ TEST_F(DataSafetyTest, AReindexWhoseBackupFailsLeavesNoTemporaryBackupNorNote)
     const QString createdBefore = CreationDate(kQmtduv, kDuv);
     frontEnd_.confirmAnswers.push_back(false);
     {
-        const ImmutableFolder locked(folder_.path());
+        const ImmutableFolder locked(Folder());
         ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
         Run(kDuv, procReindexar);
     }
-    const QString error = ExpectOneError(QStringLiteral("Erro ao Reindexar"));
+    const QString error = ExpectOneError(kReindexHeading);
     EXPECT_FALSE(error.contains(QStringLiteral("mantido"))) << error.toStdString();
     EXPECT_TRUE(TemporaryBackups().isEmpty());
     EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
@@ -241,7 +237,7 @@ TEST_F(DataSafetyTest, ABackupThatCannotTakeItsNameReportsItAndKeepsTheNewBackup
     MakeDatabaseAndBackup(10);
     ASSERT_TRUE(QFile::remove(Path(kDuvBackup)));
     // A folder in the backup's place cannot be renamed over.
-    ASSERT_TRUE(QDir(folder_.path()).mkpath(kDuvBackup + QStringLiteral("/inside")));
+    ASSERT_TRUE(QDir(Folder()).mkpath(kDuvBackup + QStringLiteral("/inside")));
 
     Run(kDuv, procBackup);
 
@@ -279,7 +275,7 @@ TEST_F(DataSafetyTest, ABackupOntoAFullDiskKeepsTheEarlierBackup)
     frontEnd_.Start(procBackup);
 
     const QString error = ExpectOneError(kBackupHeading);
-    EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(kErrorPrefix)) << error.toStdString();
     EXPECT_EQ(FileContent(disk + QStringLiteral("/DUV.FBK")), earlier);
     EXPECT_EQ(FolderEntries(disk), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
 }
@@ -307,7 +303,7 @@ TEST_P(PasswordFileTest, TheServerRefusesAndNothingChanges)
     EXPECT_TRUE(notices.first().contains(QString::fromUtf8(GetParam().notice))) << notices.first().toStdString();
     EXPECT_FALSE(notices.first().contains(Server().Password(kQmtduv)));
     const QString error = ExpectOneError(kBackupHeading);
-    EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(kErrorPrefix)) << error.toStdString();
     EXPECT_EQ(Files(), QStringList{kDuv});
 }
 
@@ -370,7 +366,7 @@ TEST_F(ServerGoneTest, AServerKilledMidBackupLeavesTheEarlierBackup)
 
     ASSERT_TRUE(killed_) << "the backup ended before the server could be killed";
     const QString error = ExpectOneError(kBackupHeading);
-    EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(kErrorPrefix)) << error.toStdString();
     EXPECT_EQ(Bytes(kDuvBackup), earlier);
     EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
 }
@@ -400,16 +396,15 @@ TEST_F(ServerGoneTest, NoServerOnThePortFailsEachProcedureAndChangesNothing)
     const QByteArray database = Bytes(kDuv);
     Kill();
 
-    for (const auto& [file, procIndex, heading] :
-         {std::tuple{kDuv, int(procBackup), kBackupHeading},
-          std::tuple{kDuvBackup, int(procRestaurar), kRestoreHeading},
-          std::tuple{kDuv, int(procReindexar), QStringLiteral("Erro ao Reindexar")}}) {
+    for (const auto& [file, procIndex, heading] : {std::tuple{kDuv, int(procBackup), kBackupHeading},
+                                                   std::tuple{kDuvBackup, int(procRestaurar), kRestoreHeading},
+                                                   std::tuple{kDuv, int(procReindexar), kReindexHeading}}) {
         SCOPED_TRACE(heading.toStdString());
         frontEnd_.events.clear();
         frontEnd_.confirmAnswers.push_back(false);
         Run(file, procIndex);
         const QString error = ExpectOneError(heading);
-        EXPECT_TRUE(error.contains(QStringLiteral("[FireDAC][Phys][FB]"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(kErrorPrefix)) << error.toStdString();
         EXPECT_EQ(Bytes(kDuvBackup), backup);
         EXPECT_EQ(Bytes(kDuv), database);
         EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));

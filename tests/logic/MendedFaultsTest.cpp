@@ -54,7 +54,7 @@ TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
 {
     MakeForeignBackup(QStringLiteral("OUTRO.FBK"));
     CreateDatabase(kMklheur2, QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
-    GetParam().select(frontEnd_, folder_.path() + u'/');
+    GetParam().select(frontEnd_, Folder() + u'/');
     const QStringList filesBefore = Files();
     frontEnd_.events.clear();
     frontEnd_.Start(GetParam().procIndex);
@@ -174,14 +174,14 @@ TEST_F(MendedFaultsTest, AReindexLeavesTheUsersBackupAlone)
 TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
 {
     CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
-    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("DUVORIGINAL.FDB")));
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("DUVORIGINAL.FDB")));
     const QString before = CreationDate(kQmtduv, QStringLiteral("DUV.FDB"));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
     frontEnd_.confirmAnswers.push_back(true);
     frontEnd_.Start(procReindexar);
 
     ASSERT_EQ(frontEnd_.Events(QStringLiteral("error")).size(), 1);
-    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).first().startsWith(QStringLiteral("Erro ao Reindexar\r\n")));
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).first().startsWith(kReindexHeading + QStringLiteral("\r\n")));
     EXPECT_TRUE(frontEnd_.log.isEmpty());
     EXPECT_TRUE(frontEnd_.startEnabled);
     EXPECT_EQ(CreationDate(kQmtduv, QStringLiteral("DUV.FDB")), before);
@@ -201,7 +201,7 @@ TEST_F(MendedFaultsTest, AReindexWhoseRestoreFailsKeepsItsTemporaryBackup)
 
     const QStringList errors = frontEnd_.Events(QStringLiteral("error"));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Erro ao Reindexar\r\n[FireDAC][Phys][FB]")))
+    EXPECT_TRUE(errors.first().startsWith(kReindexHeading + QStringLiteral("\r\n") + kErrorPrefix))
         << errors.first().toStdString();
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
     const QStringList temporary = TemporaryBackups();

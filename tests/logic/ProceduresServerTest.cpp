@@ -162,7 +162,7 @@ struct RefusalCase {
     const char16_t* name;
     int procIndex;
     const QString* banner;
-    const char16_t* heading;
+    const QString* heading;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out)
@@ -190,8 +190,7 @@ TEST_P(ServerRefusalTest, ShowsTheServersTextUnderTheHeading)
     const QStringList tail = frontEnd_.events.mid(frontEnd_.events.size() - 4);
     EXPECT_EQ(tail[0], QStringLiteral("buttons off"));
     EXPECT_EQ(tail[1], QStringLiteral("buttons on"));
-    EXPECT_TRUE(tail[2].startsWith(QStringLiteral("error: ") + QString::fromUtf16(c.heading) +
-                                   QStringLiteral("\r\n[FireDAC][Phys][FB]")))
+    EXPECT_TRUE(tail[2].startsWith(QStringLiteral("error: ") + *c.heading + QStringLiteral("\r\n") + kErrorPrefix))
         << tail[2].toStdString();
     EXPECT_EQ(tail[3], QStringLiteral("start on"));
     EXPECT_EQ(frontEnd_.log, QStringList{*c.banner});
@@ -200,10 +199,9 @@ TEST_P(ServerRefusalTest, ShowsTheServersTextUnderTheHeading)
     EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("duv"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Procedures, ServerRefusalTest,
-    testing::Values(RefusalCase{u"DUV.FDB", procBackup, &kBackupBanner, u"Erro ao Gerar Backup"},
-                    RefusalCase{u"DUV.FBK", procRestaurar, &kRestoreBanner, u"Erro ao Restaurar Backup"},
-                    RefusalCase{u"DUV.FDB", procReindexar, &kReindexBanner, u"Erro ao Reindexar"}));
+INSTANTIATE_TEST_SUITE_P(Procedures, ServerRefusalTest,
+                         testing::Values(RefusalCase{u"DUV.FDB", procBackup, &kBackupBanner, &kBackupHeading},
+                                         RefusalCase{u"DUV.FBK", procRestaurar, &kRestoreBanner, &kRestoreHeading},
+                                         RefusalCase{u"DUV.FDB", procReindexar, &kReindexBanner, &kReindexHeading}));
 
 } // namespace

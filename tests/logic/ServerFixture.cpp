@@ -1,8 +1,5 @@
 #include "ServerFixture.h"
 
-#include "FolderEntries.h"
-
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -15,33 +12,12 @@ const QStringList kAccounts = {QStringLiteral("MKLHEUR2"), QStringLiteral("QMTAN
 
 } // namespace
 
-ServerFixture::ServerFixture(PrivateFirebird& server)
-    : server_(server), folder_(server.DataDir() + QStringLiteral("/caseXXXXXX"))
+ServerFixture::ServerFixture(PrivateFirebird& server) : ServerFolder(server, QStringLiteral("caseXXXXXX"))
 {
     QMap<QString, QString> passwords;
     for (const QString& account : kAccounts) passwords.insert(account, Server().Password(account));
     passwords_.Write(passwords);
     frontEnd_.port = QString::number(Server().Port());
-}
-
-void ServerFixture::CreateDatabase(const QString& account, const QString& name, const QString& marker) const
-{
-    Server().CreateDatabase(
-        account, Path(name),
-        QStringLiteral("create table T (V varchar(60));\ninsert into T values ('%1');").arg(marker));
-}
-
-QString ServerFixture::Marker(const QString& account, const QString& name) const
-{
-    // isql prints the column name, a rule of '=' and then the value.
-    const QStringList lines =
-        Server().Query(account, Path(name), QStringLiteral("select V from T;")).split(u'\n', Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QString() : lines.last().trimmed();
-}
-
-void ServerFixture::SetMarker(const QString& account, const QString& name, const QString& marker) const
-{
-    Server().Query(account, Path(name), QStringLiteral("update T set V = '%1';\ncommit;").arg(marker));
 }
 
 QByteArray ServerFixture::Bytes(const QString& name) const
@@ -55,8 +31,6 @@ QString ServerFixture::CreationDate(const QString& account, const QString& name)
 {
     return Server().Query(account, Path(name), QStringLiteral("select mon$creation_date from mon$database;")).trimmed();
 }
-
-QStringList ServerFixture::Files() const { return FolderEntries(folder_.path()); }
 
 QStringList ServerFixture::TemporaryBackups() const { return Files().filter(QStringLiteral(".REINDEX-")); }
 

@@ -2,9 +2,8 @@
 
 #include "PrivateFirebird.h"
 #include "ScriptedFrontEnd.h"
+#include "ServerFolder.h"
 #include "TestPasswords.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,28 +14,16 @@ class QProcess;
 
 // A folder of databases on the tests' private Firebird server, the five accounts'
 // passwords in the password settings and a scripted front end typed with its port.
-class ServerFixture : public testing::Test {
+class ServerFixture : public testing::Test, public ServerFolder {
 protected:
     explicit ServerFixture(PrivateFirebird& server = PrivateFirebird::Shared());
 
-    PrivateFirebird& Server() const { return server_; }
-
-    QString Path(const QString& name) const { return folder_.filePath(name); }
-    // A database owned by `account` whose one row holds `marker`.
-    void CreateDatabase(const QString& account, const QString& name, const QString& marker) const;
-    // The marker that the database holds now.
-    QString Marker(const QString& account, const QString& name) const;
-    void SetMarker(const QString& account, const QString& name, const QString& marker) const;
     QByteArray Bytes(const QString& name) const;
     // When the database file was made; a restore makes it anew. (A file's inode number
     // may be reused by the file that replaces it, so it cannot tell.)
     QString CreationDate(const QString& account, const QString& name) const;
-    // The names in the folder, dot files included.
-    QStringList Files() const;
     QStringList TemporaryBackups() const;
 
-    PrivateFirebird& server_;
-    QTemporaryDir folder_;
     TestPasswords passwords_;
     ScriptedFrontEnd frontEnd_{passwords_.settings()};
 };

@@ -2,6 +2,7 @@
 // room it shows its error box and changes nothing, without asking the server for
 // anything; with just enough room it runs to its end.
 
+#include "ExpectedTexts.h"
 #include "FileIdentity.h"
 #include "FolderEntries.h"
 #include "ProcedureTable.h"
@@ -31,7 +32,7 @@ struct SpaceCase {
     const char* what;
     const char* chosen;
     int procIndex;
-    const char* heading;
+    const QString* heading;
     qint64 (*need)(const Sizes& sizes);
     bool verify = false;      // the command's verification of a new backup
     bool withDatabase = true; // DUV.FDB on the disk
@@ -46,16 +47,15 @@ protected:
     {
         if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
         // Rows of varied text under a primary key, as a real table has.
-        Server().CreateDatabase(kQmtduv, Path(QStringLiteral("DUV.FDB")),
-                                QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n"
-                                               "create table ROWS_ (ID integer primary key, TXT varchar(100));\n"
-                                               "commit;\nset term ^;\n"
-                                               "execute block as declare i integer = 0; begin\n"
-                                               "  while (i < 60000) do begin\n"
-                                               "    insert into ROWS_ values (:i, 'pedido ' || :i || ' ' || "
-                                               "uuid_to_char(gen_uuid())); i = i + 1;\n"
-                                               "  end\n"
-                                               "end^\nset term ;^\ncommit;\n"));
+        CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("original"),
+                       QStringLiteral("create table ROWS_ (ID integer primary key, TXT varchar(100));\n"
+                                      "commit;\nset term ^;\n"
+                                      "execute block as declare i integer = 0; begin\n"
+                                      "  while (i < 60000) do begin\n"
+                                      "    insert into ROWS_ values (:i, 'pedido ' || :i || ' ' || "
+                                      "uuid_to_char(gen_uuid())); i = i + 1;\n"
+                                      "  end\n"
+                                      "end^\nset term ;^\ncommit;\n"));
         frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
         frontEnd_.Start(procBackup);
         ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << frontEnd_.events.join(u'\n').toStdString();
@@ -124,7 +124,7 @@ TEST_P(SpaceCheckServerTest, TooLittleRoomStartsNothing)
     Run();
 
     EXPECT_EQ(frontEnd_.Events(QStringLiteral("error")),
-              QStringList{QString::fromUtf8(GetParam().heading) +
+              QStringList{*GetParam().heading +
                           QStringLiteral("\r\nEspaço insuficiente em %1: são necessários %2, há %3 livres.")
                               .arg(disk_, SizeText(need, Rounding::Up), SizeText(free, Rounding::Down))});
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
@@ -149,41 +149,37 @@ TEST_P(SpaceCheckServerTest, JustEnoughRoomRuns)
     EXPECT_GT(frontEnd_.log.size(), 1);
 }
 
-const char* const kBackupHeading = "Erro ao Gerar Backup";
-const char* const kRestoreHeading = "Erro ao Restaurar Backup";
-const char* const kReindexHeading = "Erro ao Reindexar";
-
 INSTANTIATE_TEST_SUITE_P(
     Procedures, SpaceCheckServerTest,
     testing::Values(
         SpaceCase{.what = "backup over an earlier one",
                   .chosen = "DUV.FDB",
                   .procIndex = procBackup,
-                  .heading = kBackupHeading,
+                  .heading = &expected::kBackupHeading,
                   .need = [](const Sizes& s) { return BackupNeed(s.backup, *s.database, false); }},
         SpaceCase{.what = "first backup",
                   .chosen = "DUV.FDB",
                   .procIndex = procBackup,
-                  .heading = kBackupHeading,
+                  .heading = &expected::kBackupHeading,
                   .need = [](const Sizes& s) { return BackupNeed(std::nullopt, *s.database, false); },
                   .withBackup = false},
         SpaceCase{.what = "backup with its verification",
                   .chosen = "DUV.FDB",
                   .procIndex = procBackup,
-                  .heading = kBackupHeading,
+                  .heading = &expected::kBackupHeading,
                   .need = [](const Sizes& s) { return BackupNeed(s.backup, *s.database, true); },
                   .verify = true},
         SpaceCase{.what = "restore over a database",
                   .chosen = "DUV.FBK",
                   .procIndex = procRestaurar,
-                  .heading = kRestoreHeading,
+                  .heading = &expected::kRestoreHeading,
                   .need = [](const Sizes& s) { return RestoreNeed(s.database, *s.backup, s.heldOpen); }},
         // Larger than the restored one: the old database's blocks must come back
         // before the server writes the new one, or the restore cannot fit.
         SpaceCase{.what = "restore over a larger database",
                   .chosen = "DUV.FBK",
                   .procIndex = procRestaurar,
-                  .heading = kRestoreHeading,
+                  .heading = &expected::kRestoreHeading,
                   .need =
                       [](const Sizes& s) {
                           EXPECT_GT(*s.database, RestoredEstimate(*s.backup)) << "the database did not grow";
@@ -193,31 +189,31 @@ INSTANTIATE_TEST_SUITE_P(
         SpaceCase{.what = "restore into a new database",
                   .chosen = "DUV.FBK",
                   .procIndex = procRestaurar,
-                  .heading = kRestoreHeading,
+                  .heading = &expected::kRestoreHeading,
                   .need = [](const Sizes& s) { return RestoreNeed(std::nullopt, *s.backup, s.heldOpen); },
                   .withDatabase = false},
         SpaceCase{.what = "reindex",
                   .chosen = "DUV.FDB",
                   .procIndex = procReindexar,
-                  .heading = kReindexHeading,
+                  .heading = &expected::kReindexHeading,
                   .need = [](const Sizes& s) { return ReindexNeed(s.backup, *s.database, s.heldOpen); }},
         SpaceCase{.what = "reindex never backed up",
                   .chosen = "DUV.FDB",
                   .procIndex = procReindexar,
-                  .heading = kReindexHeading,
+                  .heading = &expected::kReindexHeading,
                   .need = [](const Sizes& s) { return ReindexNeed(std::nullopt, *s.database, s.heldOpen); },
                   .withBackup = false},
         // The copy of the database comes before the reindex, and goes on the disk with it.
         SpaceCase{.what = "reindex with a copy first",
                   .chosen = "DUV.FDB",
                   .procIndex = procReindexar,
-                  .heading = kReindexHeading,
+                  .heading = &expected::kReindexHeading,
                   .need = [](const Sizes& s) { return *s.database + ReindexNeed(s.backup, *s.database, s.heldOpen); },
                   .copyFirst = true},
         SpaceCase{.what = "verification",
                   .chosen = "DUV.FBK",
                   .procIndex = procVerificar,
-                  .heading = "Erro ao Verificar Backup",
+                  .heading = &expected::kVerifyHeading,
                   .need = [](const Sizes& s) { return VerifyNeed(*s.backup); },
                   .withDatabase = false}),
     NamedByWhat());

@@ -90,7 +90,7 @@ struct DispatchCase {
     const char16_t* name;
     int procIndex;
     const QString* banner;
-    const char16_t* heading;
+    const QString* heading;
 };
 
 void PrintTo(const DispatchCase& c, std::ostream* out)
@@ -99,9 +99,9 @@ void PrintTo(const DispatchCase& c, std::ostream* out)
 }
 
 const DispatchCase kDispatchCases[] = {
-    {u"KORV2021.FDB", procBackup, &kBackupBanner, u"Erro ao Gerar Backup"},
-    {u"KORV2021.FBK", procRestaurar, &kRestoreBanner, u"Erro ao Restaurar Backup"},
-    {u"KORV2021.FDB", procReindexar, &kReindexBanner, u"Erro ao Reindexar"},
+    {u"KORV2021.FDB", procBackup, &kBackupBanner, &kBackupHeading},
+    {u"KORV2021.FBK", procRestaurar, &kRestoreBanner, &kRestoreHeading},
+    {u"KORV2021.FDB", procReindexar, &kReindexBanner, &kReindexHeading},
 };
 
 class DispatchTest : public StartCommandTest,
@@ -121,10 +121,9 @@ TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
 
     QStringList expected{QStringLiteral("clear log"), QStringLiteral("start off")};
     if (c.procIndex == procReindexar) expected << QStringLiteral("confirm: ") + kCopyQuestion;
-    expected
-        << QStringLiteral("log: ") + *c.banner << QStringLiteral("buttons off") << QStringLiteral("buttons on")
-        << QStringLiteral("error: %1\r\n'%2' is not a valid integer value").arg(QString::fromUtf16(c.heading), port)
-        << QStringLiteral("start on");
+    expected << QStringLiteral("log: ") + *c.banner << QStringLiteral("buttons off") << QStringLiteral("buttons on")
+             << QStringLiteral("error: %1\r\n'%2' is not a valid integer value").arg(*c.heading, port)
+             << QStringLiteral("start on");
     EXPECT_EQ(frontEnd_.events, expected);
     EXPECT_EQ(frontEnd_.log, QStringList{*c.banner});
     EXPECT_TRUE(frontEnd_.startEnabled);
@@ -170,7 +169,7 @@ TEST_P(PortTextTest, GoesToTheServiceObjectAsItsNumber)
     EXPECT_EQ(frontEnd_.logic.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
     const QStringList errors = frontEnd_.Events(QStringLiteral("error"));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Erro ao Gerar Backup\r\n[FireDAC][Phys][FB]")))
+    EXPECT_TRUE(errors.first().startsWith(kBackupHeading + QStringLiteral("\r\n") + kErrorPrefix))
         << errors.first().toStdString();
 }
 
@@ -230,7 +229,8 @@ TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
         EXPECT_EQ(frontEnd_.events.mid(0, 3), (QStringList{QStringLiteral("clear log"), QStringLiteral("start off"),
                                                          QStringLiteral("confirm: ") + kCopyQuestion}));
         EXPECT_TRUE(frontEnd_.events[3].startsWith(
-            QStringLiteral("error: Erro ao Reindexar\r\nNão foi possível copiar o banco de dados %1 para %2: ")
+            QStringLiteral("error: ") + kReindexHeading +
+            QStringLiteral("\r\nNão foi possível copiar o banco de dados %1 para %2: ")
                 .arg(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("DUVORIGINAL.FDB")))))
             << frontEnd_.events[3].toStdString();
         EXPECT_EQ(frontEnd_.events[4], QStringLiteral("start on"));

@@ -1,6 +1,7 @@
 // A stop signal during a procedure: the running service call finishes, no further
 // step starts, no box is shown, and the outcome goes to the front end's report.
 
+#include "ExpectedTexts.h"
 #include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
@@ -38,8 +39,9 @@ TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackup
 
     ExpectNoBoxes();
     EXPECT_EQ(frontEnd_.Events(QStringLiteral("stopped")),
-              QStringList{QStringLiteral("Erro ao Reindexar\r\nReindexação interrompida depois do backup: o banco de "
-                                         "dados não foi alterado e o backup temporário foi removido.")});
+              QStringList{expected::kReindexHeading +
+                          QStringLiteral("\r\nReindexação interrompida depois do backup: o banco de dados não foi "
+                                         "alterado e o backup temporário foi removido.")});
     EXPECT_TRUE(frontEnd_.logic.Restore.BackupFiles.isEmpty()) << "the restore half must not start";
     EXPECT_EQ(Files(), QStringList{kDuv});
     EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);

@@ -1,21 +1,16 @@
+#include "CommandRun.h"
 #include "PasswordSettings.h"
+#include "PseudoTerminal.h"
 #include "QtPrinting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <functional>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,24 +25,9 @@ unsigned Mode(const QString& path)
 
 class PasswordToolTest : public testing::Test {
 protected:
-    struct Result {
-        int exitCode;
-        QString out;
-        QString err;
-    };
-
-    Result Run(const QStringList& arguments, const QByteArray& input = {}) const
+    CommandRun Run(const QStringList& arguments, const QByteArray& input = {}) const
     {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome());
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(PASSWORD_TOOL), arguments);
-        tool.write(input);
-        tool.closeWriteChannel();
-        tool.waitForFinished(-1);
-        return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-                QString::fromUtf8(tool.readAllStandardOutput()), QString::fromUtf8(tool.readAllStandardError())};
+        return RunCommand(QStringLiteral(PASSWORD_TOOL), arguments, CommandEnvironment(ConfigHome()), input);
     }
 
     QString ConfigHome() const { return dir_.filePath(QStringLiteral("config")); }
@@ -73,9 +53,9 @@ protected:
 
 TEST_F(PasswordToolTest, SetCreatesAFileOnlyItsOwnerCanRead)
 {
-    const Result result = Run({QStringLiteral("definir"), QStringLiteral("mklheur2")}, (kSecret + u'\n').toUtf8());
+    const CommandRun result = Run({QStringLiteral("definir"), QStringLiteral("mklheur2")}, (kSecret + u'\n').toUtf8());
 
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("MKLHEUR2"))) << result.out.toStdString();
     EXPECT_FALSE((result.out + result.err).contains(QStringLiteral("s3cr3t")));
     EXPECT_EQ(Mode(ConfigHome()), 0700u);
@@ -93,9 +73,9 @@ TEST_F(PasswordToolTest, SetCreatesAFileOnlyItsOwnerCanRead)
 TEST_F(PasswordToolTest, SetReplacesTheAccountsLineAndKeepsTheOthers)
 {
     WriteFile("# senhas do utilitario\nQMTDUV=duv\nMKLHEUR2=old\n", 0600);
-    const Result result = Run({QStringLiteral("definir"), QStringLiteral("MKLHEUR2")}, "new\r\n");
+    const CommandRun result = Run({QStringLiteral("definir"), QStringLiteral("MKLHEUR2")}, "new\r\n");
 
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(Content(), QByteArray("# senhas do utilitario\nQMTDUV=duv\nMKLHEUR2=new\n"));
     EXPECT_EQ(Mode(File()), 0600u);
 }
@@ -103,9 +83,9 @@ TEST_F(PasswordToolTest, SetReplacesTheAccountsLineAndKeepsTheOthers)
 TEST_F(PasswordToolTest, RemoveDropsTheAccountsLine)
 {
     WriteFile("QMTDUV=duv\nMKLHEUR2=old\n", 0600);
-    const Result result = Run({QStringLiteral("remover"), QStringLiteral("MKLHEUR2")});
+    const CommandRun result = Run({QStringLiteral("remover"), QStringLiteral("MKLHEUR2")});
 
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(Content(), QByteArray("QMTDUV=duv\n"));
     EXPECT_EQ(Mode(File()), 0600u);
 }
@@ -113,9 +93,9 @@ TEST_F(PasswordToolTest, RemoveDropsTheAccountsLine)
 TEST_F(PasswordToolTest, RemovingAnAccountWithoutPasswordFails)
 {
     WriteFile("QMTDUV=duv\n", 0600);
-    const Result result = Run({QStringLiteral("remover"), QStringLiteral("MKLHEUR2")});
+    const CommandRun result = Run({QStringLiteral("remover"), QStringLiteral("MKLHEUR2")});
 
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("MKLHEUR2"))) << result.err.toStdString();
     EXPECT_EQ(Content(), QByteArray("QMTDUV=duv\n"));
 }
@@ -124,8 +104,8 @@ TEST_F(PasswordToolTest, AFileOthersCanReadIsLeftAsItIs)
 {
     WriteFile("MKLHEUR2=old\n", 0644);
     for (const QString& command : {QStringLiteral("definir"), QStringLiteral("remover")}) {
-        const Result result = Run({command, QStringLiteral("MKLHEUR2")}, "new\n");
-        EXPECT_EQ(result.exitCode, 1) << command.toStdString();
+        const CommandRun result = Run({command, QStringLiteral("MKLHEUR2")}, "new\n");
+        EXPECT_EQ(result.status, 1) << command.toStdString();
         EXPECT_TRUE(result.err.contains(QStringLiteral("chmod 600"))) << result.err.toStdString();
         EXPECT_FALSE(result.err.contains(QStringLiteral("old")));
         EXPECT_EQ(Content(), QByteArray("MKLHEUR2=old\n"));
@@ -136,8 +116,8 @@ TEST_F(PasswordToolTest, AFileOthersCanReadIsLeftAsItIs)
 TEST_F(PasswordToolTest, AnEmptyPasswordChangesNothing)
 {
     for (const QByteArray& input : {QByteArray(), QByteArray("\n")}) {
-        const Result result = Run({QStringLiteral("definir"), QStringLiteral("MKLHEUR2")}, input);
-        EXPECT_EQ(result.exitCode, 1);
+        const CommandRun result = Run({QStringLiteral("definir"), QStringLiteral("MKLHEUR2")}, input);
+        EXPECT_EQ(result.status, 1);
         EXPECT_FALSE(QFileInfo::exists(File()));
     }
 }
@@ -151,8 +131,8 @@ class PasswordToolUsageTest : public PasswordToolTest, public testing::WithParam
 
 TEST_P(PasswordToolUsageTest, RefusesWithUsageExitCode)
 {
-    const Result result = Run(GetParam().arguments, "pw\n");
-    EXPECT_EQ(result.exitCode, 2);
+    const CommandRun result = Run(GetParam().arguments, "pw\n");
+    EXPECT_EQ(result.status, 2);
     EXPECT_FALSE(result.err.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(ConfigHome()));
 }
@@ -168,44 +148,18 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"account like a comment", {QStringLiteral("definir"), QStringLiteral("#A")}}),
     NamedByWhat());
 
-// Reads what the terminal shows until `done` says enough, or the child has ended.
-QByteArray ReadTerminal(int fd, const std::function<bool(const QByteArray&)>& done)
-{
-    QByteArray shown;
-    while (!done(shown)) {
-        pollfd p{fd, POLLIN, 0};
-        // Only a guard against a hung child; the test measures no time.
-        if (::poll(&p, 1, 60000) <= 0) break;
-        char buffer[256];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) break; // EIO once the child has closed the terminal
-        shown.append(buffer, n);
-    }
-    return shown;
-}
-
 TEST_F(PasswordToolTest, OnATerminalThePasswordIsNotEchoed)
 {
-    const QByteArray configHome = QFile::encodeName(ConfigHome());
-    int terminal = -1;
-    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::setenv("XDG_CONFIG_HOME", configHome.constData(), 1);
-        ::execl(PASSWORD_TOOL, PASSWORD_TOOL, "definir", "MKLHEUR2", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    PseudoTerminal terminal(QStringLiteral(PASSWORD_TOOL), {QStringLiteral("definir"), QStringLiteral("MKLHEUR2")},
+                            CommandEnvironment(ConfigHome()));
+    ASSERT_TRUE(terminal.Started());
 
-    const QByteArray prompt = ReadTerminal(terminal, [](const QByteArray& s) { return s.contains("MKLHEUR2: "); });
+    const QByteArray prompt = terminal.Read([](const QByteArray& s) { return s.contains("MKLHEUR2: "); });
     EXPECT_TRUE(prompt.contains("Senha da conta MKLHEUR2: ")) << prompt.toStdString();
-    const QByteArray typed = "typed-secret\n";
-    ASSERT_EQ(::write(terminal, typed.constData(), size_t(typed.size())), typed.size());
-    const QByteArray rest = ReadTerminal(terminal, [](const QByteArray&) { return false; });
-    ::close(terminal);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(terminal.Type("typed-secret\n"));
+    const QByteArray rest = terminal.Read();
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest.toStdString();
+    EXPECT_EQ(terminal.Wait(), 0) << rest.toStdString();
     EXPECT_FALSE(rest.contains("typed-secret")) << "the terminal echoed the password: " << rest.toStdString();
     EXPECT_TRUE(rest.contains("MKLHEUR2")) << rest.toStdString();
     EXPECT_EQ(Content(), QByteArray("MKLHEUR2=typed-secret\n"));

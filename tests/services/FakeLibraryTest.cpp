@@ -2,6 +2,7 @@
 // and failures that a real server does not give on demand.
 #include "CallRecorders.h"
 #include "Exception.h"
+#include "ExpectedTexts.h"
 #include "FbClientLibrary.h"
 #include "FbService.h"
 #include "ServiceBlocks.h"
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using namespace expected;
 
 const QStringList kNames{QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient.so")};
 
@@ -97,7 +100,7 @@ TEST_F(FakeLibrary, LengthPastTheBufferFailsTheCallAndStillDetaches)
     script->answers[1][2] = 0x7F;
     script->answer_count = 2;
     const QString message = MessageOf([&] { backup.Backup(); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("[FireDAC][Phys][FB]Resposta inválida do servidor")))
+    EXPECT_TRUE(message.startsWith(kErrorPrefix + QStringLiteral("Resposta inválida do servidor")))
         << message.toStdString();
     EXPECT_EQ(lines, QStringList{QStringLiteral("before")});
     EXPECT_EQ(script->detach_calls, 1);
@@ -108,7 +111,7 @@ struct FailureCase {
     const char* name;
     intptr_t attach, start, detach;
     int queryFailAt;
-    const char* message;
+    QString message;
     int starts, detaches;
     int linesKept;
 };
@@ -124,7 +127,7 @@ TEST_P(FakeFailures, ReachTheCallerWithTheirText)
     script->query_fail_at = c.queryFailAt;
     script->query_status = 335544000;
     SetLine(script, 0, "line before the failure");
-    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), QString::fromUtf8(c.message)) << c.name;
+    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), c.message) << c.name;
     EXPECT_EQ(script->start_calls, c.starts) << c.name;
     EXPECT_EQ(script->detach_calls, c.detaches) << c.name;
     EXPECT_EQ(lines.size(), c.linesKept) << c.name;
@@ -138,21 +141,19 @@ TEST_P(FakeFailures, ReachTheCallerWithTheirText)
     EXPECT_EQ(lines, QStringList{QStringLiteral("again")}) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, FakeFailures,
-                         testing::Values(FailureCase{"attach refused", 335544472, 0, 0, -1,
-                                                     "[FireDAC][Phys][FB]fake error 335544472\r\nfake detail", 0, 0, 0},
-                                         FailureCase{"start refused", 0, 335544344, 0, -1,
-                                                     "[FireDAC][Phys][FB]fake error 335544344\r\nfake detail", 1, 1, 0},
-                                         FailureCase{"query fails after a line", 0, 0, 0, 1,
-                                                     "[FireDAC][Phys][FB]fake error 335544000\r\nfake detail", 1, 1, 1},
-                                         FailureCase{"detach fails after success", 0, 0, 335544001, -1,
-                                                     "[FireDAC][Phys][FB]fake error 335544001\r\nfake detail", 1, 1, 1},
-                                         // The job's own failure is the one that tells what happened.
-                                         FailureCase{"detach failure follows the query's", 0, 0, 335544002, 1,
-                                                     "[FireDAC][Phys][FB]fake error 335544000\r\nfake detail\r\n"
-                                                     "[FireDAC][Phys][FB]fake error 335544002\r\nfake detail",
-                                                     1, 1, 1}),
-                         [](const auto& info) { return std::to_string(info.index); });
+// The scripted library's text of a failure with `status`.
+QString FakeError(int status) { return kErrorPrefix + QStringLiteral("fake error %1\r\nfake detail").arg(status); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FakeFailures,
+    testing::Values(FailureCase{"attach refused", 335544472, 0, 0, -1, FakeError(335544472), 0, 0, 0},
+                    FailureCase{"start refused", 0, 335544344, 0, -1, FakeError(335544344), 1, 1, 0},
+                    FailureCase{"query fails after a line", 0, 0, 0, 1, FakeError(335544000), 1, 1, 1},
+                    FailureCase{"detach fails after success", 0, 0, 335544001, -1, FakeError(335544001), 1, 1, 1},
+                    // The job's own failure is the one that tells what happened.
+                    FailureCase{"detach failure follows the query's", 0, 0, 335544002, 1,
+                                FakeError(335544000) + QStringLiteral("\r\n") + FakeError(335544002), 1, 1, 1}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(FakeLibrary, StatusWithATopBitSetIsNoFailure)
 {
@@ -219,11 +220,7 @@ TEST_P(JobEnding, AVerboseJobWithoutItsClosingLineFails)
         EXPECT_NO_THROW(run());
     } else {
         const QString last = c.lines.empty() ? QStringLiteral("(nenhuma)") : QString::fromUtf8(c.lines.back());
-        EXPECT_EQ(MessageOf(run),
-                  QStringLiteral("[FireDAC][Phys][FB]O servidor encerrou o trabalho antes do fim, sem a sua linha de "
-                                 "conclusão: o backup pode estar incompleto ou danificado.\r\n"
-                                 "Última linha recebida: ") +
-                      last);
+        EXPECT_EQ(MessageOf(run), kErrorPrefix + kEndedEarly + QStringLiteral("\r\nÚltima linha recebida: ") + last);
     }
     EXPECT_EQ(lines.size(), qsizetype(c.lines.size())) << "every line reaches the log first";
     EXPECT_EQ(script->detach_calls, 1);
@@ -264,8 +261,7 @@ TEST_F(FakeLibrary, OldLibraryIsAskedWithIscInterprete)
     FbClientLibrary oldLibrary(kNames, QStringLiteral(FAKE_COMPLETE_DIR));
     FbBackup old(oldLibrary);
     script->attach_status = 335544472;
-    EXPECT_EQ(MessageOf([&] { old.Backup(); }),
-              QStringLiteral("[FireDAC][Phys][FB]fake error 335544472\r\nfake detail"));
+    EXPECT_EQ(MessageOf([&] { old.Backup(); }), FakeError(335544472));
     EXPECT_GT(script->isc_interprete_calls, 0);
     EXPECT_EQ(script->fb_interpret_calls, 0);
 }
@@ -314,8 +310,8 @@ TEST(ClientLibraryLoad, MissingLibraryNamesBothFilesAndIsTriedAgainLater)
     backup.Cursor = &cursor;
     const QString message = MessageOf([&] { backup.Backup(); });
     EXPECT_TRUE(message.startsWith(
-        QStringLiteral("[FireDAC][Phys][FB]-314. Cannot load vendor library [libfbclient.so.2 or libfbclient.so]. "
-                       "libfbclient.so has unsupported architecture [x86]. Required [x64].\r\n")))
+        kErrorPrefix + QStringLiteral("-314. Cannot load vendor library [libfbclient.so.2 or libfbclient.so]. "
+                                      "libfbclient.so has unsupported architecture [x86]. Required [x64].\r\n")))
         << message.toStdString();
     EXPECT_TRUE(message.endsWith(
         QStringLiteral("\r\nHint: check it is in the PATH or application EXE directories, and has x64 bitness.")))
@@ -339,7 +335,7 @@ TEST(ClientLibraryLoad, MissingEntryPointIsNamedAndNothingIsSent)
     FbClientLibrary library(kNames, QStringLiteral(FAKE_PARTIAL_DIR));
     FbBackup backup(library);
     EXPECT_EQ(MessageOf([&] { backup.Backup(); }),
-              QStringLiteral("[FireDAC][Phys][FB]-315. Cannot get vendor library entry point[s]. [isc_service_query]"));
+              kErrorPrefix + QStringLiteral("-315. Cannot get vendor library entry point[s]. [isc_service_query]"));
     EXPECT_EQ(script->attach_calls, 0);
 }
 

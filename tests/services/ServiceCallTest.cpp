@@ -1,6 +1,7 @@
 // Backups and restores through the service client against a private Firebird server.
 #include "CallRecorders.h"
 #include "Exception.h"
+#include "ExpectedTexts.h"
 #include "FbService.h"
 #include "PrivateFirebird.h"
 
@@ -114,7 +115,7 @@ TEST_P(ServiceFailures, FailWithTheServerWordsAndLeaveTheObjectUsable)
 
     GetParam().spoil(backup, server);
     const QString message = MessageOf([&] { backup.Backup(); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("[FireDAC][Phys][FB]"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(expected::kErrorPrefix)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().serverWords))) << message.toStdString();
     EXPECT_EQ(cursor.stops, 1);
 
@@ -149,7 +150,7 @@ TEST_F(ServiceCall, JobFailingOnTheServerReportsTheServerWords)
     restore.BackupFiles = QStringList{database}; // a database file is no backup
     restore.Database = folder + QStringLiteral("/OUTRO.FDB");
     const QString message = MessageOf([&] { restore.Restore(); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("[FireDAC][Phys][FB]"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(expected::kErrorPrefix)) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("expected backup description record"))) << message.toStdString();
     EXPECT_TRUE(Rows(database).contains(QStringLiteral("Bruno"))) << "the source was touched";
     EXPECT_FALSE(QFileInfo::exists(restore.Database));

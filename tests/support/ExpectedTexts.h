@@ -19,6 +19,12 @@ inline const QString kBackupHeading = QStringLiteral("Erro ao Gerar Backup");
 inline const QString kRestoreHeading = QStringLiteral("Erro ao Restaurar Backup");
 inline const QString kReindexHeading = QStringLiteral("Erro ao Reindexar");
 inline const QString kVerifyHeading = QStringLiteral("Erro ao Verificar Backup");
+// What begins each failure that the service client reports.
+inline const QString kErrorPrefix = QStringLiteral("[FireDAC][Phys][FB]");
+// A job that the server ended without its closing line.
+inline const QString kEndedEarly = QStringLiteral(
+    "O servidor encerrou o trabalho antes do fim, sem a sua linha de conclusão: o backup pode estar incompleto ou "
+    "danificado.");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
 
 } // namespace expected

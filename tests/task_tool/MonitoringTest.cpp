@@ -24,10 +24,7 @@ const QString kBackup = QStringLiteral("DUV.FBK");
 
 class MonitoringTest : public TaskToolTest {
 public:
-    TaskRun Status(const QStringList& more = {}) const
-    {
-        return Task(QStringList{QStringLiteral("estado"), Path(kDatabase)} + more);
-    }
+    CommandRun Status(const QStringList& more = {}) const { return Task(Arguments("estado", kDatabase, more)); }
     void Age(const QString& name, qint64 seconds) const
     {
         QFile file(Path(name));
@@ -36,7 +33,7 @@ public:
             file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
     }
     // The long output's line of a backup file.
-    static QString LineOf(const TaskRun& run, const QString& name)
+    static QString LineOf(const CommandRun& run, const QString& name)
     {
         for (const QString& line : run.out.split(u'\n'))
             if (line.startsWith(name)) return line;
@@ -88,7 +85,7 @@ TEST_P(StatusTest, FirstLineAndExitStatusAsAPlugin)
 {
     CreateDatabase(kDatabase, QStringLiteral("dados"), 2000);
     GetParam().prepare(*this);
-    const TaskRun run =
+    const CommandRun run =
         Status(GetParam().warning ? QStringList{QStringLiteral("--aviso"), QString::fromLatin1(GetParam().warning)}
                                   : QStringList{});
     EXPECT_EQ(run.status, GetParam().status) << run.out.toStdString();
@@ -112,7 +109,7 @@ TEST_F(MonitoringTest, AFolderWithoutRoomForTheNextBackupIsAWarning)
     // Room for less than the next backup and its verification.
     ASSERT_TRUE(small.LeaveFree(QFileInfo(Path(QStringLiteral("disco/DUV.FBK"))).size() / 2));
 
-    const TaskRun run = Task({QStringLiteral("estado"), Path(database)});
+    const CommandRun run = Task(Arguments("estado", database));
     EXPECT_EQ(run.status, 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("WARNING - Espaço insuficiente em %1/: são necessários ").arg(disk)))
         << run.out.toStdString();
@@ -123,24 +120,20 @@ TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
     CreateDatabase(kDatabase, QStringLiteral("dados"));
     ASSERT_EQ(Task(On("backup", kDatabase, {QStringLiteral("--verificar")})).status, 0);
     // Root reads every folder: the check runs as nobody on a folder of root's alone.
-    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0700), 0);
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     ASSERT_FALSE(setpriv.isEmpty());
-    auto* check = new QProcess; // Finish deletes it
-    check->setProcessEnvironment(Environment());
-    check->start(setpriv,
-                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                  QStringLiteral(TASK_TOOL), QStringLiteral("estado"), Path(kDatabase)});
-    const TaskRun run = Finish(check);
+    const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                               QStringLiteral("--clear-groups"), QStringLiteral(TASK_TOOL)};
+    const CommandRun run = RunCommand(setpriv, asNobody + Arguments("estado", kDatabase), Environment());
     EXPECT_EQ(run.status, 3) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - Não foi possível ler a pasta %1/: ").arg(folder_.path())))
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - Não foi possível ler a pasta %1/: ").arg(Folder())))
         << run.out.toStdString();
 }
 
 TEST_F(MonitoringTest, BadUsageIsUnknown)
 {
-    const TaskRun run =
-        Task({QStringLiteral("estado"), Path(kDatabase), QStringLiteral("--aviso"), QStringLiteral("um dia")});
+    const CommandRun run = Status({QStringLiteral("--aviso"), QStringLiteral("um dia")});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - --aviso pede uma duração"))) << run.out.toStdString();
 }
@@ -155,7 +148,7 @@ TEST_F(MonitoringTest, TheVerificationRecordFollowsTheFileAndNothingElse)
         Task(On("backup", kDatabase, {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("3")}))
             .status,
         0);
-    TaskRun run = Status();
+    CommandRun run = Status();
     EXPECT_EQ(run.status, 0) << run.out.toStdString();
     EXPECT_TRUE(LineOf(run, Path(kBackup)).contains(QStringLiteral("  verificado em "))) << run.out.toStdString();
 
@@ -207,8 +200,7 @@ TEST_F(MonitoringTest, EachRunWritesItsMetrics)
     EXPECT_EQ(QFileInfo(metrics).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
 
     const QString success = Value("utilitario_backup_last_success_timestamp_seconds");
-    const TaskRun failed = Task({QStringLiteral("backup"), Path(kDatabase), QStringLiteral("--porta"), ClosedPort(),
-                                 QStringLiteral("--metricas"), metrics});
+    const CommandRun failed = Task(OnPort("backup", kDatabase, ClosedPort(), {QStringLiteral("--metricas"), metrics}));
     ASSERT_EQ(failed.status, 1);
     parsed = Read();
     ASSERT_TRUE(parsed) << parsed.error().toStdString();

@@ -1,6 +1,5 @@
 #include "TaskFixture.h"
 
-#include "FolderEntries.h"
 #include "OwnerOnlyFile.h"
 
 namespace {
@@ -9,7 +8,7 @@ const QString kQmtduv = QStringLiteral("QMTDUV");
 
 } // namespace
 
-TaskToolTest::TaskToolTest() : folder_(Server().DataDir() + QStringLiteral("/taskXXXXXX"))
+TaskToolTest::TaskToolTest() : ServerFolder(PrivateFirebird::Shared(), QStringLiteral("taskXXXXXX"))
 {
     WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")),
                        (kQmtduv + u'=' + Server().Password(kQmtduv) + u'\n').toUtf8());
@@ -17,64 +16,31 @@ TaskToolTest::TaskToolTest() : folder_(Server().DataDir() + QStringLiteral("/tas
 
 void TaskToolTest::CreateDatabase(const QString& name, const QString& marker, int rows) const
 {
-    Server().CreateDatabase(kQmtduv, Path(name),
-                            QStringLiteral("create table T (V varchar(60));\ninsert into T values ('%1');\n"
-                                           "create table ROWS_ (ID integer);\ncommit;\nset term ^;\n"
-                                           "execute block as declare i integer = 0; begin\n"
-                                           "  while (i < %2) do begin insert into ROWS_ values (:i); i = i + 1; end\n"
-                                           "end^\nset term ;^\ncommit;\n")
-                                .arg(marker)
-                                .arg(rows));
+    ServerFolder::CreateDatabase(
+        kQmtduv, name, marker,
+        QStringLiteral("create table ROWS_ (ID integer);\ncommit;\nset term ^;\n"
+                       "execute block as declare i integer = 0; begin\n"
+                       "  while (i < %1) do begin insert into ROWS_ values (:i); i = i + 1; end\n"
+                       "end^\nset term ;^\ncommit;\n")
+            .arg(rows));
 }
 
-QString TaskToolTest::Marker(const QString& name) const
-{
-    const QStringList lines =
-        Server().Query(kQmtduv, Path(name), QStringLiteral("select V from T;")).split(u'\n', Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QString() : lines.last().trimmed();
-}
+QString TaskToolTest::Marker(const QString& name) const { return ServerFolder::Marker(kQmtduv, name); }
 
 void TaskToolTest::SetMarker(const QString& name, const QString& marker) const
 {
-    Server().Query(kQmtduv, Path(name), QStringLiteral("update T set V = '%1';\ncommit;").arg(marker));
+    ServerFolder::SetMarker(kQmtduv, name, marker);
 }
 
-QStringList TaskToolTest::Files() const { return FolderEntries(folder_.path()); }
-
-QProcessEnvironment TaskToolTest::Environment(const QString& locale) const
+QStringList TaskToolTest::Arguments(const char* procedure, const QString& name, const QStringList& more) const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
-    if (!locale.isEmpty()) {
-        for (const QString& name : environment.keys())
-            if (name == u"LANG" || name == u"LANGUAGE" || name.startsWith(u"LC_")) environment.remove(name);
-        environment.insert(QStringLiteral("LC_ALL"), locale);
-    }
-    return environment;
+    return QStringList{QString::fromLatin1(procedure), Path(name)} + more;
 }
 
-QProcess* TaskToolTest::Launch(const QStringList& arguments, const QString& locale) const
+QStringList TaskToolTest::OnPort(const char* procedure, const QString& name, const QString& port,
+                                 const QStringList& more) const
 {
-    auto* process = new QProcess;
-    process->setProcessEnvironment(Environment(locale));
-    process->start(QStringLiteral(TASK_TOOL), arguments);
-    process->waitForStarted();
-    return process;
-}
-
-TaskRun TaskToolTest::Finish(QProcess* process) const
-{
-    process->waitForFinished(300000);
-    TaskRun run{process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
-                QString::fromLocal8Bit(process->readAllStandardOutput()),
-                QString::fromLocal8Bit(process->readAllStandardError())};
-    delete process;
-    return run;
-}
-
-QStringList TaskToolTest::On(const char* procedure, const QString& name, const QStringList& more) const
-{
-    return QStringList{QString::fromLatin1(procedure), Path(name), QStringLiteral("--porta"), Port()} + more;
+    return Arguments(procedure, name, QStringList{QStringLiteral("--porta"), port} + more);
 }
 
 QString ClosedPort()

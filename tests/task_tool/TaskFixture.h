@@ -1,52 +1,54 @@
 #pragma once
 
-#include "PrivateFirebird.h"
+#include "CommandRun.h"
+#include "ServerFolder.h"
 
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// What a run of the command gave back.
-struct TaskRun {
-    int status = -1;
-    QString out;
-    QString err;
-    QString LastLine() const { return out.trimmed().split(u'\n').last(); }
-};
+#include <memory>
 
 // The command run as a process against the private server, in a folder of the test's
 // own, with QMTDUV's password in a password file of its own.
-class TaskToolTest : public testing::Test {
+class TaskToolTest : public testing::Test, public ServerFolder {
 public:
     TaskToolTest();
 
-    static PrivateFirebird& Server() { return PrivateFirebird::Shared(); }
-    QString Path(const QString& name) const { return folder_.filePath(name); }
     QString Port() const { return QString::number(Server().Port()); }
 
-    // A database owned by QMTDUV whose one row of T holds `marker`, with `rows` more rows.
+    // The databases are QMTDUV's, the one account in the password file: a database
+    // whose one row of T holds `marker`, with `rows` rows more in ROWS_.
     void CreateDatabase(const QString& name, const QString& marker, int rows = 10) const;
     QString Marker(const QString& name) const;
     void SetMarker(const QString& name, const QString& marker) const;
-    QStringList Files() const;
 
     // The command's environment: the test's password file, and `locale`, when given,
-    // as the whole of the run's locale, as a cron job's would be.
-    QProcessEnvironment Environment(const QString& locale = {}) const;
-    QProcess* Launch(const QStringList& arguments, const QString& locale = {}) const;
-    TaskRun Finish(QProcess* process) const;
-    TaskRun Task(const QStringList& arguments, const QString& locale = {}) const
+    // as the whole of the run's locale.
+    QProcessEnvironment Environment(const QString& locale = {}) const
     {
-        return Finish(Launch(arguments, locale));
+        return CommandEnvironment(config_.path(), locale);
     }
-    // The arguments of `procedure` on the file `name` of the test's folder, on the
-    // server's port, then `more`.
-    QStringList On(const char* procedure, const QString& name, const QStringList& more = {}) const;
+    std::unique_ptr<QProcess> Launch(const QStringList& arguments, const QString& locale = {}) const
+    {
+        return StartCommand(QStringLiteral(TASK_TOOL), arguments, Environment(locale));
+    }
+    CommandRun Task(const QStringList& arguments, const QString& locale = {}) const
+    {
+        return RunCommand(QStringLiteral(TASK_TOOL), arguments, Environment(locale));
+    }
+    // The arguments of `procedure` on the file `name` of the test's folder, then `more`.
+    QStringList Arguments(const char* procedure, const QString& name, const QStringList& more = {}) const;
+    // The same on the server's port, or on `port`.
+    QStringList On(const char* procedure, const QString& name, const QStringList& more = {}) const
+    {
+        return OnPort(procedure, name, Port(), more);
+    }
+    QStringList OnPort(const char* procedure, const QString& name, const QString& port,
+                       const QStringList& more = {}) const;
 
     QTemporaryDir config_;
-    QTemporaryDir folder_;
 };
 
 // The port of a server that has gone.

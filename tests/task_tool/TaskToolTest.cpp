@@ -1,7 +1,9 @@
 // The unattended command, run as a script or a timer runs it, against the private
 // server: exit statuses, its output and the files it leaves.
+#include "ExpectedTexts.h"
 #include "FolderEntries.h"
 #include "OwnerOnlyFile.h"
+#include "PseudoTerminal.h"
 #include "QtPrinting.h"
 #include "SmallDisk.h"
 #include "TaskFixture.h"
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -19,18 +20,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pty.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+using namespace expected;
 
 TEST_F(TaskToolTest, EachProcedureEndToEnd)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
 
-    TaskRun run = Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    CommandRun run = Task(On("backup", QStringLiteral("DUV.FDB")));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("gbak:closing file, committing, and finishing")));
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup realizado com sucesso! Tempo Gasto: ")))
@@ -38,19 +39,18 @@ TEST_F(TaskToolTest, EachProcedureEndToEnd)
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(u'\x1b')) << "no status line when the output is no terminal";
 
-    run = Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    run = Task(On("verificar", QStringLiteral("DUV.FBK")));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup verificado com sucesso! Tempo Gasto: ")));
     EXPECT_TRUE(Files().filter(QStringLiteral("VERIFICA")).isEmpty()) << "the scratch database must go";
 
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
-    run = Task({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    run = Task(On("restaurar", QStringLiteral("DUV.FBK")));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup restaurado com sucesso! Tempo Gasto: ")));
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
 
-    run = Task({QStringLiteral("reindexar"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port(),
-                QStringLiteral("--copia")});
+    run = Task(On("reindexar", QStringLiteral("DUV.FDB"), {QStringLiteral("--copia")}));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Base de dados reindexada com sucesso! Tempo Gasto: ")));
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
@@ -61,9 +61,9 @@ TEST_F(TaskToolTest, EachProcedureEndToEnd)
 
 struct FailureCase {
     const char* what;
-    QStringList (*arguments)(const TaskToolTest& test, const QString& port);
+    QStringList (*arguments)(const TaskToolTest& test);
     int status;
-    const char* stderrText;
+    QString stderrText;
 };
 
 class TaskFailureTest : public TaskToolTest, public testing::WithParamInterface<FailureCase> {};
@@ -73,64 +73,42 @@ TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     QFile::copy(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("OUTRO.FDB")));
     const QStringList before = Files();
-    const TaskRun run = Task(GetParam().arguments(*this, Port()));
+    const CommandRun run = Task(GetParam().arguments(*this));
     EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().stderrText))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(GetParam().stderrText)) << run.err.toStdString();
     EXPECT_EQ(Files(), before);
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, TaskFailureTest,
-    testing::Values(FailureCase{"no arguments", [](const TaskToolTest&, const QString&) { return QStringList{}; }, 2,
-                                "Uso: utilitario-backup-tarefa backup"},
-                    FailureCase{"an unknown subcommand",
-                                [](const TaskToolTest& t, const QString& p) {
-                                    return QStringList{QStringLiteral("copiar"), t.Path(QStringLiteral("DUV.FDB")),
-                                                       QStringLiteral("--porta"), p};
-                                },
-                                2, "Comando desconhecido: copiar"},
-                    FailureCase{"an option of another subcommand",
-                                [](const TaskToolTest& t, const QString& p) {
-                                    return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
-                                                       QStringLiteral("--porta"), p, QStringLiteral("--copia")};
-                                },
-                                2, "Opção desconhecida para restaurar: --copia"},
-                    FailureCase{"no port",
-                                [](const TaskToolTest& t, const QString&) {
-                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB"))};
-                                },
-                                2, "Falta a porta do Firebird"},
-                    FailureCase{"a port that is no number",
-                                [](const TaskToolTest& t, const QString&) {
-                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
-                                                       QStringLiteral("--porta"), QStringLiteral("abc")};
-                                },
-                                2, "'abc' is not a valid integer value"},
-                    FailureCase{"a missing file",
-                                [](const TaskToolTest& t, const QString& p) {
-                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("NADA.FDB")),
-                                                       QStringLiteral("--porta"), p};
-                                },
-                                2, "Arquivo não encontrado"},
-                    FailureCase{"a file that is not recognised",
-                                [](const TaskToolTest& t, const QString& p) {
-                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("OUTRO.FDB")),
-                                                       QStringLiteral("--porta"), p};
-                                },
-                                2, "Banco selecionado invalido!"},
-                    FailureCase{"a database given to restore",
-                                [](const TaskToolTest& t, const QString& p) {
-                                    return QStringList{QStringLiteral("restaurar"), t.Path(QStringLiteral("DUV.FDB")),
-                                                       QStringLiteral("--porta"), p};
-                                },
-                                2, "Tipo de arquivo incompativel com o procedimento realizado"},
-                    FailureCase{"no server on the port",
-                                [](const TaskToolTest& t, const QString&) {
-                                    return QStringList{QStringLiteral("backup"), t.Path(QStringLiteral("DUV.FDB")),
-                                                       QStringLiteral("--porta"), ClosedPort()};
-                                },
-                                1, "Erro ao Gerar Backup\n[FireDAC][Phys][FB]"}),
+    testing::Values(
+        FailureCase{"no arguments", [](const TaskToolTest&) { return QStringList{}; }, 2,
+                    QStringLiteral("Uso: utilitario-backup-tarefa backup")},
+        FailureCase{"an unknown subcommand",
+                    [](const TaskToolTest& t) { return t.On("copiar", QStringLiteral("DUV.FDB")); }, 2,
+                    QStringLiteral("Comando desconhecido: copiar")},
+        FailureCase{"an option of another subcommand",
+                    [](const TaskToolTest& t) {
+                        return t.On("restaurar", QStringLiteral("DUV.FDB"), {QStringLiteral("--copia")});
+                    },
+                    2, QStringLiteral("Opção desconhecida para restaurar: --copia")},
+        FailureCase{"no port", [](const TaskToolTest& t) { return t.Arguments("backup", QStringLiteral("DUV.FDB")); },
+                    2, QStringLiteral("Falta a porta do Firebird")},
+        FailureCase{
+            "a port that is no number",
+            [](const TaskToolTest& t) { return t.OnPort("backup", QStringLiteral("DUV.FDB"), QStringLiteral("abc")); },
+            2, QStringLiteral("'abc' is not a valid integer value")},
+        FailureCase{"a missing file", [](const TaskToolTest& t) { return t.On("backup", QStringLiteral("NADA.FDB")); },
+                    2, QStringLiteral("Arquivo não encontrado")},
+        FailureCase{"a file that is not recognised",
+                    [](const TaskToolTest& t) { return t.On("backup", QStringLiteral("OUTRO.FDB")); }, 2,
+                    kInvalidNotice},
+        FailureCase{"a database given to restore",
+                    [](const TaskToolTest& t) { return t.On("restaurar", QStringLiteral("DUV.FDB")); }, 2, kTypeNotice},
+        FailureCase{"no server on the port",
+                    [](const TaskToolTest& t) { return t.OnPort("backup", QStringLiteral("DUV.FDB"), ClosedPort()); },
+                    1, kBackupHeading + u'\n' + kErrorPrefix}),
     NamedByWhat());
 
 TEST_F(TaskToolTest, TooLittleRoomExitsWithOneBeforeTheServerIsAsked)
@@ -147,12 +125,11 @@ TEST_F(TaskToolTest, TooLittleRoomExitsWithOneBeforeTheServerIsAsked)
     ASSERT_TRUE(small.mounted());
     ASSERT_TRUE(QFile::copy(Path(QStringLiteral("DUV.FDB")), disk + QStringLiteral("/DUV.FDB")));
 
-    const TaskRun run = Task({QStringLiteral("backup"), disk + QStringLiteral("/DUV.FDB"), QStringLiteral("--porta"),
-                              Port(), QStringLiteral("--verificar")});
+    const CommandRun run = Task(On("backup", QStringLiteral("disk/DUV.FDB"), {QStringLiteral("--verificar")}));
 
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(
-        run.err.contains(QStringLiteral("Erro ao Gerar Backup\nEspaço insuficiente em %1: são necessários ").arg(disk)))
+        run.err.contains(kBackupHeading + QStringLiteral("\nEspaço insuficiente em %1: são necessários ").arg(disk)))
         << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("gbak:"))) << run.out.toStdString();
     // The command's lock aside, the disk holds what it held.
@@ -167,10 +144,9 @@ TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")), "QMTDUV=errada\n");
-    const TaskRun run =
-        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    const CommandRun run = Task(On("backup", QStringLiteral("DUV.FDB")));
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Erro ao Gerar Backup\n[FireDAC][Phys][FB]"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(kBackupHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("password"))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
 }
@@ -178,22 +154,18 @@ TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
 TEST_F(TaskToolTest, ACorruptBackupFailsVerificationAndRestoreAndTheDatabaseSurvives)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"), 20000);
-    ASSERT_EQ(
-        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
+    ASSERT_EQ(Task(On("backup", QStringLiteral("DUV.FDB"))).status, 0);
     QFile backup(Path(QStringLiteral("DUV.FBK")));
     ASSERT_TRUE(backup.resize(backup.size() / 2));
 
-    TaskRun run =
-        Task({QStringLiteral("verificar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    CommandRun run = Task(On("verificar", QStringLiteral("DUV.FBK")));
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Verificar Backup\n[FireDAC][Phys][FB]")))
-        << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(kVerifyHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
     EXPECT_TRUE(Files().filter(QStringLiteral("VERIFICA")).isEmpty()) << "the scratch database must go";
 
-    run = Task({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    run = Task(On("restaurar", QStringLiteral("DUV.FBK")));
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Restaurar Backup\n[FireDAC][Phys][FB]")))
-        << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(kRestoreHeading + u'\n' + kErrorPrefix)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("foi devolvido como estava antes da restauração")))
         << run.err.toStdString();
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
@@ -208,9 +180,8 @@ TEST_F(TaskToolTest, RetentionKeepsTheNewestGoodBackupsAndNoForeignFileIsTouched
         QFile file(Path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    const QStringList backup{
-        QStringLiteral("backup"),      Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port(),
-        QStringLiteral("--verificar"), QStringLiteral("--manter"),      QStringLiteral("2")};
+    const QStringList backup = On("backup", QStringLiteral("DUV.FDB"),
+                                  {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("2")});
     // Four nights: each run's current backup is dated by when it was written.
     for (int night = 11; night <= 14; ++night) {
         ASSERT_EQ(Task(backup).status, 0);
@@ -226,9 +197,8 @@ TEST_F(TaskToolTest, RetentionKeepsTheNewestGoodBackupsAndNoForeignFileIsTouched
     EXPECT_EQ(Files(), expected);
 
     // A run that fails removes nothing.
-    const QStringList failing{QStringLiteral("backup"),   Path(QStringLiteral("DUV.FDB")),
-                              QStringLiteral("--porta"),  ClosedPort(),
-                              QStringLiteral("--manter"), QStringLiteral("2")};
+    const QStringList failing =
+        OnPort("backup", QStringLiteral("DUV.FDB"), ClosedPort(), {QStringLiteral("--manter"), QStringLiteral("2")});
     EXPECT_EQ(Task(failing).status, 1);
     EXPECT_EQ(Files(), expected);
 }
@@ -245,20 +215,16 @@ TEST_P(LocaleTaskTest, AccentsAndASpaceInTheFolderAndALowerCaseDatabase)
     const QString database = folder + QStringLiteral("/duv.fdb");
     CreateDatabase(database, QStringLiteral("backed up"));
 
-    TaskRun run = Task({QStringLiteral("backup"), Path(database), QStringLiteral("--porta"), Port()}, locale);
+    CommandRun run = Task(On("backup", database), locale);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     ASSERT_TRUE(QFileInfo::exists(Path(folder + QStringLiteral("/DUV.FBK"))));
 
     SetMarker(database, QStringLiteral("changed later"));
-    run = Task(
-        {QStringLiteral("restaurar"), Path(folder + QStringLiteral("/DUV.FBK")), QStringLiteral("--porta"), Port()},
-        locale);
+    run = Task(On("restaurar", folder + QStringLiteral("/DUV.FBK")), locale);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(Marker(database), QStringLiteral("backed up")) << "the restore must replace duv.fdb itself";
 
-    run = Task(
-        {QStringLiteral("reindexar"), Path(database), QStringLiteral("--porta"), Port(), QStringLiteral("--copia")},
-        locale);
+    run = Task(On("reindexar", database, {QStringLiteral("--copia")}), locale);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(Marker(database), QStringLiteral("backed up"));
     EXPECT_EQ(FolderEntries(Path(folder)),
@@ -273,16 +239,14 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleTaskTest, testing::Values("C", "C.UTF-8"
 TEST_F(TaskToolTest, NamesThatDifferOnlyByCaseStopTheRunAndNameTheFiles)
 {
     CreateDatabase(QStringLiteral("duv.fdb"), QStringLiteral("lower"));
-    ASSERT_EQ(
-        Task({QStringLiteral("backup"), Path(QStringLiteral("duv.fdb")), QStringLiteral("--porta"), Port()}).status, 0);
+    ASSERT_EQ(Task(On("backup", QStringLiteral("duv.fdb"))).status, 0);
     ASSERT_TRUE(QFile::rename(Path(QStringLiteral("DUV.FBK")), Path(QStringLiteral("duv.fbk"))));
     ASSERT_TRUE(QFile::copy(Path(QStringLiteral("duv.fdb")), Path(QStringLiteral("DUV.FDB"))));
     const QStringList before = Files();
 
-    const TaskRun run =
-        Task({QStringLiteral("restaurar"), Path(QStringLiteral("duv.fbk")), QStringLiteral("--porta"), Port()});
+    const CommandRun run = Task(On("restaurar", QStringLiteral("duv.fbk")));
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Restaurar Backup\n"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(kRestoreHeading + u'\n')) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("DUV.FDB")) && run.err.contains(QStringLiteral("duv.fdb")))
         << run.err.toStdString();
     EXPECT_EQ(Files(), before);
@@ -292,9 +256,8 @@ TEST_F(TaskToolTest, NamesThatDifferOnlyByCaseStopTheRunAndNameTheFiles)
 TEST_F(TaskToolTest, AKeptGenerationVerifiesAndRestoresInPlace)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("first night"));
-    const QStringList backup{QStringLiteral("backup"),   Path(QStringLiteral("DUV.FDB")),
-                             QStringLiteral("--porta"),  Port(),
-                             QStringLiteral("--manter"), QStringLiteral("3")};
+    const QStringList backup =
+        On("backup", QStringLiteral("DUV.FDB"), {QStringLiteral("--manter"), QStringLiteral("3")});
     ASSERT_EQ(Task(backup).status, 0);
     QFile first(Path(QStringLiteral("DUV.FBK")));
     ASSERT_TRUE(first.open(QIODevice::ReadWrite));
@@ -302,14 +265,14 @@ TEST_F(TaskToolTest, AKeptGenerationVerifiesAndRestoresInPlace)
     first.close();
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("second night"));
     ASSERT_EQ(Task(backup).status, 0);
-    const QString generation = Path(QStringLiteral("DUV.2026-12-14T0300.FBK"));
-    ASSERT_TRUE(QFileInfo::exists(generation)) << Files().join(u' ').toStdString();
+    const QString generation = QStringLiteral("DUV.2026-12-14T0300.FBK");
+    ASSERT_TRUE(QFileInfo::exists(Path(generation))) << Files().join(u' ').toStdString();
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("today"));
     const QStringList before = Files();
 
-    TaskRun run = Task({QStringLiteral("verificar"), generation, QStringLiteral("--porta"), Port()});
+    CommandRun run = Task(On("verificar", generation));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    run = Task({QStringLiteral("restaurar"), generation, QStringLiteral("--porta"), Port()});
+    run = Task(On("restaurar", generation));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("first night"));
     EXPECT_EQ(Files(), before) << "the generation is read in place, never renamed";
@@ -320,20 +283,20 @@ TEST_F(TaskToolTest, AKeptGenerationVerifiesAndRestoresInPlace)
 TEST_F(TaskToolTest, TheTimeSpentIgnoresTheWallClock)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"), 20000);
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+    QProcessEnvironment environment = Environment();
     environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    run.setProcessEnvironment(environment);
     QElapsedTimer elapsed;
     elapsed.start();
-    run.start(QStringLiteral("faketime"),
-              {QStringLiteral("-f"), QStringLiteral("@2026-12-15 23:59:58 x3600"), QStringLiteral(TASK_TOOL),
-               QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
-    ASSERT_TRUE(run.waitForFinished(300000));
+    const auto process = StartCommand(
+        QStringLiteral("faketime"),
+        QStringList{QStringLiteral("-f"), QStringLiteral("@2026-12-15 23:59:58 x3600"), QStringLiteral(TASK_TOOL)} +
+            On("backup", QStringLiteral("DUV.FDB")),
+        environment);
+    ASSERT_TRUE(process->waitForFinished(300000));
     const qint64 seconds = elapsed.elapsed() / 1000;
-    const QString out = QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const CommandRun run = FinishCommand(*process);
+    const QString out = run.out.trimmed();
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QRegularExpressionMatch spent =
         QRegularExpression(QStringLiteral("Tempo Gasto: (\\d\\d):(\\d\\d):(\\d\\d)$")).match(out);
     ASSERT_TRUE(spent.hasMatch()) << out.toStdString();
@@ -350,8 +313,7 @@ TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
         ::open(QFile::encodeName(Path(QStringLiteral("DUV.FDB.lock"))).constData(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const TaskRun run =
-        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
+    const CommandRun run = Task(On("backup", QStringLiteral("DUV.FDB")));
     ::close(held);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Outra execução está trabalhando com o banco de dados ") +
@@ -360,38 +322,21 @@ TEST_F(TaskToolTest, ASecondRunOnTheSameDatabaseWaitsThenFails)
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
 
     // Two real runs at once: the second waits for the first, and both succeed.
-    QProcess* first =
-        Launch({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
-    QProcess* second =
-        Launch({QStringLiteral("reindexar"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()});
-    EXPECT_EQ(Finish(first).status, 0);
-    EXPECT_EQ(Finish(second).status, 0);
+    const auto first = Launch(On("backup", QStringLiteral("DUV.FDB")));
+    const auto second = Launch(On("reindexar", QStringLiteral("DUV.FDB")));
+    EXPECT_EQ(FinishCommand(*first).status, 0);
+    EXPECT_EQ(FinishCommand(*second).status, 0);
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("original"));
 }
 
 TEST_F(TaskToolTest, OnATerminalOneStatusLineKeepsBeingRewritten)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
-    const QByteArray configHome = QFile::encodeName(config_.path());
-    const QByteArray database = QFile::encodeName(Path(QStringLiteral("DUV.FDB")));
-    const QByteArray port = Port().toUtf8();
-    int terminal = -1;
-    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::setenv("XDG_CONFIG_HOME", configHome.constData(), 1);
-        ::execl(TASK_TOOL, TASK_TOOL, "backup", database.constData(), "--porta", port.constData(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    QByteArray shown;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
-    ::close(terminal);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    PseudoTerminal terminal(QStringLiteral(TASK_TOOL), On("backup", QStringLiteral("DUV.FDB")), Environment());
+    ASSERT_TRUE(terminal.Started());
+    const QByteArray shown = terminal.Read();
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown.toStdString();
+    EXPECT_EQ(terminal.Wait(), 0) << shown.toStdString();
     // Each server line first clears the status line, which then comes back below it.
     EXPECT_GT(shown.count("\r\x1b[K"), 5) << shown.toStdString();
     EXPECT_TRUE(shown.contains("[backup] ")) << shown.toStdString();
@@ -406,19 +351,17 @@ TEST_F(TaskToolTest, OnATerminalOneStatusLineKeepsBeingRewritten)
 TEST_F(TaskToolTest, SigtermMidRestoreFinishesTheRestoreFirst)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("backed up"), 300000);
-    ASSERT_EQ(
-        Task({QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--porta"), Port()}).status, 0);
+    ASSERT_EQ(Task(On("backup", QStringLiteral("DUV.FDB"))).status, 0);
     SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
 
-    QProcess* restore =
-        Launch({QStringLiteral("restaurar"), Path(QStringLiteral("DUV.FBK")), QStringLiteral("--porta"), Port()});
+    const auto restore = Launch(On("restaurar", QStringLiteral("DUV.FBK")));
     // The restore's lines have begun: the server is at work.
     QByteArray seen;
     while (!seen.contains("restoring data for table") && restore->waitForReadyRead(60000))
         seen += restore->readAllStandardOutput();
     ASSERT_TRUE(seen.contains("restoring data for table"));
     ::kill(pid_t(restore->processId()), SIGTERM);
-    const TaskRun run = Finish(restore);
+    const CommandRun run = FinishCommand(*restore);
 
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("encerrado por sinal. Backup restaurado com sucesso!")))

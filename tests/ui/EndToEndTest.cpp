@@ -1,3 +1,4 @@
+#include "CommandRun.h"
 #include "ExpectedTexts.h"
 #include "FolderEntries.h"
 #include "FormFixture.h"
@@ -213,7 +214,7 @@ TEST_F(EndToEnd, ReindexWithACopyOfTheOriginal)
 
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Confirmar"));
-    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Deseja realizar um copia do banco de dados original?"));
+    EXPECT_EQ(answers.boxes[0].text, kCopyQuestion);
     EXPECT_TRUE(
         SuccessBox(QStringLiteral("Base de dados reindexada com sucesso!")).match(answers.boxes[1].text).hasMatch())
         << answers.boxes[1].text.toStdString();
@@ -240,7 +241,7 @@ TEST_F(EndToEnd, AFailedBackupShowsTheServersTextAndFreesTheButtons)
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Erro"));
     EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(answers.boxes[0].text.startsWith(QStringLiteral("Erro ao Gerar Backup\n[FireDAC][Phys][FB]")))
+    EXPECT_TRUE(answers.boxes[0].text.startsWith(kBackupHeading + u'\n' + kErrorPrefix))
         << answers.boxes[0].text.toStdString();
     EXPECT_TRUE(answers.boxes[0].text.contains(Path(QStringLiteral("DUV.FDB")))) << answers.boxes[0].text.toStdString();
     const QStringList expected = QStringList{kBackupBanner} + serverLines;
@@ -269,8 +270,8 @@ TEST_F(EndToEnd, ATruncatedBackupIsNoSuccessAndTheDatabaseSurvives)
 
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[1].title, QStringLiteral("Erro"));
-    EXPECT_TRUE(answers.boxes[1].text.startsWith(
-        QStringLiteral("Erro ao Restaurar Backup\n[FireDAC][Phys][FB]O servidor encerrou o trabalho antes do fim")))
+    EXPECT_TRUE(answers.boxes[1].text.startsWith(kRestoreHeading + u'\n' + kErrorPrefix +
+                                                 QStringLiteral("O servidor encerrou o trabalho antes do fim")))
         << answers.boxes[1].text.toStdString();
     EXPECT_TRUE(answers.boxes[1].text.endsWith(
         QStringLiteral("O banco de dados %1 foi devolvido como estava antes da restauração.")
@@ -316,20 +317,18 @@ TEST_F(EndToEnd, WhileTheCommandWorksOnTheDatabaseTheWindowRunsNothing)
     QTemporaryDir config;
     ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("utilitario-backup")));
     ASSERT_TRUE(QFile::copy(passwords.Path(), config.filePath(QStringLiteral("utilitario-backup/senhas"))));
-    QProcess command;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    command.setProcessEnvironment(environment);
-    command.start(QStringLiteral(TASK_TOOL), {QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")),
-                                              QStringLiteral("--porta"), QString::number(server.Port())});
+    const auto command = StartCommand(QStringLiteral(TASK_TOOL),
+                                      {QStringLiteral("backup"), Path(QStringLiteral("DUV.FDB")),
+                                       QStringLiteral("--porta"), QString::number(server.Port())},
+                                      CommandEnvironment(config.path()));
     // Its first line, the banner, comes once it holds the database's lock.
-    ASSERT_TRUE(command.waitForReadyRead(30000)) << command.readAllStandardError().toStdString();
+    ASSERT_TRUE(command->waitForReadyRead(30000)) << command->readAllStandardError().toStdString();
 
     TypePort(server.Port());
     Choose(QStringLiteral("DUV.FBK"));
     answers.PressInBox(QStringLiteral("OK"));
     Start();
-    const bool commandStillWorking = command.state() == QProcess::Running;
+    const bool commandStillWorking = command->state() == QProcess::Running;
 
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Erro"));
@@ -341,8 +340,8 @@ TEST_F(EndToEnd, WhileTheCommandWorksOnTheDatabaseTheWindowRunsNothing)
     ExpectButtonsEnabledAndPointerBack();
     EXPECT_TRUE(commandStillWorking) << "the backup ended before the window was tried: the test showed nothing";
 
-    ASSERT_TRUE(command.waitForFinished(300000));
-    EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
+    ASSERT_TRUE(command->waitForFinished(300000));
+    EXPECT_EQ(command->exitCode(), 0) << command->readAllStandardError().toStdString();
     EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), rows);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
 }

@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 #include "ApplicationTitle.h"
 #include "Exception.h"
+#include "ExpectedTexts.h"
 #include "ModalAnswers.h"
 
 #include <QCoreApplication>
@@ -50,11 +51,11 @@ TEST(MessageBoxes, EachKindHasItsTitleIconAndButtonsAndIsModalAndCentred)
         SCOPED_TRACE(kind.what);
         ModalAnswers answers;
         answers.PressInBox(kind.defaultButton);
-        kind.show(QStringLiteral("Informe a porta do firebird!"));
+        kind.show(expected::kPortNotice);
         ASSERT_EQ(answers.boxes.size(), 1u);
         const SeenBox& box = answers.boxes[0];
         EXPECT_EQ(box.title, kind.title);
-        EXPECT_EQ(box.text, QStringLiteral("Informe a porta do firebird!"));
+        EXPECT_EQ(box.text, expected::kPortNotice);
         EXPECT_EQ(box.icon, kind.icon);
         EXPECT_EQ(box.buttons, kind.buttons);
         EXPECT_EQ(box.defaultButton, kind.defaultButton);
@@ -73,8 +74,9 @@ TEST(MessageBoxes, CarriageReturnsBreakLinesAndMarkupStaysText)
     const Case cases[] = {
         {QStringLiteral("Backup realizado com sucesso!\r\rTempo Gasto: 00:05:02"),
          QStringLiteral("Backup realizado com sucesso!\n\nTempo Gasto: 00:05:02")},
-        {QStringLiteral("Erro ao Gerar Backup\r\n[FireDAC][Phys][FB]unavailable database"),
-         QStringLiteral("Erro ao Gerar Backup\n[FireDAC][Phys][FB]unavailable database")},
+        {expected::kBackupHeading + QStringLiteral("\r\n") + expected::kErrorPrefix +
+             QStringLiteral("unavailable database"),
+         expected::kBackupHeading + u'\n' + expected::kErrorPrefix + QStringLiteral("unavailable database")},
         {QStringLiteral("<b>C:\\a & b</b>"), QStringLiteral("<b>C:\\a & b</b>")},
     };
     for (const Case& c : cases) {
@@ -122,7 +124,7 @@ TEST(MessageBoxes, ConfirmationIsYesOnlyWhenSimIsChosen)
         SCOPED_TRACE(c.how);
         ModalAnswers answers;
         answers.ActOnBox(c.answer);
-        EXPECT_EQ(ShowConfirmationBox(QStringLiteral("Deseja realizar um copia do banco de dados original?")), c.yes);
+        EXPECT_EQ(ShowConfirmationBox(expected::kCopyQuestion), c.yes);
         EXPECT_TRUE(answers.AllAnswered());
     }
 }
@@ -168,8 +170,8 @@ TEST(Application, FailuresThatReachTheEventLoopAreShownInAnErrorBox)
         QString shown;
     };
     const Case cases[] = {
-        {"the program's failure", [] { throw Exception(QStringLiteral("[FireDAC][Phys][FB]falhou")); },
-         QStringLiteral("[FireDAC][Phys][FB]falhou")},
+        {"the program's failure", [] { throw Exception(expected::kErrorPrefix + QStringLiteral("falhou")); },
+         expected::kErrorPrefix + QStringLiteral("falhou")},
         {"a standard failure", [] { throw std::runtime_error("sem memória"); }, QStringLiteral("sem memória")},
         {"anything else", [] { throw 42; }, QStringLiteral("Erro inesperado.")},
     };

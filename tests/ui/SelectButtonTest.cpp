@@ -55,7 +55,7 @@ TEST_F(Selection, ChosenDatabaseMarksItsSystemsLabelInBold)
     answers.PressInBox(QStringLiteral("OK"));
     QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Banco selecionado invalido!"));
+    EXPECT_EQ(answers.boxes[0].text, expected::kInvalidNotice);
     EXPECT_EQ(answers.boxes[0].icon, QMessageBox::NoIcon);
     EXPECT_TRUE(BoldLabels(*form).isEmpty());
 }
@@ -78,7 +78,7 @@ TEST_F(Selection, AcceptedBackupFileChoosesRestaurar)
     QTest::mouseClick(form->btnProcedimento, Qt::LeftButton);
     EXPECT_TRUE(answers.AllAnswered());
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Selecione o banco para realizar o procedimento!"));
+    EXPECT_EQ(answers.boxes[0].text, expected::kPathNotice);
     EXPECT_EQ(ChosenItem(), 1);
     EXPECT_EQ(form->edtDirBanco->text(), backup);
     EXPECT_EQ(BoldLabels(*form), QStringList{QStringLiteral("lblDuv")}); // nothing identified
@@ -91,7 +91,7 @@ TEST_F(Selection, StartWithoutAPortAsksForItAndFocusesIt)
     answers.PressInBox(QStringLiteral("OK"));
     QTest::mouseClick(form->btnProcedimento, Qt::LeftButton);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Informe a porta do firebird!"));
+    EXPECT_EQ(answers.boxes[0].text, expected::kPortNotice);
     EXPECT_EQ(answers.boxes[0].title, QStringLiteral("ui_widget_tests"));
     EXPECT_EQ(form->focusWidget(), form->edtPorta);
     EXPECT_TRUE(form->btnProcedimento->isEnabled());
