@@ -3,8 +3,8 @@
 // and never be called a success.
 
 #include "ExpectedTexts.h"
-#include "ProcedureTable.h"
 #include "FolderEntries.h"
+#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
 #include "SmallDisk.h"

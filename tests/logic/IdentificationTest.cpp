@@ -156,8 +156,8 @@ TEST_F(SelectionTest, PasswordsOthersCanReadAreNotUsed)
 TEST(ItemForChosenFile, OnlyABackupMovesTheChoiceAndOnlyToRestaurar)
 {
     const std::pair<const char16_t*, std::optional<Procedure>> cases[] = {
-        {u"/x/DUV.FBK", procRestaurar},   {u"/x/DUV.FBKX", procRestaurar}, {u"/x.FBK/DUV.FDB", std::nullopt},
-        {u"/x/DUV.fbk", std::nullopt},    {u"/x/DUV.FDB", std::nullopt},    {u"/x/DUV", std::nullopt},
+        {u"/x/DUV.FBK", procRestaurar}, {u"/x/DUV.FBKX", procRestaurar}, {u"/x.FBK/DUV.FDB", std::nullopt},
+        {u"/x/DUV.fbk", std::nullopt},  {u"/x/DUV.FDB", std::nullopt},   {u"/x/DUV", std::nullopt},
     };
     for (const auto& [path, item] : cases)
         EXPECT_EQ(ItemForChosenFile(QString::fromUtf16(path)), item) << testing::PrintToString(path);

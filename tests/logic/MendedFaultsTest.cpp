@@ -60,44 +60,43 @@ TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
     frontEnd_.Start(GetParam().procIndex);
 
     EXPECT_EQ(frontEnd_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kChooseNotice,
-                                           QStringLiteral("start on")}));
+                                             QStringLiteral("start on")}));
     EXPECT_EQ(Files(), filesBefore);
     EXPECT_EQ(Marker(kMklheur2, QStringLiteral("KORV2021.FDB")), QStringLiteral("korv"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Selections, StaleSelectionTest,
-    testing::Values(StaleCase{"an unrecognised backup chosen after the database",
-                              [](ScriptedFrontEnd& w, const QString& folder) {
-                                  w.Choose(folder + QStringLiteral("KORV2021.FDB"));
-                                  w.Choose(folder + QStringLiteral("OUTRO.FBK"));
-                              },
-                              procRestaurar},
-                    StaleCase{"the path edited by hand after the identification",
-                              [](ScriptedFrontEnd& w, const QString& folder) {
-                                  w.Choose(folder + QStringLiteral("KORV2021.FBK"));
-                                  w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
-                              },
-                              procRestaurar},
-                    StaleCase{"another file accepted in the Start command's own dialog",
-                              [](ScriptedFrontEnd& w, const QString& folder) {
-                                  w.Choose(folder + QStringLiteral("KORV2021.FDB"));
-                                  // What the window's field check does with an empty path.
-                                  w.dialogPath = w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
-                              },
-                              procRestaurar},
-                    StaleCase{"a procedure ran since the identification",
-                              [](ScriptedFrontEnd& w, const QString& folder) {
-                                  w.Choose(folder + QStringLiteral("KORV2021.FDB"));
-                                  w.Start(procBackup);
-                              },
-                              procBackup},
-                    StaleCase{"a path typed by hand without any identification",
-                              [](ScriptedFrontEnd& w, const QString& folder) {
-                                  w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
-                              },
-                              procRestaurar}),
-    NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(Selections, StaleSelectionTest,
+                         testing::Values(StaleCase{"an unrecognised backup chosen after the database",
+                                                   [](ScriptedFrontEnd& w, const QString& folder) {
+                                                       w.Choose(folder + QStringLiteral("KORV2021.FDB"));
+                                                       w.Choose(folder + QStringLiteral("OUTRO.FBK"));
+                                                   },
+                                                   procRestaurar},
+                                         StaleCase{"the path edited by hand after the identification",
+                                                   [](ScriptedFrontEnd& w, const QString& folder) {
+                                                       w.Choose(folder + QStringLiteral("KORV2021.FBK"));
+                                                       w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
+                                                   },
+                                                   procRestaurar},
+                                         StaleCase{"another file accepted in the Start command's own dialog",
+                                                   [](ScriptedFrontEnd& w, const QString& folder) {
+                                                       w.Choose(folder + QStringLiteral("KORV2021.FDB"));
+                                                       // What the window's field check does with an empty path.
+                                                       w.dialogPath = w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
+                                                   },
+                                                   procRestaurar},
+                                         StaleCase{"a procedure ran since the identification",
+                                                   [](ScriptedFrontEnd& w, const QString& folder) {
+                                                       w.Choose(folder + QStringLiteral("KORV2021.FDB"));
+                                                       w.Start(procBackup);
+                                                   },
+                                                   procBackup},
+                                         StaleCase{"a path typed by hand without any identification",
+                                                   [](ScriptedFrontEnd& w, const QString& folder) {
+                                                       w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
+                                                   },
+                                                   procRestaurar}),
+                         NamedByWhat());
 
 TEST_F(MendedFaultsTest, AnotherSystemDoesNotTakeTheYearSuffixOfTheLastOne)
 {

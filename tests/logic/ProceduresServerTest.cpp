@@ -53,12 +53,14 @@ protected:
         EXPECT_EQ(frontEnd_.log.mid(frontEnd_.log.size() - 3), (QStringList{QString(), QString(), kClosingLine}));
         const qsizetype box = frontEnd_.events.indexOf(info);
         EXPECT_EQ(frontEnd_.events.mid(box + 1, 3), (QStringList{QStringLiteral("log: "), QStringLiteral("log: "),
-                                                               QStringLiteral("log: ") + kClosingLine}))
+                                                                 QStringLiteral("log: ") + kClosingLine}))
             << "the closing lines must follow the success box";
 
         const QRegularExpression timeText(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
-        EXPECT_TRUE(timeText.match(frontEnd_.logic.State().hIni).hasMatch()) << frontEnd_.logic.State().hIni.toStdString();
-        EXPECT_TRUE(timeText.match(frontEnd_.logic.State().hFim).hasMatch()) << frontEnd_.logic.State().hFim.toStdString();
+        EXPECT_TRUE(timeText.match(frontEnd_.logic.State().hIni).hasMatch())
+            << frontEnd_.logic.State().hIni.toStdString();
+        EXPECT_TRUE(timeText.match(frontEnd_.logic.State().hFim).hasMatch())
+            << frontEnd_.logic.State().hFim.toStdString();
         EXPECT_TRUE(frontEnd_.logic.State().nomeBanco.isEmpty());
         EXPECT_TRUE(frontEnd_.logic.State().exer.isEmpty());
     }
@@ -139,7 +141,8 @@ TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
     EXPECT_TRUE(temporary.startsWith(Path(QStringLiteral("KORV2021.REINDEX-")))) << temporary.toStdString();
     EXPECT_TRUE(temporary.endsWith(QStringLiteral(".FBK"))) << temporary.toStdString();
     EXPECT_TRUE(TemporaryBackups().isEmpty());
-    ExpectSettings(frontEnd_.logic.Restore, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")), {temporary});
+    ExpectSettings(frontEnd_.logic.Restore, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")),
+                   {temporary});
     EXPECT_EQ(frontEnd_.logic.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
     EXPECT_TRUE(frontEnd_.logic.Backup.BackupFiles.isEmpty());
 

@@ -77,7 +77,7 @@ TEST_P(RefusedTypeTest, EmptiesTheLogShowsTheNoticeAndRunsNothing)
     frontEnd_.Start(GetParam().procIndex);
 
     EXPECT_EQ(frontEnd_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kTypeNotice,
-                                           QStringLiteral("start on")}));
+                                             QStringLiteral("start on")}));
     EXPECT_TRUE(frontEnd_.log.isEmpty());
 }
 
@@ -227,7 +227,7 @@ TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
 
         ASSERT_EQ(frontEnd_.events.size(), 5);
         EXPECT_EQ(frontEnd_.events.mid(0, 3), (QStringList{QStringLiteral("clear log"), QStringLiteral("start off"),
-                                                         QStringLiteral("confirm: ") + kCopyQuestion}));
+                                                           QStringLiteral("confirm: ") + kCopyQuestion}));
         EXPECT_TRUE(frontEnd_.events[3].startsWith(
             QStringLiteral("error: ") + kReindexHeading +
             QStringLiteral("\r\nNão foi possível copiar o banco de dados %1 para %2: ")

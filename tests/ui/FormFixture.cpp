@@ -7,8 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-FormFixture::FormFixture(const QMap<QString, QString>& accounts)
-    : form(std::make_unique<TForm1>(passwords.settings()))
+FormFixture::FormFixture(const QMap<QString, QString>& accounts) : form(std::make_unique<TForm1>(passwords.settings()))
 {
     passwords.Write(accounts);
     form->show();
