@@ -251,11 +251,17 @@ int main(int argc, char** argv)
                           environment);
     };
     std::vector<double> commandBackup, commandRestore, commandVerified, aloneBackup, aloneRestore;
+    // Processor time is what the command adds of its own; wall time also carries the
+    // disk's and the server's ups and downs.
+    std::vector<double> commandBackupCpu, aloneBackupCpu;
     restore.Database = database; // the command restores over the database its backup names
     for (int run = 0; run < options.runs; ++run) {
         double unused = 0;
-        aloneBackup.push_back(TimeClient([&] { backup.Backup(); }, unused));
+        aloneBackupCpu.push_back(0);
+        aloneBackup.push_back(TimeClient([&] { backup.Backup(); }, aloneBackupCpu.back()));
+        const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
         commandBackup.push_back(command({QStringLiteral("backup"), database}));
+        commandBackupCpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - childrenBefore);
         commandVerified.push_back(command({QStringLiteral("backup"), database, QStringLiteral("--verificar")}));
         aloneRestore.push_back(TimeClient([&] { restore.Restore(); }, unused));
         commandRestore.push_back(command({QStringLiteral("restaurar"), backupFile}));
@@ -275,6 +281,8 @@ int main(int argc, char** argv)
                 Median(peakSpace), *std::max_element(peakSpace.begin(), peakSpace.end()));
     std::printf("command backup  median %7.3f s | client alone %7.3f s | ratio %.3f\n", Median(commandBackup),
                 Median(aloneBackup), Median(commandBackup) / Median(aloneBackup));
+    std::printf("command backup processor time median %.3f s | client alone %.3f s | the command's own %.3f s\n",
+                Median(commandBackupCpu), Median(aloneBackupCpu), Median(commandBackupCpu) - Median(aloneBackupCpu));
     std::printf("command restore median %7.3f s | client alone %7.3f s | ratio %.3f (with its safety copy)\n",
                 Median(commandRestore), Median(aloneRestore), Median(commandRestore) / Median(aloneRestore));
     std::printf("backup --verificar median %7.3f s | ratio to the backup alone %.3f\n", Median(commandVerified),
