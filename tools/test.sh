@@ -46,7 +46,10 @@ san_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fram
 fuzz_flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # Findings fail the run; the suppressions name leaks of libraries that are not ours.
 sanitizer_env=(
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:fast_unwind_on_malloc=0
+    # LeakSanitizer's record of a thread's dynamic TLS (that of a library loaded with
+    # dlopen, like the Firebird client) can go stale on this glibc and crash its tracer;
+    # without it, what those libraries keep there shows as theirs in lsan.supp.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:fast_unwind_on_malloc=0:intercept_tls_get_addr=0
     LSAN_OPTIONS=suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 )
