@@ -15,10 +15,10 @@ inline const QString kRestoreBanner = QStringLiteral("--------RESTAURANDO BASE D
 inline const QString kReindexBanner = QStringLiteral("--------REINDEXANDO BASE DE DADOS--------");
 inline const QString kVerifyBanner = QStringLiteral("-----------VERIFICANDO BACKUP-----------");
 
-// Appended to the reindex's error heading when the copy before it fails.
+// Why the reindex stopped when the copy before it failed.
 inline QString CopyFailedText(const QString& source, const QString& copy, const QString& reason)
 {
-    return QStringLiteral("\r\nNão foi possível copiar o banco de dados %1 para %2: %3").arg(source, copy, reason);
+    return QStringLiteral("Não foi possível copiar o banco de dados %1 para %2: %3").arg(source, copy, reason);
 }
 
 // The identification's notice.

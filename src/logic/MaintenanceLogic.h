@@ -94,9 +94,10 @@ private:
     // Takes the lock of the run's database for `lock`; false after the procedure's
     // error box when another run holds it or it cannot be had.
     bool LockDatabase(DatabaseLock& lock);
-    // The error box, or the report of a run a stop signal ends; the run's database is
-    // let go first, so that a box left open holds no other run up.
-    void ShowFailure(const QString& text);
+    // The procedure's error box, its heading then `reason`, or the report of a run a stop
+    // signal ends; the run's database is let go first, so that a box left open holds no
+    // other run up.
+    void ShowFailure(const QString& reason);
     // Lets the run's database go once its work is over, before the outcome is shown.
     void ReleaseRunLock();
     // A backup by `Backup` into `file`; a failed one leaves no file behind.

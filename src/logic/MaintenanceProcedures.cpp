@@ -85,7 +85,7 @@ void MaintenanceLogic::Reindexa()
             // The database is untouched yet: leave it so, and the backup has no use.
             QFile::remove(temporary);
             frontEnd_.SetActivity(Activity::Idle);
-            frontEnd_.Show({Outcome::Failure, kReindexErrorHeading + QStringLiteral("\r\n") + kReindexStopped, true});
+            ShowFailure(kReindexStopped);
             return;
         }
         Backup.BackupFiles.clear();
@@ -186,8 +186,7 @@ void MaintenanceLogic::RunProtected(const std::function<QString()>& failureNote,
         if (!frontEnd_.StopRequested()) block();
     } catch (const Exception& failure) {
         frontEnd_.SetActivity(Activity::Idle);
-        ShowFailure(RowOf(request_.procedure).errorHeading + QStringLiteral("\r\n") + failure.Message() +
-                    (failureNote ? failureNote() : QString()));
+        ShowFailure(failure.Message() + (failureNote ? failureNote() : QString()));
     }
     ForgetSelection();
 }
@@ -204,9 +203,10 @@ void MaintenanceLogic::ReleaseRunLock()
     if (runLock_) runLock_->Release();
 }
 
-void MaintenanceLogic::ShowFailure(const QString& text)
+void MaintenanceLogic::ShowFailure(const QString& reason)
 {
     ReleaseRunLock();
+    const QString text = RowOf(request_.procedure).errorHeading + QStringLiteral("\r\n") + reason;
     frontEnd_.Show({Outcome::Failure, text, frontEnd_.StopRequested()});
 }
 

@@ -26,7 +26,8 @@ MaintenanceLogic::~MaintenanceLogic() = default;
 void MaintenanceLogic::Start(const StartRequest& request)
 {
     request_ = request;
-    lastRun_ = {request.path, QString()};
+    // A backup read is the path itself; the backup written is settled by its procedure.
+    lastRun_ = {request.path, ReadsABackup(request.procedure) ? request.path : QString()};
     if (!ValidaArqProc() || !SelectionIsIdentified()) return;
     frontEnd_.SetActivity(Activity::Preparing);
     // Asked before the database is taken: a question left open holds no other run up.
@@ -61,7 +62,6 @@ bool MaintenanceLogic::SelectionIsIdentified()
 
 bool MaintenanceLogic::CopyOriginal()
 {
-    const QString& heading = RowOf(request_.procedure).errorHeading;
     const QString source = request_.path;
     try {
         const RunNames names = Names();
@@ -70,9 +70,9 @@ bool MaintenanceLogic::CopyOriginal()
         CheckReindexSpace(source, names.Backup(), true);
         const auto failure = CopyFileReplacing(source, copy);
         if (!failure) return true;
-        ShowFailure(heading + CopyFailedText(source, copy, *failure));
+        ShowFailure(CopyFailedText(source, copy, *failure));
     } catch (const Exception& failure) {
-        ShowFailure(heading + QStringLiteral("\r\n") + failure.Message());
+        ShowFailure(failure.Message());
     }
     return false;
 }
@@ -80,18 +80,15 @@ bool MaintenanceLogic::CopyOriginal()
 bool MaintenanceLogic::LockDatabase(DatabaseLock& lock)
 {
     state_.dirbkp = DirectoryPart(request_.chosenPath);
-    // A backup read is the path itself; the backup written is settled by its procedure.
-    const bool readsABackup = ReadsABackup(request_.procedure);
-    lastRun_ = {request_.path, readsABackup ? request_.path : QString()};
     std::optional<QString> problem;
     try {
-        if (readsABackup) lastRun_.database = Names().Database();
+        if (ReadsABackup(request_.procedure)) lastRun_.database = Names().Database();
         problem = lock.Acquire(lastRun_.database, lockWaitSeconds, [this] { return frontEnd_.StopRequested(); });
     } catch (const Exception& failure) {
         problem = failure.Message();
     }
     if (!problem) return true;
-    ShowFailure(RowOf(request_.procedure).errorHeading + QStringLiteral("\r\n") + *problem);
+    ShowFailure(*problem);
     return false;
 }
 
