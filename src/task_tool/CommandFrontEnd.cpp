@@ -29,24 +29,24 @@ void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, task_.path
 
 void CommandFrontEnd::Log(const QString& line) { status_.Print(QString(), line); }
 
-void CommandFrontEnd::Show(const ::Outcome& outcome)
+void CommandFrontEnd::Show(const Outcome& outcome)
 {
     if (outcome.stopped) {
         PrintError(StoppedBySignalText(kCommandName, outcome.text));
-        outcome_ = outcome.kind == ::Outcome::Success ? Succeeded : Failed;
+        exitStatus_ = outcome.kind == Outcome::Success ? Succeeded : Failed;
         return;
     }
     switch (outcome.kind) {
-    case ::Outcome::Notice:
+    case Outcome::Notice:
         PrintError(outcome.text);
         break;
-    case ::Outcome::Success:
+    case Outcome::Success:
         successText_ = OnOneLine(outcome.text);
-        outcome_ = Succeeded;
+        exitStatus_ = Succeeded;
         break;
-    case ::Outcome::Failure:
+    case Outcome::Failure:
         PrintError(outcome.text);
-        outcome_ = Failed;
+        exitStatus_ = Failed;
         break;
     }
 }

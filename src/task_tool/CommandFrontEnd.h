@@ -22,14 +22,15 @@ public:
     // What the run worked on.
     const RunFiles& Files() const { return logic_.LastRun(); }
 
-    enum Outcome { Succeeded = 0, Failed = 1, NotRun = 2 };
-    Outcome outcome() const { return outcome_; }
+    // The exit status of a run.
+    enum ExitStatus { Succeeded = 0, Failed = 1, NotRun = 2 };
+    ExitStatus exitStatus() const { return exitStatus_; }
     // The success box's text on one line, for the last line of the output.
     const QString& successText() const { return successText_; }
 
 private:
     void Log(const QString& line) override;
-    void Show(const ::Outcome& outcome) override;
+    void Show(const Outcome& outcome) override;
     bool Ask(const QString& question) override;
     void SetActivity(Activity activity) override;
     void Recognised(std::optional<SystemLabel> system) override;
@@ -42,6 +43,6 @@ private:
     StatusLine status_;
     MaintenanceLogic logic_;
     bool recognised_ = false;
-    Outcome outcome_ = NotRun;
+    ExitStatus exitStatus_ = NotRun;
     QString successText_;
 };

@@ -27,10 +27,10 @@
 
 namespace {
 
-int Report(CommandFrontEnd::Outcome outcome, const QString& text)
+int Report(CommandFrontEnd::ExitStatus status, const QString& text)
 {
-    std::fprintf(outcome == CommandFrontEnd::Succeeded ? stdout : stderr, "%s\n", text.toLocal8Bit().constData());
-    return outcome;
+    std::fprintf(status == CommandFrontEnd::Succeeded ? stdout : stderr, "%s\n", text.toLocal8Bit().constData());
+    return status;
 }
 
 int PrintStatus(const StatusReport& report)
@@ -46,7 +46,7 @@ void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, dou
     run.database = files.database;
     run.procedure = TaskName(task.procedure);
     run.end = QDateTime::currentDateTimeUtc();
-    run.succeeded = command.outcome() == CommandFrontEnd::Succeeded;
+    run.succeeded = command.exitStatus() == CommandFrontEnd::Succeeded;
     run.seconds = seconds;
     const QFileInfo backup(files.backupFile);
     if (run.succeeded && !files.backupFile.isEmpty() && backup.isFile()) run.backupSize = backup.size();
@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     clock.start();
     command.Start();
     if (!task.metrics.isEmpty()) WriteMetrics(task, command, clock.elapsed() / 1000.0);
-    if (command.outcome() == CommandFrontEnd::Succeeded && !command.successText().isEmpty())
+    if (command.exitStatus() == CommandFrontEnd::Succeeded && !command.successText().isEmpty())
         return Report(CommandFrontEnd::Succeeded, command.successText());
-    return command.outcome();
+    return command.exitStatus();
 }
