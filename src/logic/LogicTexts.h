@@ -50,6 +50,13 @@ inline QString BackupNotMovedText(const QString& target, const QString& reason, 
                           "em %3")
         .arg(target, reason, kept);
 }
+inline QString NewBackupRejectedText(const QString& earlier, bool earlierExists)
+{
+    return earlierExists ? QStringLiteral("\r\n\r\nO novo backup não passou na verificação e foi removido; o backup "
+                                          "anterior %1 foi mantido como estava.")
+                               .arg(earlier)
+                         : QStringLiteral("\r\n\r\nO novo backup não passou na verificação e foi removido.");
+}
 inline QString SafetyCopyFailedText(const QString& database, const QString& reason)
 {
     return QStringLiteral("Não foi possível guardar o banco de dados %1 antes da restauração: %2\r\nNada foi alterado.")
@@ -72,6 +79,33 @@ inline QString DatabaseNotPutBackText(const QString& database, const QString& re
 inline QString PartialDatabaseRemovedText(const QString& database)
 {
     return QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(database);
+}
+
+// A restore that the server ended as done, but whose database is not what its backup
+// holds; `serverLines` are the server's own words for it.
+inline QString ServerSaidText(const QStringList& serverLines)
+{
+    return serverLines.isEmpty()
+               ? QString()
+               : QStringLiteral("\r\nO servidor informou:\r\n") + serverLines.join(QStringLiteral("\r\n"));
+}
+inline QString RestoreIncompleteText(bool offline, const QStringList& inactiveIndices, const QStringList& serverLines)
+{
+    QString text = offline ? QStringLiteral("A restauração do backup chegou ao fim, mas o banco de dados restaurado "
+                                            "voltaria fora de linha: os sistemas não conseguiriam se conectar a ele.")
+                           : QStringLiteral("A restauração do backup chegou ao fim, mas o banco de dados restaurado "
+                                            "não ficou igual ao backup.");
+    if (!inactiveIndices.isEmpty())
+        text += QStringLiteral("\r\nÍndices que não puderam ser ativados: %1")
+                    .arg(inactiveIndices.join(QStringLiteral(", ")));
+    return text + ServerSaidText(serverLines);
+}
+inline QString RestoredUnreadableText(const QString& reason, const QStringList& serverLines)
+{
+    return QStringLiteral("A restauração do backup chegou ao fim, mas o banco de dados restaurado não pôde ser aberto "
+                          "para confirmar que está utilizável: %1")
+               .arg(reason) +
+           ServerSaidText(serverLines);
 }
 
 // A procedure that would not fit in the free space of its folder.

@@ -12,6 +12,7 @@
 #include "IntegerText.h"
 #include "LogicTexts.h"
 #include "PathTexts.h"
+#include "RestoreCheck.h"
 #include "RunNames.h"
 #include "SpaceCheck.h"
 #include "VerificationRecord.h"
@@ -119,6 +120,7 @@ void MaintenanceLogic::RestoreKeeping(const QString& database)
     DatabaseSafetyCopy safety(database);
     try {
         Restore.Restore();
+        CheckRestored(Restore);
     } catch (const Exception& failure) {
         throw Exception(failure.Message() + safety.Recover());
     }
@@ -129,22 +131,18 @@ void MaintenanceLogic::VerifyBackup(const QString& backupFile)
 {
     const QString scratch = Names().Scratch();
     FbRestore restore; // creates, never replaces
-    FbStatistics statistics;
-    for (FbService* service : {static_cast<FbService*>(&restore), static_cast<FbService*>(&statistics)}) {
-        service->OnProgress = Restore.OnProgress;
-        service->Cursor = Restore.Cursor;
-    }
+    restore.OnProgress = Restore.OnProgress;
+    restore.Cursor = Restore.Cursor;
     Configure(restore, scratch, backupFile);
-    Configure(statistics, scratch, QString());
     const QDateTime when = QDateTime::currentDateTimeUtc();
     try {
         RemovingOnFailure(scratch, [&] {
             restore.Restore();
-            statistics.Statistics();
+            CheckRestored(restore);
         });
-    } catch (const Exception&) {
+    } catch (const Exception& failure) {
         // A server that could not be reached says nothing of the backup.
-        if (restore.JobStarted()) RecordVerification(backupFile, false, when);
+        if (restore.JobStarted()) RecordVerification(backupFile, false, when, failure.Message());
         throw;
     }
     QFile::remove(scratch);
@@ -155,7 +153,13 @@ void MaintenanceLogic::VerifyBackup(const QString& backupFile)
 void MaintenanceLogic::InstallBackup(const QString& temporary, const QString& target)
 {
     // A backup that does not restore is no backup: the earlier one stays.
-    if (backupExtras.verify) RemovingOnFailure(temporary, [&] { VerifyBackup(temporary); });
+    if (backupExtras.verify) {
+        try {
+            RemovingOnFailure(temporary, [&] { VerifyBackup(temporary); });
+        } catch (const Exception& failure) {
+            throw Exception(failure.Message() + NewBackupRejectedText(target, QFileInfo::exists(target)));
+        }
+    }
     if (backupExtras.keep >= 0) {
         if (const auto failure = KeepAsGeneration(target))
             throw Exception(GenerationNotKeptText(target, *failure, temporary));

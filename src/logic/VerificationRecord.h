@@ -14,12 +14,14 @@ struct Verification {
     enum Outcome { Never, Passed, Failed };
     Outcome outcome = Never;
     QDateTime when; // of the verification; invalid with Never
+    QString reason; // why it failed, on one line; may be empty
 };
 
-// Records the outcome of a verification of `backup` as the file is now. Returns the
-// reason when the file system keeps no such record (the backup is then "never
-// verified").
-std::optional<QString> RecordVerification(const QString& backup, bool passed, const QDateTime& when);
+// Records the outcome of a verification of `backup` as the file is now, with the
+// reason of a failure (kept on one line, and shortened). Returns the reason when the
+// file system keeps no such record (the backup is then "never verified").
+std::optional<QString> RecordVerification(const QString& backup, bool passed, const QDateTime& when,
+                                          const QString& failure = {});
 
 // The verification that vouches for `backup` as it is now.
 Verification ReadVerification(const QString& backup);

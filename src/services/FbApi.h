@@ -1,6 +1,7 @@
 #pragma once
 
-// The part of the published Firebird Services API that this program uses.
+// The part of the published Firebird client API that this program uses: the Services
+// API, and the few database calls with which a restored database is read back.
 #include <cstdint>
 
 namespace fbapi {
@@ -14,6 +15,37 @@ using isc_svc_handle = unsigned int;
 using isc_svc_handle = void*;
 #endif
 using isc_resv_handle = ISC_LONG;
+using isc_db_handle = isc_svc_handle;
+using isc_tr_handle = isc_svc_handle;
+using isc_stmt_handle = isc_svc_handle;
+
+// One column of a statement's output row.
+struct XSQLVAR {
+    short sqltype;
+    short sqlscale;
+    short sqlsubtype;
+    short sqllen;
+    ISC_SCHAR* sqldata;
+    short* sqlind;
+    short sqlname_length;
+    ISC_SCHAR sqlname[32];
+    short relname_length;
+    ISC_SCHAR relname[32];
+    short ownname_length;
+    ISC_SCHAR ownname[32];
+    short aliasname_length;
+    ISC_SCHAR aliasname[32];
+};
+
+// A statement's output row of one column (the structure ends in an array of sqln).
+struct XSQLDA {
+    short version;
+    ISC_SCHAR sqldaid[8];
+    ISC_LONG sqldabc;
+    short sqln;
+    short sqld;
+    XSQLVAR sqlvar[1];
+};
 
 constexpr int kStatusLength = 20; // ISC_STATUS_LENGTH
 
@@ -25,6 +57,17 @@ using isc_service_query_t = ISC_STATUS (*)(ISC_STATUS*, isc_svc_handle*, isc_res
                                            const ISC_SCHAR*, unsigned short, const ISC_SCHAR*, unsigned short,
                                            ISC_SCHAR*);
 using isc_service_detach_t = ISC_STATUS (*)(ISC_STATUS*, isc_svc_handle*);
+using isc_attach_database_t = ISC_STATUS (*)(ISC_STATUS*, short, const ISC_SCHAR*, isc_db_handle*, short,
+                                             const ISC_SCHAR*);
+using isc_detach_database_t = ISC_STATUS (*)(ISC_STATUS*, isc_db_handle*);
+using isc_start_transaction_t = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, short, ...);
+using isc_rollback_transaction_t = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*);
+using isc_dsql_allocate_statement_t = ISC_STATUS (*)(ISC_STATUS*, isc_db_handle*, isc_stmt_handle*);
+using isc_dsql_prepare_t = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
+                                          const ISC_SCHAR*, unsigned short, XSQLDA*);
+using isc_dsql_execute_t = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const XSQLDA*);
+using isc_dsql_fetch_t = ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short, const XSQLDA*);
+using isc_dsql_free_statement_t = ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short);
 using fb_interpret_t = ISC_LONG (*)(ISC_SCHAR*, unsigned int, const ISC_STATUS**);
 using isc_interprete_t = ISC_LONG (*)(ISC_SCHAR*, ISC_STATUS**);
 using isc_get_client_major_version_t = int (*)();
@@ -37,7 +80,6 @@ constexpr unsigned char isc_spb_password = 29;
 constexpr unsigned char isc_spb_utf8_filename = 118;
 constexpr unsigned char isc_action_svc_backup = 1;
 constexpr unsigned char isc_action_svc_restore = 2;
-constexpr unsigned char isc_action_svc_db_stats = 11;
 constexpr unsigned char isc_spb_bkp_file = 5;
 constexpr unsigned char isc_spb_bkp_length = 7;
 constexpr unsigned char isc_spb_dbname = 106;
@@ -45,7 +87,27 @@ constexpr unsigned char isc_spb_verbose = 107;
 constexpr unsigned char isc_spb_options = 108;
 constexpr uint32_t isc_spb_res_replace = 0x1000;
 constexpr uint32_t isc_spb_res_create = 0x2000;
-constexpr uint32_t isc_spb_sts_hdr_pages = 0x04;
+
+// Database parameter block items.
+constexpr unsigned char isc_dpb_version1 = 1;
+constexpr unsigned char isc_dpb_user_name = 28;
+constexpr unsigned char isc_dpb_password = 29;
+constexpr unsigned char isc_dpb_lc_ctype = 48;
+constexpr unsigned char isc_dpb_no_db_triggers = 72;
+constexpr unsigned char isc_dpb_utf8_filename = 77;
+
+// Transaction parameter block items.
+constexpr unsigned char isc_tpb_version3 = 3;
+constexpr unsigned char isc_tpb_concurrency = 2;
+constexpr unsigned char isc_tpb_nowait = 7;
+constexpr unsigned char isc_tpb_read = 8;
+
+// Statements.
+constexpr unsigned short kSqlDialect3 = 3;
+constexpr short SQLDA_VERSION1 = 1;
+constexpr short SQL_VARYING = 448;
+constexpr unsigned short DSQL_drop = 2;
+constexpr ISC_STATUS kFetchEnd = 100;
 
 // Query items.
 constexpr unsigned char isc_info_svc_line = 62;

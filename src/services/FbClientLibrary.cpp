@@ -133,6 +133,15 @@ void FbClientLibrary::ResolveEntryPoints()
     resolve(isc_service_start, "isc_service_start", true);
     resolve(isc_service_query, "isc_service_query", true);
     resolve(isc_service_detach_, "isc_service_detach", true);
+    resolve(isc_attach_database, "isc_attach_database", true);
+    resolve(isc_detach_database, "isc_detach_database", true);
+    resolve(isc_start_transaction, "isc_start_transaction", true);
+    resolve(isc_rollback_transaction, "isc_rollback_transaction", true);
+    resolve(isc_dsql_allocate_statement, "isc_dsql_allocate_statement", true);
+    resolve(isc_dsql_prepare, "isc_dsql_prepare", true);
+    resolve(isc_dsql_execute, "isc_dsql_execute", true);
+    resolve(isc_dsql_fetch, "isc_dsql_fetch", true);
+    resolve(isc_dsql_free_statement, "isc_dsql_free_statement", true);
 
     // A library that tells no version of 2.0 or later only knows isc_interprete.
     isc_get_client_major_version_t majorVersion = nullptr;

@@ -34,6 +34,17 @@ public:
     fbapi::isc_service_start_t isc_service_start = nullptr;
     fbapi::isc_service_query_t isc_service_query = nullptr;
 
+    // The database calls that read a restored database back.
+    fbapi::isc_attach_database_t isc_attach_database = nullptr;
+    fbapi::isc_detach_database_t isc_detach_database = nullptr;
+    fbapi::isc_start_transaction_t isc_start_transaction = nullptr;
+    fbapi::isc_rollback_transaction_t isc_rollback_transaction = nullptr;
+    fbapi::isc_dsql_allocate_statement_t isc_dsql_allocate_statement = nullptr;
+    fbapi::isc_dsql_prepare_t isc_dsql_prepare = nullptr;
+    fbapi::isc_dsql_execute_t isc_dsql_execute = nullptr;
+    fbapi::isc_dsql_fetch_t isc_dsql_fetch = nullptr;
+    fbapi::isc_dsql_free_statement_t isc_dsql_free_statement = nullptr;
+
 private:
     fbapi::isc_service_attach_t isc_service_attach_ = nullptr;
     fbapi::isc_service_detach_t isc_service_detach_ = nullptr;

@@ -109,6 +109,7 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
         case QueryAnswer::Line:
             end.lastLine = FromNarrow(answer.text.constData(), answer.text.size());
             end.finished = end.finished || end.lastLine.contains(closingLine);
+            Noted(end.lastLine);
             if (OnProgress) OnProgress(this, end.lastLine);
             break;
         case QueryAnswer::Running:
@@ -134,13 +135,7 @@ FbRestore::FbRestore() : FbService(FbClientLibrary::Instance()) {}
 
 void FbRestore::Restore()
 {
+    findings_.Clear();
     Execute([this] { return RestoreStartBlock(BackupFiles, Database, Verbose, Options & roReplace); },
             Verbose ? u"adjusting the ONLINE and FORCED WRITES flags" : QStringView());
-}
-
-FbStatistics::FbStatistics() : FbService(FbClientLibrary::Instance()) {}
-
-void FbStatistics::Statistics()
-{
-    Execute([this] { return StatisticsStartBlock(Database); }, u"Database header page information");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FbApi.h"
+#include "RestoreFindings.h"
 #include "ServiceBlocks.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ public:
     WaitCursor* Cursor = nullptr;
 
     const QString& Host() const { return host_; }
+    FbClientLibrary& Library() const { return library_; }
     // A new host while the protocol is local switches to TCP/IP.
     void SetHost(const QString& host);
 
@@ -48,6 +50,8 @@ protected:
     // cut short (a truncated backup file, for one) quietly, without an error status.
     // (Only a verbose backup or restore writes its closing line.)
     void Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine);
+    // Each line of the job's output, before OnProgress has it.
+    virtual void Noted(const QString& line) { (void)line; }
 
 private:
     struct OutputEnd {
@@ -70,19 +74,18 @@ public:
 
 enum TFDIBRestoreOption { roReplace = 1 };
 
-// The header page of a database, read by the server's statistics action: the server
-// must open the database to read it.
-class FbStatistics : public FbService {
-public:
-    FbStatistics();
-    explicit FbStatistics(FbClientLibrary& library) : FbService(library) {}
-    void Statistics();
-};
-
 class FbRestore : public FbService {
 public:
     FbRestore();
     explicit FbRestore(FbClientLibrary& library) : FbService(library) {}
     unsigned Options = 0; // set of TFDIBRestoreOption
     void Restore();
+
+    // What the last restore's output told of the database it left.
+    const RestoreFindings& Findings() const { return findings_; }
+
+private:
+    void Noted(const QString& line) override { findings_.Note(line); }
+
+    RestoreFindings findings_;
 };

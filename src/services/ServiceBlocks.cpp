@@ -99,11 +99,3 @@ QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& data
     AppendNumberItem(block, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
     return block;
 }
-
-QByteArray StatisticsStartBlock(const QString& database)
-{
-    QByteArray block(1, static_cast<char>(isc_action_svc_db_stats));
-    AppendPathItem(block, isc_spb_dbname, database);
-    AppendNumberItem(block, isc_spb_options, isc_spb_sts_hdr_pages);
-    return block;
-}

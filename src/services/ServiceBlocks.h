@@ -23,6 +23,3 @@ QByteArray AttachBlock(const QString& userName, const QString& password);
 QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose);
 
 QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace);
-
-// The statistics action for the header page of `database`.
-QByteArray StatisticsStartBlock(const QString& database);

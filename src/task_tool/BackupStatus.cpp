@@ -61,7 +61,7 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
         else if (age > limits.warnAgeSeconds)
             find(StatusReport::Warning, OlderThanWarningText(age, limits.warnAgeSeconds));
         if (newest.verification.outcome == Verification::Failed)
-            find(StatusReport::Critical, FailedVerificationText(newest.verification.when));
+            find(StatusReport::Critical, FailedVerificationText(newest.verification.when, newest.verification.reason));
         else if (newest.verification.outcome == Verification::Never)
             find(StatusReport::Warning, kNeverVerified);
         performance << QStringLiteral("idade=%1s;%2;%3").arg(age).arg(limits.warnAgeSeconds).arg(limits.maxAgeSeconds)

@@ -86,9 +86,11 @@ inline QString OlderThanWarningText(qint64 age, qint64 limit)
 {
     return QStringLiteral("o backup tem %1, mais que o aviso de %2").arg(DurationText(age), DurationText(limit));
 }
-inline QString FailedVerificationText(const QDateTime& when)
+// The reason as the record has it; '|' would start the performance data.
+inline QString FailedVerificationText(const QDateTime& when, QString reason)
 {
-    return QStringLiteral("o backup falhou na verificação de %1").arg(DateText(when));
+    const QString text = QStringLiteral("o backup falhou na verificação de %1").arg(DateText(when));
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason.replace(u'|', u'/');
 }
 inline const QString kNeverVerified = QStringLiteral("o backup nunca foi verificado");
 inline QString BackupSummaryText(const QString& backup, const QDateTime& written, qint64 age, const QDateTime& verified)

@@ -60,7 +60,6 @@ TEST(StartBlocks, FileNamesGoAsTheFileSystemsBytesUnderAnyLocale)
                       Bytes({0x05, int(backupBytes.size()), 0x00}) + backupBytes)
             << locale;
         EXPECT_TRUE(RestoreStartBlock({backup}, database, false, true).contains(databaseBytes)) << locale;
-        EXPECT_TRUE(StatisticsStartBlock(database).contains(databaseBytes)) << locale;
     }
 }
 

@@ -111,3 +111,64 @@ int isc_interprete(char* buffer, ISC_STATUS** vector)
 }
 
 int isc_get_client_major_version(void) { return script.major_version; }
+
+/* The database calls are not scripted: each one is refused, as by a server that
+   takes no attachment. */
+static ISC_STATUS refuse(ISC_STATUS* status) { return fail(status, 335544344); }
+
+ISC_STATUS isc_attach_database(ISC_STATUS* status, short name_length, const char* name, unsigned int* handle,
+                               short dpb_length, const char* dpb)
+{
+    (void)name_length, (void)name, (void)handle, (void)dpb_length, (void)dpb;
+    return refuse(status);
+}
+
+ISC_STATUS isc_detach_database(ISC_STATUS* status, unsigned int* handle)
+{
+    (void)handle;
+    return refuse(status);
+}
+
+ISC_STATUS isc_start_transaction(ISC_STATUS* status, unsigned int* handle, short count, ...)
+{
+    (void)handle, (void)count;
+    return refuse(status);
+}
+
+ISC_STATUS isc_rollback_transaction(ISC_STATUS* status, unsigned int* handle)
+{
+    (void)handle;
+    return refuse(status);
+}
+
+ISC_STATUS isc_dsql_allocate_statement(ISC_STATUS* status, unsigned int* database, unsigned int* statement)
+{
+    (void)database, (void)statement;
+    return refuse(status);
+}
+
+ISC_STATUS isc_dsql_prepare(ISC_STATUS* status, unsigned int* transaction, unsigned int* statement,
+                            unsigned short length, const char* text, unsigned short dialect, void* output)
+{
+    (void)transaction, (void)statement, (void)length, (void)text, (void)dialect, (void)output;
+    return refuse(status);
+}
+
+ISC_STATUS isc_dsql_execute(ISC_STATUS* status, unsigned int* transaction, unsigned int* statement,
+                            unsigned short version, const void* input)
+{
+    (void)transaction, (void)statement, (void)version, (void)input;
+    return refuse(status);
+}
+
+ISC_STATUS isc_dsql_fetch(ISC_STATUS* status, unsigned int* statement, unsigned short version, const void* output)
+{
+    (void)statement, (void)version, (void)output;
+    return refuse(status);
+}
+
+ISC_STATUS isc_dsql_free_statement(ISC_STATUS* status, unsigned int* statement, unsigned short option)
+{
+    (void)statement, (void)option;
+    return refuse(status);
+}

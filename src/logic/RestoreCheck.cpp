@@ -1,0 +1,23 @@
+#include "RestoreCheck.h"
+
+#include "DatabaseState.h"
+#include "Exception.h"
+#include "FbService.h"
+#include "LogicTexts.h"
+
+void CheckRestored(const FbRestore& restore)
+{
+    const RestoreFindings& findings = restore.Findings();
+    DatabaseState state;
+    try {
+        state = ReadDatabaseState(restore.Library(),
+                                  {restore.Host(), restore.Port, restore.Database, restore.UserName, restore.Password});
+    } catch (const Exception& failure) {
+        throw Exception(RestoredUnreadableText(failure.Message(), findings.Problems()));
+    }
+    QStringList notActive;
+    for (const QString& index : findings.Activated())
+        if (state.inactiveIndices.contains(index)) notActive << index;
+    if (state.Online() && notActive.isEmpty() && findings.Problems().isEmpty()) return;
+    throw Exception(RestoreIncompleteText(!state.Online(), notActive, findings.Problems()));
+}

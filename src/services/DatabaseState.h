@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class FbClientLibrary;
+
+// What the server says of a database, read over an ordinary attachment: whether others
+// may connect to it, and which of its indexes are inactive.
+struct DatabaseState {
+    int shutdownMode = 0; // MON$SHUTDOWN_MODE: 0 online, 1 multi-user, 2 single-user, 3 full shutdown
+    QStringList inactiveIndices;
+
+    bool Online() const { return shutdownMode == 0; }
+};
+
+// The login and the place of the database to read.
+struct DatabaseAddress {
+    QString host;
+    int32_t port = 0;
+    QString database; // as the server names it
+    QString userName;
+    QString password;
+};
+
+// Attaches to the database as `address` says, reads its state and lets it go. Raises
+// Exception with the server's text when it cannot: a database in full shutdown, for one,
+// takes no attachment. Database triggers are not run: only the state is read.
+DatabaseState ReadDatabaseState(FbClientLibrary& library, const DatabaseAddress& address);
