@@ -91,10 +91,9 @@ inline QString ServerSaidText(const QStringList& serverLines)
 }
 inline QString RestoreIncompleteText(bool offline, const QStringList& inactiveIndices, const QStringList& serverLines)
 {
-    QString text = offline ? QStringLiteral("A restauração do backup chegou ao fim, mas o banco de dados restaurado "
-                                            "voltaria fora de linha: os sistemas não conseguiriam se conectar a ele.")
-                           : QStringLiteral("A restauração do backup chegou ao fim, mas o banco de dados restaurado "
-                                            "não ficou igual ao backup.");
+    QString text = offline ? QStringLiteral("A restauração terminou, mas o banco de dados ficaria fora de linha: os "
+                                            "sistemas não conseguiriam se conectar a ele.")
+                           : QStringLiteral("A restauração terminou, mas o banco de dados não ficou igual ao backup.");
     if (!inactiveIndices.isEmpty())
         text += QStringLiteral("\r\nÍndices que não puderam ser ativados: %1")
                     .arg(inactiveIndices.join(QStringLiteral(", ")));
@@ -102,8 +101,8 @@ inline QString RestoreIncompleteText(bool offline, const QStringList& inactiveIn
 }
 inline QString RestoredUnreadableText(const QString& reason, const QStringList& serverLines)
 {
-    return QStringLiteral("A restauração do backup chegou ao fim, mas o banco de dados restaurado não pôde ser aberto "
-                          "para confirmar que está utilizável: %1")
+    return QStringLiteral("A restauração terminou, mas o banco de dados não pôde ser aberto para confirmar que está "
+                          "utilizável: %1")
                .arg(reason) +
            ServerSaidText(serverLines);
 }

@@ -16,7 +16,7 @@ constexpr char kAttribute[] = "user.utilitario-backup.verificacao";
 constexpr char kVersion[] = "v1";
 // A record is read into a buffer of this size; the reason of a failure is cut to fit.
 constexpr qsizetype kRecordSize = 1024;
-constexpr qsizetype kReasonLength = 200;
+constexpr qsizetype kReasonLength = 300;
 
 // What the record names of the file it vouches for.
 struct FileState {

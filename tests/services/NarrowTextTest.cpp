@@ -1,5 +1,5 @@
-#include "LocaleScope.h"
 #include "NarrowText.h"
+#include "LocaleScope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,12 @@
 // Backups and restores through the service client against a private Firebird server.
 #include "CallRecorders.h"
+#include "DatabaseState.h"
 #include "Exception.h"
 #include "ExpectedTexts.h"
+#include "FbClientLibrary.h"
 #include "FbService.h"
 #include "PrivateFirebird.h"
+#include "UnrestorableIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +49,11 @@ protected:
         backup.BackupFiles = QStringList{backupFile};
         restore.Database = database;
         restore.BackupFiles = QStringList{backupFile};
+    }
+
+    DatabaseAddress Address(const QString& path)
+    {
+        return {QStringLiteral("localhost"), server.Port(), path, kAccount, server.Password(kAccount)};
     }
 
     QString Rows(const QString& path)
@@ -179,6 +187,57 @@ TEST_F(ServiceCall, NonAsciiPathGoesToTheServerAndBackIntact)
     restore.Database = accented + QStringLiteral("/restaurado.FDB");
     restore.Restore();
     EXPECT_EQ(Rows(restore.Database), Rows(database));
+    // Read back over an ordinary attachment, by the same name.
+    EXPECT_TRUE(ReadDatabaseState(FbClientLibrary::Instance(), Address(restore.Database)).Online());
+}
+
+TEST_F(ServiceCall, TheStateReadBackListsTheInactiveIndexes)
+{
+    DatabaseState state = ReadDatabaseState(FbClientLibrary::Instance(), Address(database));
+    EXPECT_TRUE(state.Online());
+    EXPECT_TRUE(state.inactiveIndices.isEmpty()) << state.inactiveIndices.join(u' ').toStdString();
+
+    server.Query(kAccount, database, QStringLiteral("alter index clientes_nome inactive;\ncommit;"));
+    state = ReadDatabaseState(FbClientLibrary::Instance(), Address(database));
+    EXPECT_TRUE(state.Online());
+    EXPECT_EQ(state.inactiveIndices, QStringList{QStringLiteral("CLIENTES_NOME")});
+}
+
+TEST_F(ServiceCall, AStateThatCannotBeReadRaisesTheServersWords)
+{
+    DatabaseAddress address = Address(database);
+    address.password = QStringLiteral("errada");
+    try {
+        ReadDatabaseState(FbClientLibrary::Instance(), address);
+        FAIL() << "a wrong password was let in";
+    } catch (const Exception& failure) {
+        EXPECT_TRUE(failure.Message().startsWith(expected::kErrorPrefix)) << failure.Message().toStdString();
+    }
+}
+
+// The restore that Firebird 3.0 ends as done, leaving the database offline: its output
+// and the state read back both tell it. Firebird 4.0 fails the job itself.
+TEST_F(ServiceCall, AnUnusableRestoreShowsInItsOutputAndInTheStateReadBack)
+{
+    const QString source = folder + QStringLiteral("/DUPS.FDB");
+    server.CreateDatabase(kAccount, source, QStringLiteral("create table T (V varchar(60));\n") + unrestorable::Sql());
+    backup.Database = source;
+    backup.Backup();
+    restore.Database = folder + QStringLiteral("/restaurado.FDB");
+    try {
+        restore.Restore();
+    } catch (const Exception& failure) {
+        ASSERT_NE(server.Version(), QStringLiteral("3.0"))
+            << failure.Message().toStdString();
+        EXPECT_TRUE(failure.Message().contains(unrestorable::kIndex)) << failure.Message().toStdString();
+        return;
+    }
+    EXPECT_TRUE(restore.Findings().Activated().contains(unrestorable::kIndex));
+    EXPECT_TRUE(restore.Findings().Problems().contains(QStringLiteral("cannot commit index ") + unrestorable::kIndex))
+        << restore.Findings().Problems().join(u'|').toStdString();
+    const DatabaseState state = ReadDatabaseState(FbClientLibrary::Instance(), Address(restore.Database));
+    EXPECT_FALSE(state.Online());
+    EXPECT_TRUE(state.inactiveIndices.contains(unrestorable::kIndex));
 }
 
 } // namespace

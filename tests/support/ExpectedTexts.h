@@ -25,6 +25,14 @@ inline const QString kErrorPrefix = QStringLiteral("[FireDAC][Phys][FB]");
 inline const QString kEndedEarly = QStringLiteral(
     "O servidor encerrou o trabalho antes do fim, sem a sua linha de conclusão: o backup pode estar incompleto ou "
     "danificado.");
+// A restore that the server ended as done, but that left the database offline, and
+// the index it could not activate.
+inline const QString kLeftOffline = QStringLiteral("A restauração terminou, mas o banco de dados ficaria fora de "
+                                                   "linha: os sistemas não conseguiriam se conectar a ele.");
+inline QString InactiveIndicesLine(const QString& names)
+{
+    return QStringLiteral("Índices que não puderam ser ativados: ") + names;
+}
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
 
 } // namespace expected

@@ -28,6 +28,9 @@ public:
     // Runs `sql` as `account` in an existing database; returns isql's output.
     QString Query(const QString& account, const QString& path, const QString& sql);
 
+    // The server's version, "3.0" or "4.0".
+    QString Version() const { return Run({QStringLiteral("version")}).trimmed(); }
+
     // Ends the server at once, as a crash would, and starts it again.
     void Kill() const;
     void Resume() const;

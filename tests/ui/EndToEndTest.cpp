@@ -3,6 +3,8 @@
 #include "FolderEntries.h"
 #include "FormFixture.h"
 #include "PrivateFirebird.h"
+#include "QtPrinting.h"
+#include "UnrestorableIndex.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -380,3 +382,59 @@ TEST_F(EndToEnd, TheWindowHoldsTheDatabaseWhileItWorksAndNotWhileItsBoxIsOpen)
     EXPECT_EQ(linesWhileHeld, lines) << "another run could have taken the database during the backup";
     EXPECT_TRUE(freeWhileTheBoxIsOpen) << "the open box held the database";
 }
+
+// A backup whose restore the server ends as done but leaves offline (on Firebird 3.0)
+// or fails (on 4.0): Restaurar and Reindexar end in the Erro box, and the database the
+// systems use is back, online for its users, with its data.
+struct UnusableCase {
+    const char* what;
+    const char* file;
+    int item;
+    const QString* heading;
+};
+
+class UnusableRestore : public EndToEnd, public testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableRestore, EndsInTheErroBoxAndTheDatabaseStaysOnline)
+{
+    const QString account = QStringLiteral("QMTDUV");
+    const QString database = QStringLiteral("DUV.FDB");
+    server.Password(unrestorable::kReader);
+    server.CreateDatabase(account, Path(database),
+                          QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n") +
+                              unrestorable::Sql());
+    TypePort(server.Port());
+    Choose(database);
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    ASSERT_EQ(answers.boxes[0].title, QStringLiteral("Informação")) << answers.boxes[0].text.toStdString();
+
+    Choose(QString::fromLatin1(GetParam().file));
+    ChooseProcedure(GetParam().item);
+    if (GetParam().item == 2) answers.PressInBox(QStringLiteral("&Não"));
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+
+    ASSERT_FALSE(answers.boxes.empty());
+    const auto& box = answers.boxes.back();
+    EXPECT_EQ(box.title, QStringLiteral("Erro"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_TRUE(box.text.startsWith(*GetParam().heading + u'\n')) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(unrestorable::kIndex)) << box.text.toStdString();
+    if (server.Version() == QStringLiteral("3.0")) {
+        EXPECT_TRUE(box.text.contains(kLeftOffline)) << box.text.toStdString();
+    }
+    EXPECT_TRUE(box.text.contains(QStringLiteral("O banco de dados %1 foi devolvido como estava").arg(Path(database))))
+        << box.text.toStdString();
+    EXPECT_FALSE(LogLines().contains(kClosingLine));
+    ExpectButtonsEnabledAndPointerBack();
+    // A user that only reads gets in: the database is online, and holds what it held.
+    EXPECT_TRUE(server.Query(unrestorable::kReader, Path(database), QStringLiteral("select V from T;"))
+                    .contains(QStringLiteral("original")));
+}
+
+INSTANTIATE_TEST_SUITE_P(RestaurarAndReindexar, UnusableRestore,
+                         testing::Values(UnusableCase{"Restaurar", "DUV.FBK", 1, &kRestoreHeading},
+                                         UnusableCase{"Reindexar", "DUV.FDB", 2, &kReindexHeading}),
+                         NamedByWhat());

@@ -1,0 +1,122 @@
+// A backup whose restore the server ends as done but leaves unusable (a unique index it
+// cannot rebuild): every procedure that restores it fails, and the database the systems
+// use stays online for them, with its data, whichever server runs.
+#include "ExpectedTexts.h"
+#include "QtPrinting.h"
+#include "TaskFixture.h"
+#include "UnrestorableIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+using namespace expected;
+
+const QString kDatabase = QStringLiteral("DUV.FDB");
+const QString kBackup = QStringLiteral("DUV.FBK");
+
+struct UnusableCase {
+    const char* what;
+    const char* procedure;
+    const QString* file;
+    QStringList more;
+    const QString* heading;
+    QStringList kept; // what the files the run leaves beside the database and its backup are named after
+};
+
+class UnusableRestoreTest : public TaskToolTest, public testing::WithParamInterface<UnusableCase> {
+protected:
+    QByteArray Contents(const QString& name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // What the systems' users read: only an online database lets them in.
+    QString MarkerAsReader() const
+    {
+        const QStringList lines =
+            Server().Query(unrestorable::kReader, Path(kDatabase), QStringLiteral("select V from T;")).split(u'\n');
+        return lines.filter(QStringLiteral("original")).value(0).trimmed();
+    }
+};
+
+TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)
+{
+    const UnusableCase& c = GetParam();
+    Server().Password(unrestorable::kReader);
+    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), kDatabase, QStringLiteral("original"), unrestorable::Sql());
+    ASSERT_EQ(Task(On("backup", kDatabase)).status, 0) << "a backup without verification is made as ever";
+    const QByteArray backupBefore = Contents(kBackup);
+    const QString metrics = Path(QStringLiteral("metricas.prom"));
+
+    const CommandRun run = Task(On(c.procedure, *c.file, c.more + QStringList{QStringLiteral("--metricas"), metrics}));
+
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(*c.heading + u'\n')) << run.err.toStdString();
+    // Which index, and the key, as the server gave them.
+    EXPECT_TRUE(run.err.contains(unrestorable::kIndex)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Problematic key value is"))) << run.err.toStdString();
+    if (Server().Version() == QStringLiteral("3.0")) {
+        EXPECT_TRUE(run.err.contains(kLeftOffline + u'\n' + InactiveIndicesLine(unrestorable::kIndex)))
+            << run.err.toStdString();
+    }
+    EXPECT_FALSE(run.err.contains(QStringLiteral("sucesso"))) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(kClosingLine));
+    EXPECT_TRUE(
+        QString::fromUtf8(Contents(QStringLiteral("metricas.prom")))
+            .contains(QRegularExpression(QStringLiteral("\nutilitario_backup_last_run_success\\{[^}]*\\} 0\n"))));
+
+    EXPECT_EQ(MarkerAsReader(), QStringLiteral("original"));
+    EXPECT_EQ(Server()
+                  .Query(unrestorable::kReader, Path(kDatabase), QStringLiteral("select count(*) from T;"))
+                  .split(u'\n', Qt::SkipEmptyParts)
+                  .last()
+                  .trimmed(),
+              QStringLiteral("1"));
+    EXPECT_TRUE(Contents(kBackup) == backupBefore) << "the earlier backup stays as it was";
+    QStringList left = Files();
+    for (const QString& name : {kDatabase, kBackup, QStringLiteral("DUV.FDB.lock"), QStringLiteral("metricas.prom")})
+        left.removeAll(name);
+    ASSERT_EQ(left.size(), c.kept.size()) << left.join(u' ').toStdString();
+    for (const QString& fragment : c.kept)
+        EXPECT_EQ(left.filter(fragment).size(), 1) << fragment.toStdString() << ": " << left.join(u' ').toStdString();
+    // The reindex's own backup is named, for it holds the data as it was.
+    for (const QString& name : left.filter(QStringLiteral(".REINDEX-")))
+        EXPECT_TRUE(run.err.contains(Path(name))) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRestore, UnusableRestoreTest,
+    testing::Values(
+        UnusableCase{"restore", "restaurar", &kBackup, {}, &kRestoreHeading, {}},
+        UnusableCase{"reindex", "reindexar", &kDatabase, {}, &kReindexHeading, {QStringLiteral(".REINDEX-")}},
+        UnusableCase{"reindex_with_a_copy",
+                     "reindexar",
+                     &kDatabase,
+                     {QStringLiteral("--copia")},
+                     &kReindexHeading,
+                     {QStringLiteral(".REINDEX-"), QStringLiteral("ORIGINAL.FDB")}},
+        UnusableCase{"verification", "verificar", &kBackup, {}, &kVerifyHeading, {}},
+        UnusableCase{"verified_backup", "backup", &kDatabase, {QStringLiteral("--verificar")}, &kBackupHeading, {}}),
+    NamedByWhat());
+
+TEST_F(UnusableRestoreTest, AFailedVerificationIsCriticalWithItsReason)
+{
+    Server().Password(unrestorable::kReader);
+    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), kDatabase, QStringLiteral("original"), unrestorable::Sql());
+    ASSERT_EQ(Task(On("backup", kDatabase)).status, 0);
+    ASSERT_EQ(Task(On("verificar", kBackup)).status, 1);
+
+    const CommandRun status = Task(Arguments("estado", kDatabase));
+
+    EXPECT_EQ(status.status, 2) << status.out.toStdString();
+    const QString first = status.out.split(u'\n').first();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("CRITICAL - o backup falhou na verificação de ")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(unrestorable::kIndex)) << first.toStdString();
+    EXPECT_EQ(first.count(u'|'), 1) << "the reason must not start the performance data: " << first.toStdString();
+}
+
+} // namespace
