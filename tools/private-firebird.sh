@@ -72,12 +72,16 @@ free_port() {
     die "no free port found"
 }
 
+# Under a caller's C locale isql turns the accents of the file names in its input into
+# '?'; that input is UTF-8, so isql runs with a UTF-8 locale.
+isql_utf8() { in_root env LC_ALL=C.UTF-8 "$ISQL" "$@"; }
+
 # isql reads the login from its input so that no password shows in the process list.
 isql_as() { # ROOT ACCOUNT PASSWORD DATABASE-SPEC
     local root=$1 account=$2 password=$3 db=$4 port
     port=$(cat "$root/port")
     { printf "set sql dialect 3;\nconnect 'localhost/%s:%s' user '%s' password '%s';\n" \
-        "$port" "$db" "$account" "$password"; cat; } | in_root "$ISQL" -q -bail -ch UTF8
+        "$port" "$db" "$account" "$password"; cat; } | isql_utf8 -q -bail -ch UTF8
 }
 
 # Firebird 4.0 refuses a module whose real path is not the one it loaded it by, so
@@ -142,7 +146,7 @@ CONF
     sysdba=$(new_password)
     (umask 077; printf '%s' "$sysdba" >"$root/sysdba.password")
     printf "create database '%s/security.fdb';\ncreate user SYSDBA password '%s';\ncommit;\n" "$root" "$sysdba" \
-        | in_root env FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" "$ISQL" -q -user SYSDBA >/dev/null
+        | FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" isql_utf8 -q -user SYSDBA >/dev/null
 
     [ -n "$owner" ] && echo "$owner" >"$root/owner.pid"
     launch "$root" "$port"
@@ -213,7 +217,7 @@ cmd_createdb() {
     local root=$1 account=$2 password=$3 path=$4 sql=${5:-/dev/null} port
     port=$(cat "$root/port")
     { printf "set sql dialect 3;\ncreate database 'localhost/%s:%s' user '%s' password '%s' default character set UTF8;\n" \
-        "$port" "$path" "$account" "$password"; cat "$sql"; printf "\ncommit;\n"; } | in_root "$ISQL" -q -bail -ch UTF8 >/dev/null
+        "$port" "$path" "$account" "$password"; cat "$sql"; printf "\ncommit;\n"; } | isql_utf8 -q -bail -ch UTF8 >/dev/null
 }
 
 cmd_sql() { isql_as "$@"; }
