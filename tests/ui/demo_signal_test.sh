@@ -11,13 +11,16 @@ program=$(realpath "$2")
 passwords=$(realpath "$3")
 work=$(mktemp -d)
 leftovers=() # what a failed case may leave running
-trap 'kill -9 "${leftovers[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill -9 "${leftovers[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && sed 's/^/  demo: /' "$log" >&2; exit 1; }
 
-# The id of PARENT's child of that name (the kernel keeps 15 characters of it).
-child_named() { # PARENT NAME
-    awk -v parent="$1" -v name="($(basename "$2" | cut -c1-15))" '$2 == name && $4 == parent {print $1}' \
-        /proc/[0-9]*/stat 2>/dev/null || true # a process may end while it is read
+# The id of PARENT's child that runs PROGRAM (the password command shares its short name).
+child_running() { # PARENT PROGRAM
+    local child
+    for child in $(awk -v parent="$1" '$4 == parent {print $1}' /proc/[0-9]*/stat 2>/dev/null || true); do
+        [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$2" ] && echo "$child"
+    done
+    return 0
 }
 ended() { # PID SECONDS: the process is gone within that time
     for _ in $(seq $(($2 * 10))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
@@ -38,7 +41,7 @@ for case in "${cases[@]}"; do
     script=$!
     running=""
     for _ in $(seq 1200); do
-        running=$(child_named "$script" "$program")
+        running=$(child_running "$script" "$program")
         [ -n "$running" ] && break
         kill -0 "$script" 2>/dev/null || fail "$case: the demo ended before the program started"
         sleep 0.1
