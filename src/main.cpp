@@ -2,11 +2,13 @@
 #include "PasswordSettings.h"
 #include "StopSignals.h"
 #include "TForm1.h"
+#include "Utf8CharacterType.h"
 
 #include <unistd.h>
 
 int main(int, char* argv[])
 {
+    UseUtf8CharacterType(); // before Qt reads the locale
     // Before any thread exists, so that every thread leaves these signals to the program.
     StopSignals::Install([](int) {
         // Idle, the program ends as Sair ends it; a running procedure sees the request

@@ -22,12 +22,9 @@
 #       prints the server's version, e.g. "4.0".
 #
 # FIREBIRD_VERSION (3.0 or 4.0) picks one of two installed servers; the newest is used
-# otherwise. With PRIVATE_FIREBIRD_CHROOT naming a Debian root folder (its /proc mounted,
-# and ROOT and every database folder visible at the same path inside it), the server
-# and isql of that root run there with chroot.
+# otherwise.
 set -euo pipefail
 
-CHROOT=${PRIVATE_FIREBIRD_CHROOT:-}
 die() { echo "private-firebird: $*" >&2; exit 1; }
 
 # Debian 12 installs the programs in /usr/sbin and /usr/bin. Debian 13 keeps them in
@@ -37,23 +34,20 @@ die() { echo "private-firebird: $*" >&2; exit 1; }
 find_server() {
     local v
     for v in ${FIREBIRD_VERSION:-4.0 3.0}; do
-        if [ -x "$CHROOT/usr/lib/firebird/$v/bin/firebird" ]; then
+        if [ -x "/usr/lib/firebird/$v/bin/firebird" ]; then
             VERSION=$v SERVER=/usr/lib/firebird/$v/bin/firebird ISQL=/usr/lib/firebird/$v/bin/isql-fb
             FB_HOME=/usr/lib/x86_64-linux-gnu/firebird/$v
             return
         fi
     done
-    if [ "${FIREBIRD_VERSION:-3.0}" = 3.0 ] && [ -x "$CHROOT/usr/sbin/firebird" ] &&
-        ! head -c 2 "$CHROOT/usr/sbin/firebird" | grep -q '#!'; then
+    if [ "${FIREBIRD_VERSION:-3.0}" = 3.0 ] && [ -x /usr/sbin/firebird ] &&
+        ! head -c 2 /usr/sbin/firebird | grep -q '#!'; then
         VERSION=3.0 SERVER=/usr/sbin/firebird ISQL=/usr/bin/isql-fb FB_HOME=/usr/lib/x86_64-linux-gnu/firebird/3.0
         return
     fi
-    die "no Firebird ${FIREBIRD_VERSION:-3.0 or 4.0} server in ${CHROOT:-this system} (install firebird3.0-server or firebird4.0-server)"
+    die "no Firebird ${FIREBIRD_VERSION:-3.0 or 4.0} server on this system (install firebird3.0-server or firebird4.0-server)"
 }
 find_server
-
-# Runs a program of the server's installation, inside the Debian root when there is one.
-in_root() { if [ -n "$CHROOT" ]; then chroot "$CHROOT" "$@"; else "$@"; fi; }
 
 new_password() { local s; s=$(head -c 64 /dev/urandom | base64 -w0 | tr -dc 'A-Za-z0-9'); echo "${s:0:20}"; }
 
@@ -72,12 +66,16 @@ free_port() {
     die "no free port found"
 }
 
+# Under a caller's C locale isql turns the accents of the file names in its input into
+# '?'; that input is UTF-8, so isql runs with a UTF-8 locale.
+isql_utf8() { LC_ALL=C.UTF-8 "$ISQL" "$@"; }
+
 # isql reads the login from its input so that no password shows in the process list.
 isql_as() { # ROOT ACCOUNT PASSWORD DATABASE-SPEC
     local root=$1 account=$2 password=$3 db=$4 port
     port=$(cat "$root/port")
     { printf "set sql dialect 3;\nconnect 'localhost/%s:%s' user '%s' password '%s';\n" \
-        "$port" "$db" "$account" "$password"; cat; } | in_root "$ISQL" -q -bail -ch UTF8
+        "$port" "$db" "$account" "$password"; cat; } | isql_utf8 -q -bail -ch UTF8
 }
 
 # Firebird 4.0 refuses a module whose real path is not the one it loaded it by, so
@@ -86,7 +84,7 @@ isql_as() { # ROOT ACCOUNT PASSWORD DATABASE-SPEC
 link_modules() { # ROOT FOLDER
     local root=$1 folder=$2 entry target
     mkdir -p "$root/$folder"
-    for entry in "$CHROOT$FB_HOME/$folder"/*; do
+    for entry in "$FB_HOME/$folder"/*; do
         if [ -f "$entry" ] && [ ! -L "$entry" ] && [[ $entry == *.so ]]; then
             target=$root/$folder/$(basename "$entry")
             rm -f "$target"
@@ -115,7 +113,7 @@ cmd_start() {
 
     # Everything of the installation but its configuration and security database.
     local entry name
-    for entry in "$CHROOT$FB_HOME"/*; do
+    for entry in "$FB_HOME"/*; do
         name=$(basename "$entry")
         case $name in
             firebird.conf | databases.conf | security*.fdb | fb_guard) ;;
@@ -127,7 +125,7 @@ cmd_start() {
     # The engine is named: Debian 13's Firebird 3.0 runs on the 4.0 client library,
     # whose default engine is 4.0's.
     local engine
-    engine=$(basename "$(ls "$CHROOT$FB_HOME"/plugins/libEngine*.so | head -1)" .so)
+    engine=$(basename "$(ls "$FB_HOME"/plugins/libEngine*.so | head -1)" .so)
     cat >"$root/firebird.conf" <<CONF
 Providers = Remote, ${engine#lib}, Loopback
 RemoteServicePort = $port
@@ -142,7 +140,7 @@ CONF
     sysdba=$(new_password)
     (umask 077; printf '%s' "$sysdba" >"$root/sysdba.password")
     printf "create database '%s/security.fdb';\ncreate user SYSDBA password '%s';\ncommit;\n" "$root" "$sysdba" \
-        | in_root env FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" "$ISQL" -q -user SYSDBA >/dev/null
+        | FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" isql_utf8 -q -user SYSDBA >/dev/null
 
     [ -n "$owner" ] && echo "$owner" >"$root/owner.pid"
     launch "$root" "$port"
@@ -152,9 +150,9 @@ CONF
 launch() { # ROOT PORT
     local root=$1 port=$2
     # The server reads file names in its locale's character set: UTF-8, as the desktop sends them.
-    # chroot and env replace themselves with the server: $! is the server's own id.
+    # env replaces itself with the server: $! is the server's own id.
     setsid env LC_ALL=C.UTF-8 FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" FIREBIRD_TMP="$root/tmp" \
-        ${CHROOT:+chroot "$CHROOT"} "$SERVER" -e "$root" </dev/null >>"$root/server.log" 2>&1 &
+        "$SERVER" -e "$root" </dev/null >>"$root/server.log" 2>&1 &
     local pid=$!
     echo "$pid" >"$root/server.pid"
     echo "$port" >"$root/port"
@@ -213,7 +211,7 @@ cmd_createdb() {
     local root=$1 account=$2 password=$3 path=$4 sql=${5:-/dev/null} port
     port=$(cat "$root/port")
     { printf "set sql dialect 3;\ncreate database 'localhost/%s:%s' user '%s' password '%s' default character set UTF8;\n" \
-        "$port" "$path" "$account" "$password"; cat "$sql"; printf "\ncommit;\n"; } | in_root "$ISQL" -q -bail -ch UTF8 >/dev/null
+        "$port" "$path" "$account" "$password"; cat "$sql"; printf "\ncommit;\n"; } | isql_utf8 -q -bail -ch UTF8 >/dev/null
 }
 
 cmd_sql() { isql_as "$@"; }

@@ -2,8 +2,8 @@
 # Installs what is missing, builds, and runs every test (each test process starts its
 # own private Firebird server on a free loopback port): once in a plain build, then the
 # Debian package (built, checked, installed and removed), once in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers. Prints how long
-# each stage took.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers (these two builds
+# left out when SKIP_SANITIZED_BUILDS is set). Prints how long each stage took.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build-test}
@@ -58,6 +58,11 @@ stage "install dependencies" bash "$here/tools/install-dependencies.sh"
 stage "build" configure_and_build "$build"
 stage "tests" run_tests "$build"
 stage "package" bash "$here/tests/packaging/package_test.sh" "$build"
+if [ -n "${SKIP_SANITIZED_BUILDS:-}" ]; then
+    echo "==== the sanitized and fuzzer builds are skipped (SKIP_SANITIZED_BUILDS)"
+    report
+    exit 0
+fi
 stage "build with sanitizers" configure_and_build "$sanitized" \
     "-DCMAKE_C_FLAGS=$san_flags" "-DCMAKE_CXX_FLAGS=$san_flags" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \

@@ -8,6 +8,7 @@
 #include "OwnerOnlyFile.h"
 #include "PasswordLines.h"
 #include "PasswordSettings.h"
+#include "Utf8CharacterType.h"
 
 #include <QString>
 
@@ -110,6 +111,7 @@ int Save(const QString& path, const QString& text, const QString& done)
 
 int main(int argc, char** argv)
 {
+    UseUtf8CharacterType();
     if (argc != 3) return Usage();
     const std::string command = argv[1];
     if (command != "definir" && command != "remover") return Usage();

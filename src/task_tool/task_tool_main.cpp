@@ -18,6 +18,7 @@
 #include "StopSignals.h"
 #include "TaskArguments.h"
 #include "TaskTexts.h"
+#include "Utf8CharacterType.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,6 +61,7 @@ void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, dou
 
 int main(int argc, char* argv[])
 {
+    UseUtf8CharacterType(); // quiet under a cron job's C locale
     // Before any thread exists; a running procedure sees the request when its
     // service call returns, and a second signal ends the run at once.
     StopSignals::Install([](int) {});

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <stdexcept>
 
@@ -38,6 +39,10 @@ HeldAttachment::HeldAttachment(PrivateFirebird& server, const QString& account, 
     : process_(std::make_unique<QProcess>())
 {
     process_->setProcessChannelMode(QProcess::MergedChannels);
+    // The path below is UTF-8, which isql takes as such only under a UTF-8 locale.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process_->setProcessEnvironment(environment);
     process_->start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
     if (!process_->waitForStarted()) throw std::runtime_error("cannot run isql-fb");
     process_->write(QStringLiteral("connect 'localhost/%1:%2' user '%3' password '%4';\n"

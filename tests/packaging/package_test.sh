@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder, checks its metadata, its contents
-# and lintian's verdict, then installs it on this machine, runs both commands with bad
-# usage, and removes it again.
+# and lintian's verdict, then installs it on this machine (where apt must not want a
+# second Firebird server), runs both commands with bad usage, and removes it again.
 #
 #   package_test.sh BUILD-FOLDER
 set -euo pipefail
@@ -51,6 +51,11 @@ lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian re
 echo "ok: lintian reports no error and no warning"
 
 [ "$(id -u)" = 0 ] || { echo "not root: the install and removal are not tried" >&2; exit 0; }
+# What apt would add by default, recommended packages included: no second server beside
+# the release's own (installed with the dependencies).
+plan=$(apt-get install -s "$deb" 2>&1) || fail "apt-get install -s: $plan"
+grep -q '^Inst firebird' <<<"$plan" && fail "apt would install a Firebird server: $(grep '^Inst firebird' <<<"$plan")"
+echo "ok: apt recommends no other Firebird server"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
 for command in utilitario-backup-senha utilitario-backup-tarefa; do
     status=0

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -217,23 +218,29 @@ TEST_P(LocaleTaskTest, AccentsAndASpaceInTheFolderAndALowerCaseDatabase)
 
     CommandRun run = Task(On("backup", database), locale);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString()) << "nothing but the program's own texts on standard error";
     ASSERT_TRUE(QFileInfo::exists(Path(folder + QStringLiteral("/DUV.FBK"))));
 
     SetMarker(database, QStringLiteral("changed later"));
     run = Task(On("restaurar", folder + QStringLiteral("/DUV.FBK")), locale);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
     EXPECT_EQ(Marker(database), QStringLiteral("backed up")) << "the restore must replace duv.fdb itself";
 
     run = Task(On("reindexar", database, {QStringLiteral("--copia")}), locale);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
     EXPECT_EQ(Marker(database), QStringLiteral("backed up"));
     EXPECT_EQ(FolderEntries(Path(folder)),
               (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUVORIGINAL.FDB"), QStringLiteral("duv.fdb")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, LocaleTaskTest, testing::Values("C", "C.UTF-8"),
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTaskTest, testing::Values("C", "C.UTF-8", "pt_BR.UTF-8"),
                          [](const testing::TestParamInfo<const char*>& info) {
-                             return info.param == std::string("C") ? std::string("C") : std::string("CUtf8");
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
                          });
 
 TEST_F(TaskToolTest, NamesThatDifferOnlyByCaseStopTheRunAndNameTheFiles)

@@ -9,8 +9,9 @@
 #  - SIGTERM during the backup half of a reindex leaves the database untouched and
 #    no temporary backup; a second signal ends the program at once.
 #
-# The controls are found as a screen reader finds them, by their role and accessible
-# name on the accessibility bus (find_control.py), and clicked where they are shown.
+# The controls are found as a screen reader finds them, by their role (the Atspi.Role
+# constant, the same on every release) and accessible name on the accessibility bus
+# (find_control.py), and clicked where they are shown.
 #
 #   desktop_test.sh PROGRAM PRIVATE-FIREBIRD-SCRIPT
 # Needs Xvfb, openbox, xdotool, isql-fb, dbus-daemon, at-spi2-core and Debian's Python
@@ -99,7 +100,7 @@ start_program() {
     pids+=($prog)
     window=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$prog" --name '^Utilitario de Restore/Backup$' | head -1)
     [ -n "$window" ] || fail "the window did not appear"
-    click text "Porta do Firebird"
+    click TEXT "Porta do Firebird"
     xdotool type --delay 5 "$port"
 }
 click() { # ROLE NAME: clicks the centre of the program's control of that role and name
@@ -136,7 +137,7 @@ close_box() { # BOX: presses Enter in a box after which the window goes idle, an
     fail "the box $box stayed open"
 }
 choose() { # PATH, typed into the dialog at once, then Enter
-    click "push button" "Selecionar o banco de dados"
+    click PUSH_BUTTON "Selecionar o banco de dados"
     local dialog
     dialog=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$prog" --name '^(Open|Abrir)$' | head -1)
     [ -n "$dialog" ] || fail "the file dialog did not appear"
@@ -157,8 +158,8 @@ choose() { # PATH, typed into the dialog at once, then Enter
     visible_windows | grep -qx "$dialog" && fail "the dialog did not accept the typed path $1"
     sleep 0.5
 }
-procedure() { click "radio button" "$1"; } # an item of the group Procedimento
-start() { click "push button" "Começar"; }
+procedure() { click RADIO_BUTTON "$1"; } # an item of the group Procedimento
+start() { click PUSH_BUTTON "Começar"; }
 wait_file() { # GLOB: waits until a file matches
     for _ in $(seq 600); do compgen -G "$1" >/dev/null && return 0; sleep 0.05; done
     fail "no file $1 appeared"

@@ -2,9 +2,11 @@
 """Finds a control of a running program by what it is, as a screen reader finds it,
 and prints where its centre is on the screen:
 
-    find_control.py PID ROLE NAME      e.g.  find_control.py 4242 "push button" Começar
+    find_control.py PID ROLE NAME      e.g.  find_control.py 4242 PUSH_BUTTON Começar
 
-ROLE is the AT-SPI role's name ("push button", "radio button", "text"), NAME the
+ROLE is the AT-SPI role as its Atspi.Role constant names it (PUSH_BUTTON, RADIO_BUTTON,
+TEXT): the role's number, which every release reports alike, where its printed name
+changes (a push button is "push button" in AT-SPI 2.46, "button" in 2.56). NAME is the
 control's accessible name (an edit takes its label's caption). Waits until exactly one
 such control of the program is shown and enabled, and prints "X Y"; says what it found
 and exits with 1 when there is none or more than one after a while.
@@ -50,11 +52,11 @@ def matches(pid, role, name):
     if app is None:
         return []
     return [node for node in descendants(app)
-            if node.get_role_name() == role and node.get_name() == name and usable(node)]
+            if node.get_role() == role and node.get_name() == name and usable(node)]
 
 
 def main():
-    pid, role, name = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    pid, role, name = int(sys.argv[1]), getattr(Atspi.Role, sys.argv[2]), sys.argv[3]
     # Nothing here listens for the program's change events, so a cache would go stale
     # between two looks: every look asks the program.
     Atspi.get_desktop(0).set_cache_mask(Atspi.Cache.NONE)
@@ -70,7 +72,8 @@ def main():
             print(box.x + box.width // 2, box.y + box.height // 2)
             return 0
         time.sleep(0.1)
-    print(f"find_control: {len(found)} shown and enabled {role} named {name!r} in process {pid}",
+    print(f"find_control: {len(found)} shown and enabled {sys.argv[2]} ({Atspi.role_get_name(role)!r})"
+          f" named {name!r} in process {pid}",
           file=sys.stderr)
     return 1
 
