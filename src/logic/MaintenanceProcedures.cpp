@@ -119,8 +119,7 @@ void MaintenanceLogic::RestoreKeeping(const QString& database)
 {
     DatabaseSafetyCopy safety(database);
     try {
-        Restore.Restore();
-        CheckRestored(Restore);
+        RestoreAndCheck(Restore);
     } catch (const Exception& failure) {
         throw Exception(failure.Message() + safety.Recover());
     }
@@ -137,8 +136,7 @@ void MaintenanceLogic::VerifyBackup(const QString& backupFile)
     const QDateTime when = QDateTime::currentDateTimeUtc();
     try {
         RemovingOnFailure(scratch, [&] {
-            restore.Restore();
-            CheckRestored(restore);
+            RestoreAndCheck(restore);
         });
     } catch (const Exception& failure) {
         // A server that could not be reached says nothing of the backup.

@@ -5,6 +5,8 @@
 #include "FbService.h"
 #include "LogicTexts.h"
 
+namespace {
+
 void CheckRestored(const FbRestore& restore)
 {
     const RestoreFindings& findings = restore.Findings();
@@ -20,4 +22,19 @@ void CheckRestored(const FbRestore& restore)
         if (state.inactiveIndices.contains(index)) notActive << index;
     if (state.Online() && notActive.isEmpty() && findings.Problems().isEmpty()) return;
     throw Exception(RestoreIncompleteText(!state.Online(), notActive, findings.Problems()));
+}
+
+} // namespace
+
+void RestoreAndCheck(FbRestore& restore)
+{
+    try {
+        restore.Restore();
+    } catch (const Exception& failure) {
+        QStringList untold;
+        for (const QString& line : restore.Findings().Problems())
+            if (!failure.Message().contains(line)) untold << line;
+        throw Exception(failure.Message() + ServerSaidText(untold));
+    }
+    CheckRestored(restore);
 }

@@ -2,10 +2,13 @@
 
 class FbRestore;
 
-// A restore counts as done only when the database it left is usable, as the server
-// itself tells when asked: online, so that every account may connect; every index it
-// set out to activate active; and no line of its output telling of a part of the
-// backup left out. The server's word that the job ended is not enough: Firebird 3.0
-// ends a restore whose unique index could not be rebuilt as a success, and leaves the
-// database in maintenance. Raises Exception, in the user's terms, when it is not.
-void CheckRestored(const FbRestore& restore);
+// Runs `restore`, then judges the database it left. A restore counts as done only when
+// that database is usable, as the server itself tells when asked: online, so that every
+// account may connect; every index the restore set out to activate active; and no line
+// of its output telling of a part of the backup left out. The server's word that the
+// job ended is not enough: Firebird 3.0 ends a restore whose unique index could not be
+// rebuilt as a success, and leaves the database in maintenance. When the job itself
+// fails, its failure carries the lines in which the server told what went wrong:
+// Firebird 4.0 ends such a restore with an error that names neither the index nor the
+// key. Raises Exception, in the user's terms.
+void RestoreAndCheck(FbRestore& restore);
