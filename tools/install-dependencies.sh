@@ -22,6 +22,7 @@ packages=(
     xvfb xauth x11-utils imagemagick xdotool openbox e2fsprogs
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     fonts-dejavu-core locales systemd qt6-translations-l10n faketime
+    debootstrap systemd-container
     "${release_packages[@]}"
 )
 
