@@ -35,6 +35,7 @@ for path in ./usr/bin/utilitario-backup ./usr/bin/utilitario-backup-senha ./usr/
     ./usr/share/icons/hicolor/16x16/apps/utilitario-backup.png ./usr/share/icons/hicolor/48x48/apps/utilitario-backup.png \
     ./usr/share/icons/hicolor/256x256/apps/utilitario-backup.png \
     ./usr/lib/systemd/system/utilitario-backup-tarefa@.service ./usr/lib/systemd/system/utilitario-backup-tarefa@.timer \
+    ./usr/lib/systemd/system-generators/utilitario-backup-generator \
     ./usr/share/man/man1/utilitario-backup.1.gz ./usr/share/man/man1/utilitario-backup-senha.1.gz ./usr/share/man/man1/utilitario-backup-tarefa.1.gz \
     ./usr/share/doc/utilitario-backup/copyright ./usr/share/doc/utilitario-backup/changelog.gz; do
     grep -qx "$path" <<<"$contents" || fail "the package lacks $path"

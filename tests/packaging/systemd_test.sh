@@ -38,6 +38,8 @@ if [ ! -x "$root/usr/sbin/firebird" ]; then
         fail "debootstrap: $(tail -5 "$work/debootstrap.log")"
     mv "$root.new" "$root"
 fi
+# The server resolves "localhost" for its own start.
+printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 # What the package depends on, in the kept root too (apt installs nothing twice).
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -e 's/|.*//' -e 's/(.*)//' -e 's/[[:space:]]//g' | grep -v '^$')
 # shellcheck disable=SC2086
@@ -66,10 +68,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# Boots on a tmpfs overlay: nothing of the run stays in the kept root. The package comes
-# in through a read-only folder.
+# Boots on a tmpfs overlay: nothing of the run stays in the kept root. Its network is
+# its own loopback alone. The package comes in through a read-only folder.
 mkdir -p "$work/package" && cp "$deb" "$work/package/"
-systemd-nspawn -D "$root" --boot --register=no --keep-unit --volatile=overlay --console=pipe \
+systemd-nspawn -D "$root" --boot --register=no --keep-unit --volatile=overlay --private-network --console=pipe \
     --bind-ro="$work/package:/mnt/package" >"$work/container.log" 2>&1 </dev/null &
 nspawn=$!
 for _ in $(seq 60); do
