@@ -54,8 +54,9 @@ nspawn="" init=""
 cleanup() {
     set +e
     if [ -n "$nspawn" ] && kill -0 "$nspawn" 2>/dev/null; then
-        [ -n "$init" ] && nsenter -t "$init" -a systemctl poweroff --no-block >/dev/null 2>&1
-        for _ in $(seq 60); do kill -0 "$nspawn" 2>/dev/null || break; sleep 1; done
+        if [ -n "$init" ] && nsenter -t "$init" -a systemctl poweroff --no-block >/dev/null 2>&1; then
+            for _ in $(seq 60); do kill -0 "$nspawn" 2>/dev/null || break; sleep 1; done
+        fi
         # A container that would not power off: nspawn ends it and its mounts.
         kill -0 "$nspawn" 2>/dev/null && kill -TERM "$nspawn"
         for _ in $(seq 10); do kill -0 "$nspawn" 2>/dev/null || break; sleep 1; done
@@ -75,7 +76,7 @@ systemd-nspawn -D "$root" --boot --register=no --keep-unit --volatile=overlay --
     --bind-ro="$work/package:/mnt/package" >"$work/container.log" 2>&1 </dev/null &
 nspawn=$!
 for _ in $(seq 60); do
-    init=$(ps -o pid= --ppid "$nspawn" | head -n 1 | tr -d ' ')
+    init=$(ps -o pid= --ppid "$nspawn" | head -n 1 | tr -d ' ') || true
     [ -n "$init" ] && [ "$(cat "/proc/$init/comm" 2>/dev/null)" = systemd ] && break
     kill -0 "$nspawn" 2>/dev/null || fail "the container did not start: $(tail -5 "$work/container.log")"
     init=""
@@ -83,6 +84,8 @@ for _ in $(seq 60); do
 done
 [ -n "$init" ] || fail "no systemd in the container: $(tail -5 "$work/container.log")"
 inside() { nsenter -t "$init" -a env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+# systemd answers once its own socket is there.
+for _ in $(seq 60); do inside test -S /run/systemd/private && break; sleep 1; done
 state=$(inside timeout 120 systemctl is-system-running --wait) || true
 case $state in
     running | degraded) ok "systemd $(inside systemctl --version | head -n 1 | cut -d' ' -f2) booted the container ($state)" ;;
@@ -94,20 +97,18 @@ inside systemctl is-active --quiet firebird3.0.service || fail "firebird3.0.serv
 sysdba=$(inside sh -c '. /etc/firebird/3.0/SYSDBA.password && echo "$ISC_PASSWORD"')
 [ -n "$sysdba" ] || fail "no SYSDBA password in /etc/firebird/3.0/SYSDBA.password"
 password=$(head -c 48 /dev/urandom | base64 -w0 | tr -dc 'A-Za-z0-9' | head -c 20)
-isql() { # ACCOUNT PASSWORD DATABASE < SQL
-    { printf "connect 'localhost/3050:%s' user '%s' password '%s';\n" "$3" "$1" "$2"; cat; } |
-        inside isql-fb -q -bail
-}
-isql SYSDBA "$sysdba" employee <<EOF >/dev/null || fail "the account QMTDUV could not be made"
-create or alter user QMTDUV password '$password';
-grant create database to user QMTDUV;
-commit;
-EOF
+# Accounts are made over a connection as SYSDBA, to a scratch database of the server's.
+{
+    printf "create database 'localhost/3050:/var/lib/firebird/3.0/data/contas.fdb' user 'SYSDBA' password '%s';\n" "$sysdba"
+    printf "create or alter user QMTDUV password '%s';\ngrant create database to user QMTDUV;\ncommit;\n" "$password"
+} | inside isql-fb -q -bail >/dev/null || fail "the account QMTDUV could not be made"
 
 # The database under /home, in a folder of the firebird group, owned (in Firebird) by the
-# account that DUV maps to; large enough that a backup takes a while.
+# account that DUV maps to; large enough (its rows unlike each other) that a backup takes
+# a while.
 folder=/home/empresa/dados
-inside install -d -o firebird -g firebird -m 2770 /home/empresa "$folder"
+inside install -d /home/empresa
+inside install -d -o firebird -g firebird -m 2770 "$folder"
 {
     printf "create database 'localhost/3050:%s/DUV.FDB' user 'QMTDUV' password '%s';\n" "$folder" "$password"
     cat <<'EOF'
@@ -120,7 +121,8 @@ declare i integer = 0;
 begin
   while (i < 400000) do
   begin
-    insert into clientes values (:i, 'cliente ' || :i || ' ' || lpad('', 150, 'x'), lpad('', 380, 'y'));
+    insert into clientes values (:i, 'cliente ' || :i || ' ' || uuid_to_char(gen_uuid()),
+      uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()));
     i = i + 1;
   end
 end^
@@ -133,6 +135,8 @@ ok "database $folder/DUV.FDB made by QMTDUV: $(inside stat -c '%A %U:%G %s' "$fo
 # The package, the firebird user's password file, the settings and node_exporter's folder.
 inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     "/mnt/package/$(basename "$deb")" >/dev/null 2>&1 || fail "the package did not install"
+# As the README does it: the firebird user's home belongs to root.
+inside install -d -o firebird -g firebird -m 0700 /var/lib/firebird/.config
 printf '%s\n' "$password" | inside runuser -u firebird -- env HOME=/var/lib/firebird \
     utilitario-backup-senha definir QMTDUV >/dev/null || fail "utilitario-backup-senha definir QMTDUV"
 inside sh -c "mkdir -p /etc/utilitario-backup && printf 'BANCO=$folder/DUV.FDB\nPORTA=3050\n' >/etc/utilitario-backup/duv.conf"
@@ -194,16 +198,9 @@ inside grep -q '^utilitario_backup_last_run_success{.*banco="[^"]*DUV.FDB".*} 1$
     fail "the metrics do not tell a success: $(inside cat "$metrics")"
 ok "metrics written: $(inside stat -c '%A %U:%G' "$metrics") $metrics"
 
-# A second run makes the first backup a dated generation; then the folder is listed and
-# every backup checked for others' read access.
+# A second run makes the first backup a dated generation.
 inside systemctl start "$service" || fail "the second run failed"
-inside ls -l "$folder"
-for backup in $(inside sh -c "ls $folder/*.FBK"); do
-    mode=$(inside stat -c %A "$backup")
-    [ "${mode:7:1}" = - ] || fail "$backup is readable by others: $mode"
-done
 [ "$(inside sh -c "ls $folder/DUV.*.FBK | wc -l")" -ge 1 ] || fail "no dated generation after two runs"
-ok "the backup and its generation are not readable by others"
 
 # A failure starts the alert unit of the README's OnFailure= drop-in.
 inside sh -c 'cat >/etc/systemd/system/meu-alerta@.service' <<'EOF'
@@ -221,15 +218,32 @@ inside systemctl start utilitario-backup-tarefa@falha.service 2>/dev/null && fai
 wait_for "the alert" inside grep -qxF 'utilitario-backup-tarefa@falha.service falhou' /run/alertas
 ok "a failed run started meu-alerta@utilitario-backup-tarefa@falha.service.service"
 
-# A stop during a run: the running step is finished, no other starts, and the program
-# ends by itself (TimeoutStopSec=infinity, KillMode=mixed).
+# A stop during a run, while the server writes the backup: the server is held (SIGSTOP)
+# as soon as the new backup's file appears, the stop is asked for, and the server goes
+# on. The running step is finished, no other starts (not the verification), and the
+# program ends by itself (TimeoutStopSec=infinity, KillMode=mixed).
 inside systemctl start --no-block "$service"
-wait_for "the backup's start" inside sh -c "ls $folder/DUV.BACKUP-*.FBK >/dev/null 2>&1"
-inside systemctl stop "$service"
-stopped=$(inside journalctl -u "$service" --no-pager -o cat | tail -n 30)
-echo "$stopped" | tail -n 6
+inside timeout 600 sh -c "until ls $folder/DUV.BACKUP-*.FBK >/dev/null 2>&1; do :; done
+    kill -STOP \$(pidof firebird)" || fail "the run wrote no backup"
+inside sh -c "ls $folder/DUV.VERIFICA-*.FDB" 2>/dev/null && fail "the backup was over before the server was held"
+inside systemctl stop --no-block "$service"
+wait_for "the stop's signal" sh -c "[ \"\$(nsenter -t $init -a systemctl show -P ActiveState $service)\" = deactivating ]"
+inside sh -c 'kill -CONT $(pidof firebird)'
+wait_for "the stopped run's end" finished "$service"
+run=$(inside journalctl --no-pager -o cat _SYSTEMD_INVOCATION_ID="$(inside systemctl show -P InvocationID "$service")")
+echo "$run" | grep -v '^gbak:' | tail -n 8
 [ "$(inside systemctl show -P ExecMainCode "$service")" = 1 ] || fail "the program was killed, not ended by itself"
-grep -qF 'utilitario-backup-tarefa: encerrado por sinal.' <<<"$stopped" || fail "the program did not tell how it ended"
-inside sh -c "ls $folder" | grep -E 'BACKUP-|VERIFICA' && fail "the stopped run left its temporary files"
+grep -qF 'utilitario-backup-tarefa: encerrado por sinal.' <<<"$run" || fail "the program did not tell how it ended"
+grep -q '^gbak:closing file, committing, and finishing' <<<"$run" || fail "the running backup was not finished"
+grep -q 'VERIFICA-' <<<"$run" && fail "the verification was started after the stop"
+inside sh -c "ls $folder" | grep -E 'BACKUP-|VERIFICA-' && fail "the stopped run left its temporary files"
 inside test -s "$folder/DUV.FBK" || fail "the stop lost the backup"
-ok "systemctl stop waited for the running step: $(inside systemctl show -P Result "$service"), status $(inside systemctl show -P ExecMainStatus "$service")"
+ok "systemctl stop during the backup: the backup step finished, nothing else started ($(inside systemctl show -P Result "$service"), status $(inside systemctl show -P ExecMainStatus "$service"))"
+
+# The backups, of every run above, are not readable by other accounts.
+inside ls -l "$folder"
+for backup in $(inside sh -c "ls $folder/*.FBK"); do
+    mode=$(inside stat -c %A "$backup")
+    [ "${mode:7:1}" = - ] || fail "$backup is readable by others: $mode"
+done
+ok "the backup and its generations are not readable by others"
