@@ -3,9 +3,11 @@
 # configuration, security database, SYSDBA password and loopback port. Nothing here
 # touches the system-wide instance or its configuration.
 #
-#   private-firebird.sh start ROOT [--port N] [--owner PID]
+#   private-firebird.sh start ROOT [--port N] [--owner PID] [--user ACCOUNT]
 #       prints the port; ROOT/port, ROOT/sysdba.password and ROOT/server.pid are written.
-#       With --owner, the server is stopped as soon as that process ends. A start that
+#       With --user, the server runs as that system account (as Debian's runs as
+#       firebird), which is given ROOT. With --owner, the server is stopped as soon as
+#       that process ends. A start that
 #       fails leaves no process behind.
 #   private-firebird.sh user ROOT ACCOUNT PASSWORD
 #       creates (or resets) an account allowed to create databases.
@@ -97,11 +99,12 @@ link_modules() { # ROOT FOLDER
 
 cmd_start() {
     local root=$1; shift
-    local port="" owner=""
+    local port="" owner="" user=""
     while [ $# -gt 0 ]; do
         case $1 in
             --port) port=$2; shift 2 ;;
             --owner) owner=$2; shift 2 ;;
+            --user) user=$2; shift 2 ;;
             *) die "unknown option $1" ;;
         esac
     done
@@ -143,6 +146,10 @@ CONF
         | FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" isql_utf8 -q -user SYSDBA >/dev/null
 
     [ -n "$owner" ] && echo "$owner" >"$root/owner.pid"
+    if [ -n "$user" ]; then
+        echo "$user" >"$root/user"
+        chown -R "$user:" "$root"
+    fi
     launch "$root" "$port"
     echo "$port"
 }
@@ -151,7 +158,9 @@ launch() { # ROOT PORT
     local root=$1 port=$2
     # The server reads file names in its locale's character set: UTF-8, as the desktop sends them.
     # env replaces itself with the server: $! is the server's own id.
-    setsid env LC_ALL=C.UTF-8 FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" FIREBIRD_TMP="$root/tmp" \
+    local as=()
+    [ -f "$root/user" ] && as=(setpriv --reuid="$(cat "$root/user")" --regid="$(id -g "$(cat "$root/user")")" --init-groups)
+    setsid "${as[@]}" env LC_ALL=C.UTF-8 FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" FIREBIRD_TMP="$root/tmp" \
         "$SERVER" -e "$root" </dev/null >>"$root/server.log" 2>&1 &
     local pid=$!
     echo "$pid" >"$root/server.pid"

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,9 +31,8 @@ DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database) : database_(data
         if (errno == ENOENT) return; // nothing to lose
         throw Exception(SafetyCopyFailedText(database, ErrnoText()));
     }
-    struct stat original = {};
     const auto identity = IdentityOf(pin_);
-    if (!identity || ::fstat(pin_, &original) != 0) {
+    if (!identity) {
         const QString reason = ErrnoText();
         ReleasePin();
         throw Exception(SafetyCopyFailedText(database, reason));
@@ -47,11 +45,6 @@ DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database) : database_(data
         kept_.clear();
         throw Exception(SafetyCopyFailedText(database, *failure));
     }
-    // Put back, the copy must open for the server as the database did: same owner
-    // and group where this user may give them, else the group alone.
-    const QByteArray kept = QFile::encodeName(kept_);
-    if (::chown(kept.constData(), original.st_uid, original.st_gid) != 0)
-        (void)::chown(kept.constData(), uid_t(-1), original.st_gid);
 }
 
 DatabaseSafetyCopy::~DatabaseSafetyCopy() { ReleasePin(); }

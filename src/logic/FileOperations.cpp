@@ -15,6 +15,16 @@
 
 namespace {
 
+// Gives the open file `out` the owner and group of `like` where this user may give
+// them, else the group alone, else neither; then `mode`. Done before the file has its
+// final name, so that no other account may read it meanwhile.
+std::optional<QString> TakeOwnershipAndMode(int out, const struct stat& like, mode_t mode)
+{
+    if (::fchown(out, like.st_uid, like.st_gid) != 0) (void)::fchown(out, uid_t(-1), like.st_gid);
+    if (::fchmod(out, mode) != 0) return ErrnoText();
+    return std::nullopt;
+}
+
 // The copy goes to `temporary` and takes the target's name only when complete.
 // `created` tells whether `temporary` is this call's file, to be removed after a failure.
 std::optional<QString> CopyInto(int in, const QString& temporary, const QString& target, CopyWay& way, bool& created)
@@ -25,7 +35,8 @@ std::optional<QString> CopyInto(int in, const QString& temporary, const QString&
     if (out.get() < 0) return ErrnoText();
     created = true;
     if (const auto failure = CopyContent(in, out.get(), way)) return failure;
-    if (::fchmod(out.get(), info.st_mode & 07777) != 0 || ::fsync(out.get()) != 0 || !out.Close()) return ErrnoText();
+    if (const auto failure = TakeOwnershipAndMode(out.get(), info, info.st_mode & 07777)) return failure;
+    if (::fsync(out.get()) != 0 || !out.Close()) return ErrnoText();
     return MoveReplacing(temporary, target);
 }
 
@@ -50,6 +61,21 @@ std::optional<QString> CopyFileReplacing(const QString& source, const QString& t
     const auto failure = CopyInto(in.get(), temporary, target, used, created);
     if (failure && created) QFile::remove(temporary);
     if (way) *way = used;
+    return failure;
+}
+
+std::optional<QString> CreateForServer(const QString& like, const QString& path)
+{
+    struct stat info = {};
+    // Without the database, the server has the job fail and tells why, in its own words.
+    if (::stat(QFile::encodeName(like).constData(), &info) != 0) return std::nullopt;
+    Descriptor out(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.get() < 0) return ErrnoText();
+    // The server, when it is not this user, writes through the group.
+    const mode_t mode = (info.st_mode & 0666) | 0600 | (info.st_uid == ::geteuid() ? 0 : 0060);
+    auto failure = TakeOwnershipAndMode(out.get(), info, mode);
+    if (!failure && !out.Close()) failure = ErrnoText();
+    if (failure) QFile::remove(path);
     return failure;
 }
 

@@ -44,6 +44,10 @@ inline QString KeptReindexBackupText(const QString& path)
 {
     return QStringLiteral("\r\n\r\nO backup temporário foi mantido em %1").arg(path);
 }
+inline QString BackupFileNotCreatedText(const QString& file, const QString& reason)
+{
+    return QStringLiteral("Não foi possível criar o arquivo do backup %1: %2\r\nNada foi alterado.").arg(file, reason);
+}
 inline QString BackupNotMovedText(const QString& target, const QString& reason, const QString& kept)
 {
     return QStringLiteral("O backup foi gerado, mas não foi possível gravá-lo como %1: %2\r\nO novo backup foi mantido "

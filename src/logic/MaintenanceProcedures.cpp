@@ -112,6 +112,10 @@ QString MaintenanceLogic::CalculaTempo(qint64 Segundos) const { return LongTimeT
 
 void MaintenanceLogic::BackupInto(const QString& file)
 {
+    // A backup holds all the database holds: no other account may read it, while the
+    // server writes it either, whatever the server's umask.
+    if (const auto failure = CreateForServer(Backup.Database, file))
+        throw Exception(BackupFileNotCreatedText(file, *failure));
     RemovingOnFailure(file, [this] { Backup.Backup(); });
 }
 
@@ -135,9 +139,7 @@ void MaintenanceLogic::VerifyBackup(const QString& backupFile)
     Configure(restore, scratch, backupFile);
     const QDateTime when = QDateTime::currentDateTimeUtc();
     try {
-        RemovingOnFailure(scratch, [&] {
-            RestoreAndCheck(restore);
-        });
+        RemovingOnFailure(scratch, [&] { RestoreAndCheck(restore); });
     } catch (const Exception& failure) {
         // A server that could not be reached says nothing of the backup.
         if (restore.JobStarted()) RecordVerification(backupFile, false, when, failure.Message());

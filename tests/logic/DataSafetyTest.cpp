@@ -201,7 +201,8 @@ private:
     bool ok_ = false;
 };
 
-TEST_F(DataSafetyTest, ABackupIntoAFolderTheServerCannotWriteKeepsTheEarlierBackup)
+// The backup's file is made before the server is asked, so the folder refuses it first.
+TEST_F(DataSafetyTest, ABackupIntoAFolderNobodyCanWriteKeepsTheEarlierBackup)
 {
     MakeDatabaseAndBackup(10);
     const QByteArray earlier = Bytes(kDuvBackup);
@@ -211,7 +212,10 @@ TEST_F(DataSafetyTest, ABackupIntoAFolderTheServerCannotWriteKeepsTheEarlierBack
         Run(kDuv, procBackup);
     }
     const QString error = ExpectOneError(kBackupHeading);
-    EXPECT_TRUE(error.contains(QStringLiteral("cannot open backup file"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(kBackupHeading + QStringLiteral("\r\nNão foi possível criar o arquivo do backup ") +
+                                 Path(QStringLiteral("DUV.BACKUP-"))))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("Nada foi alterado."))) << error.toStdString();
     EXPECT_EQ(Bytes(kDuvBackup), earlier);
     EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
 }

@@ -216,7 +216,8 @@ TEST_F(ServiceCall, AStateThatCannotBeReadRaisesTheServersWords)
 }
 
 // The restore that Firebird 3.0 ends as done, leaving the database offline: its output
-// and the state read back both tell it. Firebird 4.0 fails the job itself.
+// and the state read back both tell it. Firebird 4.0 fails the job itself, and only its
+// output names the index.
 TEST_F(ServiceCall, AnUnusableRestoreShowsInItsOutputAndInTheStateReadBack)
 {
     const QString source = folder + QStringLiteral("/DUPS.FDB");
@@ -224,17 +225,17 @@ TEST_F(ServiceCall, AnUnusableRestoreShowsInItsOutputAndInTheStateReadBack)
     backup.Database = source;
     backup.Backup();
     restore.Database = folder + QStringLiteral("/restaurado.FDB");
+    bool failed = false;
     try {
         restore.Restore();
-    } catch (const Exception& failure) {
-        ASSERT_NE(server.Version(), QStringLiteral("3.0"))
-            << failure.Message().toStdString();
-        EXPECT_TRUE(failure.Message().contains(unrestorable::kIndex)) << failure.Message().toStdString();
-        return;
+    } catch (const Exception&) {
+        failed = true;
     }
+    EXPECT_EQ(failed, server.Version() != QStringLiteral("3.0"));
     EXPECT_TRUE(restore.Findings().Activated().contains(unrestorable::kIndex));
     EXPECT_TRUE(restore.Findings().Problems().contains(QStringLiteral("cannot commit index ") + unrestorable::kIndex))
         << restore.Findings().Problems().join(u'|').toStdString();
+    if (failed) return;
     const DatabaseState state = ReadDatabaseState(FbClientLibrary::Instance(), Address(restore.Database));
     EXPECT_FALSE(state.Online());
     EXPECT_TRUE(state.inactiveIndices.contains(unrestorable::kIndex));
