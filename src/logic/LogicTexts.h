@@ -117,6 +117,15 @@ inline QString InsufficientSpaceText(const QString& folder, const QString& neede
     return QStringLiteral("Espaço insuficiente em %1: são necessários %2, há %3 livres.").arg(folder, needed, free);
 }
 
+// A stop signal between a backup and its verification.
+inline QString BackupStoppedText(const QString& earlier, bool earlierExists)
+{
+    const QString stopped =
+        QStringLiteral("Backup interrompido antes da verificação: o novo backup não verificado foi removido");
+    return earlierExists ? stopped + QStringLiteral("; o backup anterior %1 foi mantido como estava.").arg(earlier)
+                         : stopped + QStringLiteral(".");
+}
+
 // A stop signal between the two halves of a reindex.
 inline const QString kReindexStopped = QStringLiteral(
     "Reindexação interrompida depois do backup: o banco de dados não foi alterado e o backup temporário foi removido.");

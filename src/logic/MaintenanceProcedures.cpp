@@ -154,6 +154,12 @@ void MaintenanceLogic::InstallBackup(const QString& temporary, const QString& ta
 {
     // A backup that does not restore is no backup: the earlier one stays.
     if (backupExtras.verify) {
+        // A stop lets the backup's job finish but starts no verification, and an
+        // unverified backup replaces no verified one.
+        if (frontEnd_.StopRequested()) {
+            QFile::remove(temporary);
+            throw Exception(BackupStoppedText(target, QFileInfo::exists(target)));
+        }
         try {
             RemovingOnFailure(temporary, [&] { VerifyBackup(temporary); });
         } catch (const Exception& failure) {

@@ -1,6 +1,9 @@
 // A stop signal during a procedure: the running service call finishes, no further
 // step starts, no box is shown, and the outcome goes to the front end's report.
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include "ExpectedTexts.h"
 #include "ProcedureTable.h"
 #include "QtPrinting.h"
@@ -46,6 +49,34 @@ TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackup
     EXPECT_EQ(Files(), QStringList{kDuv});
     EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
     EXPECT_TRUE(frontEnd_.startEnabled);
+}
+
+TEST_F(StopRequestTest, DuringAVerifiedBackupTheBackupIsFinishedButNotVerifiedNorKept)
+{
+    CreateDatabase(kQmtduv, kDuv, QStringLiteral("first"));
+    frontEnd_.logic.backupExtras.verify = true;
+    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Start(procBackup);
+    ASSERT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuv}));
+    const QDateTime earlier = QFileInfo(Path(QStringLiteral("DUV.FBK"))).lastModified();
+    frontEnd_.events.clear();
+
+    frontEnd_.Choose(Path(kDuv));
+    StopAt(QStringLiteral("writing data for table"));
+    frontEnd_.Start(procBackup);
+
+    ExpectNoBoxes();
+    EXPECT_EQ(frontEnd_.Events(QStringLiteral("stopped")),
+              QStringList{expected::kBackupHeading +
+                          QStringLiteral("\r\nBackup interrompido antes da verificação: o novo backup não verificado "
+                                         "foi removido; o backup anterior %1 foi mantido como estava.")
+                              .arg(Path(QStringLiteral("DUV.FBK")))});
+    EXPECT_EQ(frontEnd_.Events(QStringLiteral("log")).filter(QStringLiteral("closing file, committing")).size(), 1)
+        << "the backup's job is finished";
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("log")).filter(QStringLiteral("VERIFICA-")).isEmpty())
+        << "the verification must not start";
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuv}));
+    EXPECT_EQ(QFileInfo(Path(QStringLiteral("DUV.FBK"))).lastModified(), earlier);
 }
 
 TEST_F(StopRequestTest, DuringARestoreTheRestoreIsFinished)

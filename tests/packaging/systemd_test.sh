@@ -9,6 +9,7 @@
 #  - "systemctl status" shows the outcome; the backup and its generations are private;
 #  - a run that fails starts the OnFailure= unit set as the README shows;
 #  - "systemctl stop" during a run lets the running step finish and starts no other;
+#    a backup stopped before its verification is not kept;
 #  - the service's sandbox rates 2.0 or less in "systemd-analyze security".
 # The container is powered off and waited for on every exit.
 #
@@ -220,8 +221,10 @@ ok "a failed run started meu-alerta@utilitario-backup-tarefa@falha.service.servi
 
 # A stop during a run, while the server writes the backup: the server is held (SIGSTOP)
 # as soon as the new backup's file appears, the stop is asked for, and the server goes
-# on. The running step is finished, no other starts (not the verification), and the
-# program ends by itself (TimeoutStopSec=infinity, KillMode=mixed).
+# on. The running step is finished, no other starts (not the verification), the program
+# ends by itself (TimeoutStopSec=infinity, KillMode=mixed), the unverified backup is
+# removed and the earlier one kept; the run failed, so the alert starts.
+earlier=$(inside stat -c %i:%Y:%s "$folder/DUV.FBK")
 inside systemctl start --no-block "$service"
 inside timeout 600 sh -c "until ls $folder/DUV.BACKUP-*.FBK >/dev/null 2>&1; do :; done
     kill -STOP \$(pidof firebird)" || fail "the run wrote no backup"
@@ -237,8 +240,11 @@ grep -qF 'utilitario-backup-tarefa: encerrado por sinal.' <<<"$run" || fail "the
 grep -q '^gbak:closing file, committing, and finishing' <<<"$run" || fail "the running backup was not finished"
 grep -q 'VERIFICA-' <<<"$run" && fail "the verification was started after the stop"
 inside sh -c "ls $folder" | grep -E 'BACKUP-|VERIFICA-' && fail "the stopped run left its temporary files"
-inside test -s "$folder/DUV.FBK" || fail "the stop lost the backup"
-ok "systemctl stop during the backup: the backup step finished, nothing else started ($(inside systemctl show -P Result "$service"), status $(inside systemctl show -P ExecMainStatus "$service"))"
+grep -qF 'Backup interrompido antes da verificação' <<<"$run" || fail "the stopped run did not tell what became of its backup"
+[ "$(inside stat -c %i:%Y:%s "$folder/DUV.FBK")" = "$earlier" ] || fail "the earlier backup was replaced"
+[ "$(inside systemctl show -P Result "$service")" = exit-code ] || fail "the stopped run's result: $(inside systemctl show -P Result "$service")"
+wait_for "the stopped run's alert" inside grep -qxF "$service falhou" /run/alertas
+ok "systemctl stop during the backup: the backup's job finished, no verification started, the earlier backup kept, the run failed and alerted"
 
 # The backups, of every run above, are not readable by other accounts.
 inside ls -l "$folder"
