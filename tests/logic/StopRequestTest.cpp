@@ -29,6 +29,16 @@ protected:
         EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
         EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty());
     }
+
+    // Runs `procedure` with the stop arriving at the first log line that holds `text`:
+    // no box is shown, and `report` is the stop's only report.
+    void StartStoppedAt(Procedure procedure, const QString& text, const QString& report)
+    {
+        StopAt(text);
+        frontEnd_.Start(procedure);
+        ExpectNoBoxes();
+        EXPECT_EQ(frontEnd_.Events(QStringLiteral("stopped")), QStringList{report});
+    }
 };
 
 TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackupIsLeft)
@@ -37,14 +47,10 @@ TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackup
     const QString createdBefore = CreationDate(kQmtduv, kDuv);
     frontEnd_.Choose(Path(kDuv));
     frontEnd_.confirmAnswers.push_back(false);
-    StopAt(QStringLiteral("writing data for table"));
-    frontEnd_.Start(procReindexar);
-
-    ExpectNoBoxes();
-    EXPECT_EQ(frontEnd_.Events(QStringLiteral("stopped")),
-              QStringList{expected::kReindexHeading +
-                          QStringLiteral("\r\nReindexação interrompida depois do backup: o banco de dados não foi "
-                                         "alterado e o backup temporário foi removido.")});
+    StartStoppedAt(procReindexar, QStringLiteral("writing data for table"),
+                   expected::kReindexHeading +
+                       QStringLiteral("\r\nReindexação interrompida depois do backup: o banco de dados não foi "
+                                      "alterado e o backup temporário foi removido."));
     EXPECT_TRUE(frontEnd_.logic.Restore.BackupFiles.isEmpty()) << "the restore half must not start";
     EXPECT_EQ(Files(), QStringList{kDuv});
     EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
@@ -62,15 +68,11 @@ TEST_F(StopRequestTest, DuringAVerifiedBackupTheBackupIsFinishedButNotVerifiedNo
     frontEnd_.events.clear();
 
     frontEnd_.Choose(Path(kDuv));
-    StopAt(QStringLiteral("writing data for table"));
-    frontEnd_.Start(procBackup);
-
-    ExpectNoBoxes();
-    EXPECT_EQ(frontEnd_.Events(QStringLiteral("stopped")),
-              QStringList{expected::kBackupHeading +
-                          QStringLiteral("\r\nBackup interrompido antes da verificação: o novo backup não verificado "
-                                         "foi removido; o backup anterior %1 foi mantido como estava.")
-                              .arg(Path(QStringLiteral("DUV.FBK")))});
+    StartStoppedAt(procBackup, QStringLiteral("writing data for table"),
+                   expected::kBackupHeading +
+                       QStringLiteral("\r\nBackup interrompido antes da verificação: o novo backup não verificado "
+                                      "foi removido; o backup anterior %1 foi mantido como estava.")
+                           .arg(Path(QStringLiteral("DUV.FBK"))));
     EXPECT_EQ(frontEnd_.Events(QStringLiteral("log")).filter(QStringLiteral("closing file, committing")).size(), 1)
         << "the backup's job is finished";
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("log")).filter(QStringLiteral("VERIFICA-")).isEmpty())
