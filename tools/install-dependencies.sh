@@ -7,8 +7,9 @@ set -euo pipefail
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 # promtool (Prometheus' checker of the metrics files in the tests) is a package of its
 # own on Debian 13; on Debian 12 it is taken out of the prometheus package below.
+# CI's stages that run on Debian 12 make Debian roots and boot one under systemd-nspawn.
 case $release in
-    bookworm) firebird=(firebird3.0-server firebird3.0-utils) release_packages=() ;;
+    bookworm) firebird=(firebird3.0-server firebird3.0-utils) release_packages=(debootstrap systemd-container) ;;
     trixie) firebird=(firebird4.0-server firebird4.0-utils) release_packages=(promtool) ;;
     *) echo "Esta instalação é para o Debian 12 ou 13; este sistema é \"${release:-desconhecido}\"." >&2; exit 1 ;;
 esac
@@ -22,7 +23,6 @@ packages=(
     xvfb xauth x11-utils imagemagick xdotool openbox e2fsprogs
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     fonts-dejavu-core locales systemd qt6-translations-l10n faketime
-    debootstrap systemd-container
     "${release_packages[@]}"
 )
 
