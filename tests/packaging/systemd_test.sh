@@ -142,7 +142,14 @@ printf '%s\n' "$password" | inside runuser -u firebird -- env HOME=/var/lib/fire
     utilitario-backup-senha definir QMTDUV >/dev/null || fail "utilitario-backup-senha definir QMTDUV"
 inside sh -c "mkdir -p /etc/utilitario-backup && printf 'BANCO=$folder/DUV.FDB\nPORTA=3050\n' >/etc/utilitario-backup/duv.conf"
 inside install -d -o firebird -g firebird /var/lib/prometheus /var/lib/prometheus/node-exporter
+# A second one, whose folder's name holds a space, an accent and a %, in quotes.
+inside sh -c 'cat >/etc/utilitario-backup/outro.conf' <<'EOF'
+BANCO="/home/empresa/cópia 100%/KORV2021.FDB"
+PORTA=3050
+EOF
 inside systemctl daemon-reload
+writable=$(inside systemctl show -P ReadWritePaths utilitario-backup-tarefa@outro.service)
+grep -qF '"-/home/empresa/cópia 100%"' <<<"$writable" || fail "the generator gave utilitario-backup-tarefa@outro.service: $writable"
 inside grep -qxF "ReadWritePaths=\"-$folder\"" \
     /run/systemd/generator/utilitario-backup-tarefa@duv.service.d/50-pasta-do-banco.conf ||
     fail "the generator made no writable folder for duv: $(inside systemctl cat utilitario-backup-tarefa@duv.service | tail -5)"
