@@ -18,13 +18,14 @@ packages=(
     build-essential cmake pkg-config dpkg-dev lintian
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev
-    clang libclang-rt-dev
     libfbclient2 "${firebird[@]}"
     xvfb xauth x11-utils imagemagick xdotool openbox e2fsprogs
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     fonts-dejavu-core locales systemd qt6-translations-l10n faketime
     "${release_packages[@]}"
 )
+# clang builds the fuzzers, which a run without the sanitized builds does not make.
+[ -n "${SKIP_SANITIZED_BUILDS:-}" ] || packages+=(clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do
