@@ -13,12 +13,23 @@ namespace {
 // The attach block carries isc_spb_utf8_filename, so the client library passes every
 // text of our blocks on as UTF-8 instead of converting it from the locale's character
 // set: under the C locale of a cron job that conversion turned "Gestão" into "Gest?o".
-void AppendShortItem(QByteArray& block, unsigned char item, const QString& text)
+void AppendShortItem(QByteArray& block, unsigned char item, const QByteArray& value)
 {
-    const QByteArray bytes = text.toUtf8().left(255);
+    const QByteArray bytes = value.left(255);
     block.append(static_cast<char>(item));
     block.append(static_cast<char>(bytes.size()));
     block.append(bytes);
+}
+
+void AppendShortItem(QByteArray& block, unsigned char item, const QString& text)
+{
+    AppendShortItem(block, item, text.toUtf8());
+}
+
+// "localhost/3050:", what names the server before the service or the database.
+QString ServerPart(const QString& host, int32_t port)
+{
+    return host + (port != 0 ? u'/' + QString::number(port) : QString()) + u':';
 }
 
 // A file name goes as the file system's own bytes, the ones that name the file.
@@ -48,14 +59,23 @@ bool IsBlank(const QString& entry)
 
 QByteArray ServiceManagerName(const QString& host, int32_t port, TIBProtocol protocol)
 {
-    QString name;
-    if (protocol == ipTCPIP) {
-        name = host;
-        if (port != 0) name += u'/' + QString::number(port);
-        name += u':';
-    }
-    name += QStringLiteral("service_mgr");
-    return ToNarrow(name);
+    return ToNarrow((protocol == ipTCPIP ? ServerPart(host, port) : QString()) + QStringLiteral("service_mgr"));
+}
+
+QByteArray DatabaseConnectionName(const QString& host, int32_t port, const QString& database)
+{
+    return ToNarrow(ServerPart(host, port)) + QFile::encodeName(database);
+}
+
+QByteArray DatabaseAttachBlock(const QString& userName, const QString& password)
+{
+    QByteArray block(1, static_cast<char>(isc_dpb_version1));
+    if (!userName.isEmpty()) AppendShortItem(block, isc_dpb_user_name, userName);
+    if (!password.isEmpty()) AppendShortItem(block, isc_dpb_password, password);
+    AppendShortItem(block, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    AppendShortItem(block, isc_dpb_no_db_triggers, QByteArray(1, '\1'));
+    AppendShortItem(block, isc_dpb_utf8_filename, QByteArray());
+    return block;
 }
 
 QByteArray AttachBlock(const QString& userName, const QString& password)
