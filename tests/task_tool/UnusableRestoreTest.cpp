@@ -33,13 +33,6 @@ protected:
         QFile file(Path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // What the systems' users read: only an online database lets them in.
-    QString MarkerAsReader() const
-    {
-        const QStringList lines =
-            Server().Query(unrestorable::kReader, Path(kDatabase), QStringLiteral("select V from T;")).split(u'\n');
-        return lines.filter(QStringLiteral("original")).value(0).trimmed();
-    }
 };
 
 TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)
@@ -68,7 +61,8 @@ TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)
         QString::fromUtf8(Contents(QStringLiteral("metricas.prom")))
             .contains(QRegularExpression(QStringLiteral("\nutilitario_backup_last_run_success\\{[^}]*\\} 0\n"))));
 
-    EXPECT_EQ(MarkerAsReader(), QStringLiteral("original"));
+    // What the systems' users read: only an online database lets them in.
+    EXPECT_EQ(ServerFolder::Marker(unrestorable::kReader, kDatabase), QStringLiteral("original"));
     EXPECT_EQ(Server()
                   .Query(unrestorable::kReader, Path(kDatabase), QStringLiteral("select count(*) from T;"))
                   .split(u'\n', Qt::SkipEmptyParts)
