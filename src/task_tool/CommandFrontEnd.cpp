@@ -25,7 +25,7 @@ bool CommandFrontEnd::Choose()
     return recognised_;
 }
 
-void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, task_.path, task_.procedure}); }
+void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, task_.path, *task_.procedure}); }
 
 void CommandFrontEnd::Log(const QString& line) { status_.Print(QString(), line); }
 

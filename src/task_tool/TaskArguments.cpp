@@ -14,27 +14,31 @@ const char* const kStatusWord = "estado";
 
 // The options of a subcommand besides --porta, which every procedure needs and estado
 // does not take.
-QStringList OptionsOf(int procedure)
+QStringList OptionsOf(std::optional<Procedure> procedure)
 {
-    switch (procedure) {
-    case procBackup:
+    if (!procedure) return {QStringLiteral("--idade-maxima"), QStringLiteral("--aviso")};
+    switch (*procedure) {
+    case Procedure::Backup:
         return {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("--metricas")};
-    case procReindexar:
+    case Procedure::Reindexar:
         return {QStringLiteral("--copia"), QStringLiteral("--metricas")};
-    case kStatusCheck:
-        return {QStringLiteral("--idade-maxima"), QStringLiteral("--aviso")};
     default:
         return {QStringLiteral("--metricas")};
     }
 }
 
 // The procedure or check that a subcommand names.
-std::optional<int> SubcommandOf(const QString& word)
+// The procedure or check that a subcommand names; false when it names none.
+bool SubcommandOf(const QString& word, std::optional<Procedure>& subcommand)
 {
-    if (word == QLatin1String(kStatusWord)) return kStatusCheck;
+    subcommand.reset();
+    if (word == QLatin1String(kStatusWord)) return true;
     for (const ProcedureRow& row : Procedures())
-        if (word == QLatin1String(row.word)) return row.procedure;
-    return std::nullopt;
+        if (word == QLatin1String(row.word)) {
+            subcommand = row.procedure;
+            return true;
+        }
+    return false;
 }
 
 const QStringList kValued = {QStringLiteral("--porta"), QStringLiteral("--manter"), QStringLiteral("--metricas"),
@@ -42,9 +46,9 @@ const QStringList kValued = {QStringLiteral("--porta"), QStringLiteral("--manter
 
 } // namespace
 
-QString TaskName(int procedure)
+QString TaskName(std::optional<Procedure> procedure)
 {
-    return QLatin1String(procedure == kStatusCheck ? kStatusWord : RowOf(procedure).word);
+    return QLatin1String(procedure ? RowOf(*procedure).word : kStatusWord);
 }
 
 std::optional<qint64> ParseDuration(const QString& text)
@@ -62,13 +66,10 @@ std::optional<qint64> ParseDuration(const QString& text)
 std::variant<TaskArguments, QString> ParseTaskArguments(const QStringList& arguments)
 {
     if (arguments.size() < 2) return TaskUsage();
-    const std::optional<int> subcommand = SubcommandOf(arguments[0]);
-    if (!subcommand) return UnknownCommandText(arguments[0]);
-
     TaskArguments task;
-    task.procedure = *subcommand;
+    if (!SubcommandOf(arguments[0], task.procedure)) return UnknownCommandText(arguments[0]);
     const QStringList options = OptionsOf(task.procedure);
-    const bool needsPort = task.procedure != kStatusCheck;
+    const bool needsPort = task.procedure.has_value();
     bool hasPort = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "ProcedureTable.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <variant>
 
-// The subcommand that reports on a database's backups instead of running a procedure.
-constexpr int kStatusCheck = -1;
-
 // What a run of the unattended command was asked to do.
 struct TaskArguments {
-    int procedure = 0; // a Procedure of the logic, or kStatusCheck
+    // Nothing for estado, the subcommand that reports on a database's backups.
+    std::optional<Procedure> procedure;
     QString path;      // absolute
     QString port;      // as typed; the logic converts it as the window does
     bool verify = false;
@@ -29,4 +29,4 @@ std::variant<TaskArguments, QString> ParseTaskArguments(const QStringList& argum
 std::optional<qint64> ParseDuration(const QString& text);
 
 // The subcommand's name of a procedure.
-QString TaskName(int procedure);
+QString TaskName(std::optional<Procedure> procedure);

@@ -51,7 +51,7 @@ void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, dou
     run.seconds = seconds;
     const QFileInfo backup(files.backupFile);
     if (run.succeeded && !files.backupFile.isEmpty() && backup.isFile()) run.backupSize = backup.size();
-    run.verified = run.succeeded && (task.procedure == procVerificar || (task.procedure == procBackup && task.verify));
+    run.verified = run.succeeded && (task.procedure == Procedure::Verificar || (task.procedure == Procedure::Backup && task.verify));
     // The run's outcome stands whatever becomes of its metrics.
     if (const auto failure = WriteRunMetrics(task.metrics, run))
         std::fprintf(stderr, "%s\n", MetricsNotWrittenText(task.metrics, *failure).toLocal8Bit().constData());
@@ -72,11 +72,11 @@ int main(int argc, char* argv[])
     const auto parsed = ParseTaskArguments(arguments);
     if (const QString* problem = std::get_if<QString>(&parsed)) {
         // A monitoring system reads a check it cannot run as UNKNOWN.
-        if (arguments.value(0) == TaskName(kStatusCheck)) return PrintStatus(UnknownStatus(*problem));
+        if (arguments.value(0) == TaskName(std::nullopt)) return PrintStatus(UnknownStatus(*problem));
         return Report(CommandFrontEnd::NotRun, *problem);
     }
     const TaskArguments& task = std::get<TaskArguments>(parsed);
-    if (task.procedure == kStatusCheck)
+    if (!task.procedure)
         return PrintStatus(CheckBackups(task.path, {task.maxAgeSeconds, task.warnAgeSeconds}));
 
     PasswordSettings passwords;

@@ -182,10 +182,10 @@ void TForm1::CreateProcedureGroup()
     for (int column = 0; column < columns; ++column) {
         auto* item = new QRadioButton(*offered[column]->windowItem, rdgProc);
         item->setGeometry(8 + column * columnWidth, captionHeight + 1, columnWidth, itemHeight);
-        procedureItems_->addButton(item, offered[column]->procedure);
+        procedureItems_->addButton(item, int(offered[column]->procedure));
     }
     FitItemsInColumns(columnWidth);
-    procedureItems_->button(procBackup)->setChecked(true);
+    procedureItems_->button(int(Procedure::Backup))->setChecked(true);
     KeepTabStopOnTheChosenProcedure();
 }
 
@@ -249,14 +249,14 @@ void TForm1::btnSelBancoClick()
 
 void TForm1::odDirBaseCanClose()
 {
-    if (const auto item = ItemForChosenFile(odDirBase->FileName())) procedureItems_->button(*item)->setChecked(true);
+    if (const auto item = ItemForChosenFile(odDirBase->FileName())) procedureItems_->button(int(*item))->setChecked(true);
 }
 
 void TForm1::btnProcedimentoClick()
 {
     if (ValidaCampos()) {
         log_->Clear();
-        logic.Start({edtPorta->text(), edtDirBanco->text(), odDirBase->FileName(), procedureItems_->checkedId()});
+        logic.Start({edtPorta->text(), edtDirBanco->text(), odDirBase->FileName(), Procedure(procedureItems_->checkedId())});
     }
     btnProcedimento->setEnabled(true);
 }

@@ -10,16 +10,16 @@ void ScriptedFrontEnd::Choose(const QString& path)
 {
     dialogPath = path;
     dirBanco = path;
-    if (const auto item = ItemForChosenFile(path)) procIndex = *item;
+    if (const auto item = ItemForChosenFile(path)) procedure = *item;
     logic.ValidaSistema(path);
 }
 
-void ScriptedFrontEnd::Start(int index)
+void ScriptedFrontEnd::Start(Procedure chosen)
 {
-    procIndex = index;
+    procedure = chosen;
     log.clear();
     Record(QStringLiteral("clear log"));
-    logic.Start({port, dirBanco, dialogPath, procIndex});
+    logic.Start({port, dirBanco, dialogPath, procedure});
     startEnabled = true;
     Record(QStringLiteral("start on"));
 }

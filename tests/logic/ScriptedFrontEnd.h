@@ -20,7 +20,7 @@ public:
     void Choose(const QString& path);
     // The Start command with the procedure chosen, as the window runs it once its
     // fields are filled in: the log is emptied first and Start is enabled last.
-    void Start(int procIndex);
+    void Start(Procedure procedure);
 
     MaintenanceLogic logic;
 
@@ -28,7 +28,7 @@ public:
     QString port;
     QString dirBanco;
     QString dialogPath; // the file the dialog last accepted
-    int procIndex = 0;
+    Procedure procedure = Procedure::Backup;
     std::deque<bool> confirmAnswers;
     bool stopRequested = false; // as a stop signal sets it
 

@@ -19,7 +19,7 @@ struct StartRequest {
     QString port;       // as typed
     QString path;       // the path field
     QString chosenPath; // the file last accepted in the dialog, which the identification saw
-    int procedure = procBackup;
+    Procedure procedure = Procedure::Backup;
 };
 
 // What the last run worked on: its database, which its lock guards, and the backup it

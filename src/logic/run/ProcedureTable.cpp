@@ -6,26 +6,35 @@
 
 namespace {
 
-const ProcedureRow kProcedures[] = {
-    {procBackup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, FileKind::Database, &kBackupItem,
+constexpr ProcedureRow kProcedures[] = {
+    {Procedure::Backup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, FileKind::Database, &kBackupItem,
      &MaintenanceLogic::GerarBackup},
-    {procRestaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, FileKind::Backup, &kRestoreItem,
+    {Procedure::Restaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, FileKind::Backup, &kRestoreItem,
      &MaintenanceLogic::GerearRestore},
-    {procReindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, FileKind::Database,
+    {Procedure::Reindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, FileKind::Database,
      &kReindexItem, &MaintenanceLogic::Reindexa},
-    {procVerificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, FileKind::Backup, nullptr,
+    {Procedure::Verificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, FileKind::Backup, nullptr,
      &MaintenanceLogic::Verifica},
 };
+
+// RowOf indexes the table by the procedure.
+constexpr bool RowsFollowTheProcedures()
+{
+    for (std::size_t index = 0; index < std::size(kProcedures); ++index)
+        if (kProcedures[index].procedure != Procedure(index)) return false;
+    return true;
+}
+static_assert(RowsFollowTheProcedures(), "the rows of kProcedures must follow the order of Procedure");
 
 } // namespace
 
 std::span<const ProcedureRow> Procedures() { return kProcedures; }
 
-const ProcedureRow& RowOf(int procedure) { return kProcedures[procedure]; }
+const ProcedureRow& RowOf(Procedure procedure) { return kProcedures[std::size_t(procedure)]; }
 
-bool ReadsABackup(int procedure) { return RowOf(procedure).takes == FileKind::Backup; }
+bool ReadsABackup(Procedure procedure) { return RowOf(procedure).takes == FileKind::Backup; }
 
-bool FileTypeFits(const QString& fileType, int procedure)
+bool FileTypeFits(const QString& fileType, Procedure procedure)
 {
     if (fileType == u".FDB") return !ReadsABackup(procedure);
     if (fileType == u".FBK") return ReadsABackup(procedure);
@@ -34,6 +43,6 @@ bool FileTypeFits(const QString& fileType, int procedure)
 
 std::optional<Procedure> ItemForChosenFile(const QString& path)
 {
-    if (FileTypeText(path) == u".FBK") return procRestaurar;
+    if (FileTypeText(path) == u".FBK") return Procedure::Restaurar;
     return std::nullopt;
 }

@@ -9,7 +9,7 @@ class MaintenanceLogic;
 
 // The procedures, in the order of the window's items; the verification only the
 // unattended command runs.
-enum Procedure { procBackup = 0, procRestaurar = 1, procReindexar = 2, procVerificar = 3 };
+enum class Procedure { Backup, Restaurar, Reindexar, Verificar };
 
 // What a procedure takes: a database (.FDB) or a backup (.FBK).
 enum class FileKind { Database, Backup };
@@ -28,16 +28,16 @@ struct ProcedureRow {
 
 // Every procedure, in the order of Procedure.
 std::span<const ProcedureRow> Procedures();
-const ProcedureRow& RowOf(int procedure);
+const ProcedureRow& RowOf(Procedure procedure);
 
 // Whether the procedure reads a backup (a restore, a verification): it then works for
 // the database that the backup's name stands for.
-bool ReadsABackup(int procedure);
+bool ReadsABackup(Procedure procedure);
 
 // Whether a file of this file-type text may go through the procedure: a database
 // (".FDB") is never restored or verified, a backup (".FBK") never backed up or reindexed.
 // The comparison is exact and case-sensitive; any other text fits every procedure.
-bool FileTypeFits(const QString& fileType, int procedure);
+bool FileTypeFits(const QString& fileType, Procedure procedure);
 
 // The window's item that choosing `path` in the dialog selects: a backup file switches
 // to Restaurar; nothing for any other file, which leaves the choice as it was.

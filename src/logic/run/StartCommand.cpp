@@ -31,7 +31,7 @@ void MaintenanceLogic::Start(const StartRequest& request)
     if (!ValidaArqProc() || !SelectionIsIdentified()) return;
     frontEnd_.SetActivity(Activity::Preparing);
     // Asked before the database is taken: a question left open holds no other run up.
-    const bool copyFirst = request_.procedure == procReindexar && frontEnd_.Ask(kCopyQuestion);
+    const bool copyFirst = request_.procedure == Procedure::Reindexar && frontEnd_.Ask(kCopyQuestion);
     DatabaseLock lock;
     if (!LockDatabase(lock)) return;
     runLock_ = &lock;

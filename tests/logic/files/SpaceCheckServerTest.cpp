@@ -31,7 +31,7 @@ struct Sizes {
 struct SpaceCase {
     const char* what;
     const char* chosen;
-    int procIndex;
+    Procedure procedure;
     const QString* heading;
     qint64 (*need)(const Sizes& sizes);
     bool verify = false;      // the command's verification of a new backup
@@ -57,7 +57,7 @@ protected:
                                       "  end\n"
                                       "end^\nset term ;^\ncommit;\n"));
         frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
-        frontEnd_.Start(procBackup);
+        frontEnd_.Start(Procedure::Backup);
         ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << frontEnd_.events.join(u'\n').toStdString();
         frontEnd_.events.clear();
 
@@ -103,7 +103,7 @@ protected:
     {
         frontEnd_.confirmAnswers.push_back(GetParam().copyFirst);
         frontEnd_.Choose(OnDisk(QString::fromLatin1(GetParam().chosen)));
-        frontEnd_.Start(GetParam().procIndex);
+        frontEnd_.Start(GetParam().procedure);
     }
 
     const QString disk_ = Path(QStringLiteral("disk"));
@@ -154,31 +154,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SpaceCase{.what = "backup over an earlier one",
                   .chosen = "DUV.FDB",
-                  .procIndex = procBackup,
+                  .procedure = Procedure::Backup,
                   .heading = &expected::kBackupHeading,
                   .need = [](const Sizes& s) { return BackupNeed(s.backup, *s.database, false); }},
         SpaceCase{.what = "first backup",
                   .chosen = "DUV.FDB",
-                  .procIndex = procBackup,
+                  .procedure = Procedure::Backup,
                   .heading = &expected::kBackupHeading,
                   .need = [](const Sizes& s) { return BackupNeed(std::nullopt, *s.database, false); },
                   .withBackup = false},
         SpaceCase{.what = "backup with its verification",
                   .chosen = "DUV.FDB",
-                  .procIndex = procBackup,
+                  .procedure = Procedure::Backup,
                   .heading = &expected::kBackupHeading,
                   .need = [](const Sizes& s) { return BackupNeed(s.backup, *s.database, true); },
                   .verify = true},
         SpaceCase{.what = "restore over a database",
                   .chosen = "DUV.FBK",
-                  .procIndex = procRestaurar,
+                  .procedure = Procedure::Restaurar,
                   .heading = &expected::kRestoreHeading,
                   .need = [](const Sizes& s) { return RestoreNeed(s.database, *s.backup, s.heldOpen); }},
         // Larger than the restored one: the old database's blocks must come back
         // before the server writes the new one, or the restore cannot fit.
         SpaceCase{.what = "restore over a larger database",
                   .chosen = "DUV.FBK",
-                  .procIndex = procRestaurar,
+                  .procedure = Procedure::Restaurar,
                   .heading = &expected::kRestoreHeading,
                   .need =
                       [](const Sizes& s) {
@@ -188,31 +188,31 @@ INSTANTIATE_TEST_SUITE_P(
                   .bloated = true},
         SpaceCase{.what = "restore into a new database",
                   .chosen = "DUV.FBK",
-                  .procIndex = procRestaurar,
+                  .procedure = Procedure::Restaurar,
                   .heading = &expected::kRestoreHeading,
                   .need = [](const Sizes& s) { return RestoreNeed(std::nullopt, *s.backup, s.heldOpen); },
                   .withDatabase = false},
         SpaceCase{.what = "reindex",
                   .chosen = "DUV.FDB",
-                  .procIndex = procReindexar,
+                  .procedure = Procedure::Reindexar,
                   .heading = &expected::kReindexHeading,
                   .need = [](const Sizes& s) { return ReindexNeed(s.backup, *s.database, s.heldOpen); }},
         SpaceCase{.what = "reindex never backed up",
                   .chosen = "DUV.FDB",
-                  .procIndex = procReindexar,
+                  .procedure = Procedure::Reindexar,
                   .heading = &expected::kReindexHeading,
                   .need = [](const Sizes& s) { return ReindexNeed(std::nullopt, *s.database, s.heldOpen); },
                   .withBackup = false},
         // The copy of the database comes before the reindex, and goes on the disk with it.
         SpaceCase{.what = "reindex with a copy first",
                   .chosen = "DUV.FDB",
-                  .procIndex = procReindexar,
+                  .procedure = Procedure::Reindexar,
                   .heading = &expected::kReindexHeading,
                   .need = [](const Sizes& s) { return *s.database + ReindexNeed(s.backup, *s.database, s.heldOpen); },
                   .copyFirst = true},
         SpaceCase{.what = "verification",
                   .chosen = "DUV.FBK",
-                  .procIndex = procVerificar,
+                  .procedure = Procedure::Verificar,
                   .heading = &expected::kVerifyHeading,
                   .need = [](const Sizes& s) { return VerifyNeed(*s.backup); },
                   .withDatabase = false}),

@@ -22,7 +22,7 @@ protected:
     {
         CreateDatabase(kAccount, QStringLiteral("walp.fdb"), QStringLiteral("backed up"));
         frontEnd_.Choose(Path(QStringLiteral("walp.fdb")));
-        frontEnd_.Start(procBackup);
+        frontEnd_.Start(Procedure::Backup);
         ASSERT_TRUE(QFile::rename(Path(QStringLiteral("WALP.FBK")), Path(QStringLiteral("walp.fbk"))));
         SetMarker(kAccount, QStringLiteral("walp.fdb"), QStringLiteral("changed later"));
         frontEnd_.events.clear();
@@ -40,7 +40,7 @@ TEST_F(FolderSpellingTest, RestoreReplacesTheLowerCaseDatabase)
 {
     LowerCaseDatabaseAndBackup();
     frontEnd_.Choose(Path(QStringLiteral("walp.fbk")));
-    frontEnd_.Start(procRestaurar);
+    frontEnd_.Start(Procedure::Restaurar);
 
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty()) << frontEnd_.events.join(u'\n').toStdString();
     EXPECT_EQ(Marker(kAccount, QStringLiteral("walp.fdb")), QStringLiteral("backed up"));
@@ -52,7 +52,7 @@ TEST_F(FolderSpellingTest, BackupReplacesTheLowerCaseBackup)
     LowerCaseDatabaseAndBackup();
     const QByteArray earlier = Bytes(QStringLiteral("walp.fbk"));
     frontEnd_.Choose(Path(QStringLiteral("walp.fdb")));
-    frontEnd_.Start(procBackup);
+    frontEnd_.Start(Procedure::Backup);
 
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty()) << frontEnd_.events.join(u'\n').toStdString();
     EXPECT_NE(Bytes(QStringLiteral("walp.fbk")), earlier) << "the stale backup stayed";
@@ -66,7 +66,7 @@ TEST_F(FolderSpellingTest, TheCopyBeforeAReindexReplacesTheLowerCaseCopy)
     const QByteArray original = Bytes(QStringLiteral("walp.fdb"));
     frontEnd_.Choose(Path(QStringLiteral("walp.fdb")));
     frontEnd_.confirmAnswers.push_back(true);
-    frontEnd_.Start(procReindexar);
+    frontEnd_.Start(Procedure::Reindexar);
 
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty()) << frontEnd_.events.join(u'\n').toStdString();
     EXPECT_EQ(Bytes(QStringLiteral("walporiginal.fdb")), original);
@@ -75,7 +75,7 @@ TEST_F(FolderSpellingTest, TheCopyBeforeAReindexReplacesTheLowerCaseCopy)
 
 struct TwinCase {
     const char* what;
-    int procedure;
+    Procedure procedure;
     const char16_t* chosen;
     const char16_t* twin; // a second spelling of the name the procedure builds
     const char16_t* builtAs;
@@ -83,9 +83,9 @@ struct TwinCase {
 };
 
 const TwinCase kTwins[] = {
-    {"backup", procBackup, u"walp.fdb", u"WALP.FBK", u"walp.fbk", kBackupHeading},
-    {"restore", procRestaurar, u"walp.fbk", u"WALP.FDB", u"walp.fdb", kRestoreHeading},
-    {"reindex with its copy", procReindexar, u"walp.fdb", u"WALPORIGINAL.FDB", u"walporiginal.fdb", kReindexHeading},
+    {"backup", Procedure::Backup, u"walp.fdb", u"WALP.FBK", u"walp.fbk", kBackupHeading},
+    {"restore", Procedure::Restaurar, u"walp.fbk", u"WALP.FDB", u"walp.fdb", kRestoreHeading},
+    {"reindex with its copy", Procedure::Reindexar, u"walp.fdb", u"WALPORIGINAL.FDB", u"walporiginal.fdb", kReindexHeading},
 };
 
 class TwinNamesTest : public FolderSpellingTest, public testing::WithParamInterface<TwinCase> {};

@@ -49,15 +49,15 @@ protected:
         CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"),
                        QStringLiteral("create table ROWS_ (ID integer, TXT varchar(100));\ncommit;\n") +
                            InsertRowsSql(rows));
-        Run(kDuv, procBackup);
+        Run(kDuv, Procedure::Backup);
         ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << Errors().toStdString();
         frontEnd_.events.clear();
     }
 
-    void Run(const QString& file, int procIndex)
+    void Run(const QString& file, Procedure procedure)
     {
         frontEnd_.Choose(Path(file));
-        frontEnd_.Start(procIndex);
+        frontEnd_.Start(procedure);
     }
 
     QString Errors() const { return frontEnd_.Events(QStringLiteral("error")).join(u'\n'); }
@@ -114,7 +114,7 @@ TEST_P(DamagedBackupTest, FailsAndLeavesTheDatabaseAsItWas)
     // creation date and its data rather than by its bytes.
     const QString createdBefore = CreationDate(kQmtduv, kDuv);
 
-    Run(kDuvBackup, procRestaurar);
+    Run(kDuvBackup, Procedure::Restaurar);
 
     const QString error = ExpectOneError(kRestoreHeading);
     EXPECT_EQ(error.contains(kErrorPrefix + kEndedEarly), GetParam().endsQuietly) << error.toStdString();
@@ -154,7 +154,7 @@ TEST_F(DataSafetyTest, ARefusedRestoreLeavesADatabaseInUseAlone)
     {
         // Restore with replace refuses a database in use.
         const HeldAttachment attachment(Server(), kQmtduv, Path(kDuv));
-        Run(kDuvBackup, procRestaurar);
+        Run(kDuvBackup, Procedure::Restaurar);
     }
     const QString error = ExpectOneError(kRestoreHeading);
     EXPECT_TRUE(error.endsWith(Unchanged(Path(kDuv)))) << error.toStdString();
@@ -168,7 +168,7 @@ TEST_F(DataSafetyTest, ARestoreIntoANewDatabaseLeavesNoPartOfItBehind)
     ASSERT_TRUE(QFile::remove(Path(kDuv)));
     WriteTestFile(Path(kDuvBackup), Bytes(kDuvBackup).left(QFileInfo(Path(kDuvBackup)).size() / 2));
 
-    Run(kDuvBackup, procRestaurar);
+    Run(kDuvBackup, Procedure::Restaurar);
 
     const QString error = ExpectOneError(kRestoreHeading);
     EXPECT_TRUE(error.endsWith(QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(Path(kDuv))))
@@ -180,7 +180,7 @@ TEST_F(DataSafetyTest, ACompleteRestoreLeavesNoSafetyCopy)
 {
     MakeDatabaseAndBackup(10);
     SetMarker(kQmtduv, kDuv, QStringLiteral("changed later"));
-    Run(kDuvBackup, procRestaurar);
+    Run(kDuvBackup, Procedure::Restaurar);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().toStdString();
     EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
     EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("original"));
@@ -209,7 +209,7 @@ TEST_F(DataSafetyTest, ABackupIntoAFolderNobodyCanWriteKeepsTheEarlierBackup)
     {
         const ImmutableFolder locked(Folder());
         ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
-        Run(kDuv, procBackup);
+        Run(kDuv, Procedure::Backup);
     }
     const QString error = ExpectOneError(kBackupHeading);
     EXPECT_TRUE(error.startsWith(kBackupHeading + QStringLiteral("\r\nNão foi possível criar o arquivo do backup ") +
@@ -228,7 +228,7 @@ TEST_F(DataSafetyTest, AReindexWhoseBackupFailsLeavesNoTemporaryBackupNorNote)
     {
         const ImmutableFolder locked(Folder());
         ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
-        Run(kDuv, procReindexar);
+        Run(kDuv, Procedure::Reindexar);
     }
     const QString error = ExpectOneError(kReindexHeading);
     EXPECT_FALSE(error.contains(QStringLiteral("mantido"))) << error.toStdString();
@@ -243,7 +243,7 @@ TEST_F(DataSafetyTest, ABackupThatCannotTakeItsNameReportsItAndKeepsTheNewBackup
     // A folder in the backup's place cannot be renamed over.
     ASSERT_TRUE(QDir(Folder()).mkpath(kDuvBackup + QStringLiteral("/inside")));
 
-    Run(kDuv, procBackup);
+    Run(kDuv, Procedure::Backup);
 
     const QString error = ExpectOneError(kBackupHeading);
     const QStringList kept = Files().filter(QStringLiteral("DUV.BACKUP-"));
@@ -276,7 +276,7 @@ TEST_F(DataSafetyTest, ABackupOntoAFullDiskKeepsTheEarlierBackup)
     WriteTestFile(disk + QStringLiteral("/DUV.FBK"), earlier);
 
     frontEnd_.Choose(disk + QStringLiteral("/DUV.FDB"));
-    frontEnd_.Start(procBackup);
+    frontEnd_.Start(Procedure::Backup);
 
     const QString error = ExpectOneError(kBackupHeading);
     EXPECT_TRUE(error.contains(kErrorPrefix)) << error.toStdString();
@@ -300,7 +300,7 @@ TEST_P(PasswordFileTest, TheServerRefusesAndNothingChanges)
     QFile::remove(passwords_.Path());
     GetParam().make(passwords_.Path());
 
-    Run(kDuv, procBackup);
+    Run(kDuv, Procedure::Backup);
 
     const QStringList notices = frontEnd_.Events(QStringLiteral("notice"));
     ASSERT_EQ(notices.size(), 1);
@@ -366,7 +366,7 @@ TEST_F(ServerGoneTest, AServerKilledMidBackupLeavesTheEarlierBackup)
     const QByteArray earlier = Bytes(kDuvBackup);
     KillAt(QStringLiteral("records written"));
 
-    Run(kDuv, procBackup);
+    Run(kDuv, Procedure::Backup);
 
     ASSERT_TRUE(killed_) << "the backup ended before the server could be killed";
     const QString error = ExpectOneError(kBackupHeading);
@@ -381,7 +381,7 @@ TEST_F(ServerGoneTest, AServerKilledMidRestorePutsTheDatabaseBack)
     const QString createdBefore = CreationDate(kQmtduv, kDuv);
     KillAt(QStringLiteral("records restored"));
 
-    Run(kDuvBackup, procRestaurar);
+    Run(kDuvBackup, Procedure::Restaurar);
 
     ASSERT_TRUE(killed_) << "the restore ended before the server could be killed";
     const QString error = ExpectOneError(kRestoreHeading);
@@ -400,13 +400,13 @@ TEST_F(ServerGoneTest, NoServerOnThePortFailsEachProcedureAndChangesNothing)
     const QByteArray database = Bytes(kDuv);
     Kill();
 
-    for (const auto& [file, procIndex, heading] : {std::tuple{kDuv, int(procBackup), kBackupHeading},
-                                                   std::tuple{kDuvBackup, int(procRestaurar), kRestoreHeading},
-                                                   std::tuple{kDuv, int(procReindexar), kReindexHeading}}) {
+    for (const auto& [file, procedure, heading] : {std::tuple{kDuv, Procedure::Backup, kBackupHeading},
+                                                   std::tuple{kDuvBackup, Procedure::Restaurar, kRestoreHeading},
+                                                   std::tuple{kDuv, Procedure::Reindexar, kReindexHeading}}) {
         SCOPED_TRACE(heading.toStdString());
         frontEnd_.events.clear();
         frontEnd_.confirmAnswers.push_back(false);
-        Run(file, procIndex);
+        Run(file, procedure);
         const QString error = ExpectOneError(heading);
         EXPECT_TRUE(error.contains(kErrorPrefix)) << error.toStdString();
         EXPECT_EQ(Bytes(kDuvBackup), backup);

@@ -34,26 +34,26 @@ struct ChoiceCase {
     const char16_t* exer;
     const char16_t* usuario;
     SystemLabel label;
-    int procIndexAfter; // starting from Backup
+    Procedure procedureAfter; // starting from Backup
 };
 
 const ChoiceCase kChoices[] = {
-    {u"/dados/korv2021.fdb", u"KORV", u"2021", u"MKLHEUR2", SystemLabel::lblKORV, procBackup},
-    {u"/dados/KORV20215.FDB", u"KORV", u"20215", u"MKLHEUR2", SystemLabel::lblKORV, procBackup},
-    {u"/dados/KORV2021.OLD.FBK", u"KORV", u"2021.OL", u"MKLHEUR2", SystemLabel::lblKORV, procRestaurar},
-    {u"/dados/KORVFOTOS2020.FDB", u"KORVFOTOS", u"", u"MKLHEUR2", SystemLabel::lblKORVFotos, procBackup},
-    {u"/dados/Secretaria.fdb", u"SECRETARIA", u"", u"SYSDBA", SystemLabel::lblJUX, procBackup},
-    {u"/dados/BAV_FOTOS.FDB", u"BAV_FOTOS", u"", u"SYSDBA", SystemLabel::lblBavFotos, procBackup},
-    {u"/dados/DUV.FBK", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, procRestaurar},
-    {u"/copia.dados/DUV.FBK", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, procRestaurar},
-    {u"/dados/DUV", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, procBackup},
-    {u"/dados/DUV.fbk", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, procBackup},
-    {u"/dados/FILESERVER.FDB", u"FILESERVER", u"", u"QMTANEXOS", SystemLabel::lblFileServer, procBackup},
-    {u"/dados/MEKARQUIVOS.FDB", u"MEKARQUIVOS", u"", u"QMTMEK", SystemLabel::lblMekArq, procBackup},
+    {u"/dados/korv2021.fdb", u"KORV", u"2021", u"MKLHEUR2", SystemLabel::lblKORV, Procedure::Backup},
+    {u"/dados/KORV20215.FDB", u"KORV", u"20215", u"MKLHEUR2", SystemLabel::lblKORV, Procedure::Backup},
+    {u"/dados/KORV2021.OLD.FBK", u"KORV", u"2021.OL", u"MKLHEUR2", SystemLabel::lblKORV, Procedure::Restaurar},
+    {u"/dados/KORVFOTOS2020.FDB", u"KORVFOTOS", u"", u"MKLHEUR2", SystemLabel::lblKORVFotos, Procedure::Backup},
+    {u"/dados/Secretaria.fdb", u"SECRETARIA", u"", u"SYSDBA", SystemLabel::lblJUX, Procedure::Backup},
+    {u"/dados/BAV_FOTOS.FDB", u"BAV_FOTOS", u"", u"SYSDBA", SystemLabel::lblBavFotos, Procedure::Backup},
+    {u"/dados/DUV.FBK", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, Procedure::Restaurar},
+    {u"/copia.dados/DUV.FBK", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, Procedure::Restaurar},
+    {u"/dados/DUV", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, Procedure::Backup},
+    {u"/dados/DUV.fbk", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, Procedure::Backup},
+    {u"/dados/FILESERVER.FDB", u"FILESERVER", u"", u"QMTANEXOS", SystemLabel::lblFileServer, Procedure::Backup},
+    {u"/dados/MEKARQUIVOS.FDB", u"MEKARQUIVOS", u"", u"QMTMEK", SystemLabel::lblMekArq, Procedure::Backup},
     // The dated generations that the nightly run keeps stand for their backup.
-    {u"/dados/KORV2021.2026-12-15T0300.FBK", u"KORV", u"2021", u"MKLHEUR2", SystemLabel::lblKORV, procRestaurar},
-    {u"/dados/DUV.2026-12-15T030012.FBK", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, procRestaurar},
-    {u"/dados/walp.2026-12-15T030012345.fbk", u"WALP", u"", u"SYSDBA", SystemLabel::lblWALP, procBackup},
+    {u"/dados/KORV2021.2026-12-15T0300.FBK", u"KORV", u"2021", u"MKLHEUR2", SystemLabel::lblKORV, Procedure::Restaurar},
+    {u"/dados/DUV.2026-12-15T030012.FBK", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, Procedure::Restaurar},
+    {u"/dados/walp.2026-12-15T030012345.fbk", u"WALP", u"", u"SYSDBA", SystemLabel::lblWALP, Procedure::Backup},
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << testing::PrintToString(c.path); }
@@ -73,7 +73,7 @@ TEST_P(RecognisedChoiceTest, FillsTheSelectionAndMarksTheSystem)
     EXPECT_EQ(frontEnd_.logic.State().senha, kPasswords.value(frontEnd_.logic.State().usuario));
     EXPECT_TRUE(Bold(c.label));
     EXPECT_EQ(frontEnd_.BoldCount(), 1);
-    EXPECT_EQ(frontEnd_.procIndex, c.procIndexAfter);
+    EXPECT_EQ(frontEnd_.procedure, c.procedureAfter);
     EXPECT_TRUE(frontEnd_.events.isEmpty()); // no notice
 }
 
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UnrecognisedChoiceTest,
 TEST_F(SelectionTest, BackupInLowerCaseLeavesTheProcedureAlone)
 {
     frontEnd_.Choose(QStringLiteral("/dados/backup.fbk"));
-    EXPECT_EQ(frontEnd_.procIndex, procBackup);
+    EXPECT_EQ(frontEnd_.procedure, Procedure::Backup);
     EXPECT_EQ(frontEnd_.Events(QStringLiteral("notice")), QStringList{kInvalidNotice});
 }
 
@@ -114,7 +114,7 @@ TEST_F(SelectionTest, ADatabaseAfterABackupKeepsRestaurar)
 {
     frontEnd_.Choose(QStringLiteral("/dados/DUV.FBK"));
     frontEnd_.Choose(QStringLiteral("/dados/DUV.FDB"));
-    EXPECT_EQ(frontEnd_.procIndex, procRestaurar);
+    EXPECT_EQ(frontEnd_.procedure, Procedure::Restaurar);
 }
 
 TEST_F(SelectionTest, AnotherSystemDoesNotInheritTheYearSuffix)
@@ -156,7 +156,7 @@ TEST_F(SelectionTest, PasswordsOthersCanReadAreNotUsed)
 TEST(ItemForChosenFile, OnlyABackupMovesTheChoiceAndOnlyToRestaurar)
 {
     const std::pair<const char16_t*, std::optional<Procedure>> cases[] = {
-        {u"/x/DUV.FBK", procRestaurar}, {u"/x/DUV.FBKX", procRestaurar}, {u"/x.FBK/DUV.FDB", std::nullopt},
+        {u"/x/DUV.FBK", Procedure::Restaurar}, {u"/x/DUV.FBKX", Procedure::Restaurar}, {u"/x.FBK/DUV.FDB", std::nullopt},
         {u"/x/DUV.fbk", std::nullopt},  {u"/x/DUV.FDB", std::nullopt},   {u"/x/DUV", std::nullopt},
     };
     for (const auto& [path, item] : cases)

@@ -27,7 +27,7 @@ protected:
         ScriptedFrontEnd other(passwords_.settings());
         other.port = frontEnd_.port;
         other.Choose(Path(QStringLiteral("KORV2019.FDB")));
-        other.Start(procBackup);
+        other.Start(Procedure::Backup);
         ASSERT_TRUE(other.Events(QStringLiteral("error")).isEmpty());
         ASSERT_TRUE(QFile::rename(Path(QStringLiteral("KORV2019.FBK")), Path(name)));
         QFile::remove(Path(QStringLiteral("KORV2019.FDB")));
@@ -45,7 +45,7 @@ protected:
 struct StaleCase {
     const char* what;
     std::function<void(ScriptedFrontEnd&, const QString& folder)> select;
-    int procIndex;
+    Procedure procedure;
 };
 
 class StaleSelectionTest : public MendedFaultsTest, public testing::WithParamInterface<StaleCase> {};
@@ -57,7 +57,7 @@ TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
     GetParam().select(frontEnd_, Folder() + u'/');
     const QStringList filesBefore = Files();
     frontEnd_.events.clear();
-    frontEnd_.Start(GetParam().procIndex);
+    frontEnd_.Start(GetParam().procedure);
 
     EXPECT_EQ(frontEnd_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kChooseNotice,
                                              QStringLiteral("start on")}));
@@ -71,31 +71,31 @@ INSTANTIATE_TEST_SUITE_P(Selections, StaleSelectionTest,
                                                        w.Choose(folder + QStringLiteral("KORV2021.FDB"));
                                                        w.Choose(folder + QStringLiteral("OUTRO.FBK"));
                                                    },
-                                                   procRestaurar},
+                                                   Procedure::Restaurar},
                                          StaleCase{"the path edited by hand after the identification",
                                                    [](ScriptedFrontEnd& w, const QString& folder) {
                                                        w.Choose(folder + QStringLiteral("KORV2021.FBK"));
                                                        w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
                                                    },
-                                                   procRestaurar},
+                                                   Procedure::Restaurar},
                                          StaleCase{"another file accepted in the Start command's own dialog",
                                                    [](ScriptedFrontEnd& w, const QString& folder) {
                                                        w.Choose(folder + QStringLiteral("KORV2021.FDB"));
                                                        // What the window's field check does with an empty path.
                                                        w.dialogPath = w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
                                                    },
-                                                   procRestaurar},
+                                                   Procedure::Restaurar},
                                          StaleCase{"a procedure ran since the identification",
                                                    [](ScriptedFrontEnd& w, const QString& folder) {
                                                        w.Choose(folder + QStringLiteral("KORV2021.FDB"));
-                                                       w.Start(procBackup);
+                                                       w.Start(Procedure::Backup);
                                                    },
-                                                   procBackup},
+                                                   Procedure::Backup},
                                          StaleCase{"a path typed by hand without any identification",
                                                    [](ScriptedFrontEnd& w, const QString& folder) {
                                                        w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
                                                    },
-                                                   procRestaurar}),
+                                                   Procedure::Restaurar}),
                          NamedByWhat());
 
 TEST_F(MendedFaultsTest, AnotherSystemDoesNotTakeTheYearSuffixOfTheLastOne)
@@ -103,12 +103,12 @@ TEST_F(MendedFaultsTest, AnotherSystemDoesNotTakeTheYearSuffixOfTheLastOne)
     CreateDatabase(kQmtduv, QStringLiteral("DUV2021.FDB"), QStringLiteral("duv 2021"));
     CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
-    frontEnd_.Start(procBackup);
+    frontEnd_.Start(Procedure::Backup);
     SetMarker(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
 
     frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FBK")));
-    frontEnd_.Start(procRestaurar);
+    frontEnd_.Start(Procedure::Restaurar);
 
     ExpectNoErrors();
     EXPECT_EQ(frontEnd_.logic.Restore.Database, Path(QStringLiteral("DUV.FDB")));
@@ -138,7 +138,7 @@ TEST_P(ReindexTargetTest, RestoresOverTheDatabaseItBackedUp)
 
     frontEnd_.Choose(Path(chosen));
     frontEnd_.confirmAnswers.push_back(false);
-    frontEnd_.Start(procReindexar);
+    frontEnd_.Start(Procedure::Reindexar);
 
     ExpectNoErrors();
     EXPECT_NE(CreationDate(account, chosen), chosenBefore) << "the chosen database was not rebuilt";
@@ -157,12 +157,12 @@ TEST_F(MendedFaultsTest, AReindexLeavesTheUsersBackupAlone)
 {
     CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
-    frontEnd_.Start(procBackup);
+    frontEnd_.Start(Procedure::Backup);
     const QByteArray backup = Bytes(QStringLiteral("DUV.FBK"));
 
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
     frontEnd_.confirmAnswers.push_back(false);
-    frontEnd_.Start(procReindexar);
+    frontEnd_.Start(Procedure::Reindexar);
 
     ExpectNoErrors();
     EXPECT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 2);
@@ -177,7 +177,7 @@ TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
     const QString before = CreationDate(kQmtduv, QStringLiteral("DUV.FDB"));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
     frontEnd_.confirmAnswers.push_back(true);
-    frontEnd_.Start(procReindexar);
+    frontEnd_.Start(Procedure::Reindexar);
 
     ASSERT_EQ(frontEnd_.Events(QStringLiteral("error")).size(), 1);
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).first().startsWith(kReindexHeading + QStringLiteral("\r\n")));
@@ -195,7 +195,7 @@ TEST_F(MendedFaultsTest, AReindexWhoseRestoreFailsKeepsItsTemporaryBackup)
     {
         // A database in use cannot be replaced, so the restore half fails.
         const HeldAttachment attachment(Server(), kQmtduv, Path(QStringLiteral("DUV.FDB")));
-        frontEnd_.Start(procReindexar);
+        frontEnd_.Start(Procedure::Reindexar);
     }
 
     const QStringList errors = frontEnd_.Events(QStringLiteral("error"));

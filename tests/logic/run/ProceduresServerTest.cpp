@@ -84,7 +84,7 @@ TEST_F(ProceduresTest, BackupWritesTheBackupFileBesideTheDatabase)
     CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
     frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
     frontEnd_.events.clear();
-    frontEnd_.Start(procBackup);
+    frontEnd_.Start(Procedure::Backup);
 
     ExpectSuccess(kBackupBanner, QStringLiteral("Backup realizado com sucesso!"));
     // The server wrote under a name of its own, renamed over the backup's name once complete.
@@ -101,15 +101,15 @@ TEST_F(ProceduresTest, RestoreBringsBackTheBackedUpData)
 {
     CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
-    frontEnd_.Start(procBackup);
+    frontEnd_.Start(Procedure::Backup);
     ASSERT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty())
         << frontEnd_.Events(QStringLiteral("error")).join(u'\n').toStdString();
     SetMarker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
 
     frontEnd_.Choose(Path(QStringLiteral("DUV.FBK")));
-    ASSERT_EQ(frontEnd_.procIndex, procRestaurar);
+    ASSERT_EQ(frontEnd_.procedure, Procedure::Restaurar);
     frontEnd_.events.clear();
-    frontEnd_.Start(frontEnd_.procIndex);
+    frontEnd_.Start(frontEnd_.procedure);
 
     ExpectSuccess(kRestoreBanner, QStringLiteral("Backup restaurado com sucesso!"));
     ExpectSettings(frontEnd_.logic.Restore, QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
@@ -133,7 +133,7 @@ TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
     frontEnd_.onEvent = [&](const QString& event) {
         if (event.startsWith(QStringLiteral("info: "))) temporaryAtBox = TemporaryBackups();
     };
-    frontEnd_.Start(procReindexar);
+    frontEnd_.Start(Procedure::Reindexar);
 
     ExpectSuccess(kReindexBanner, QStringLiteral("Base de dados reindexada com sucesso!"));
     ASSERT_EQ(temporaryAtBox.size(), 1) << "the temporary backup must exist while the box is open";
@@ -163,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(Copy, ReindexTest, testing::Bool(), [](const testing::T
 
 struct RefusalCase {
     const char16_t* name;
-    int procIndex;
+    Procedure procedure;
     const QString* banner;
     const QString* heading;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out)
 {
-    *out << testing::PrintToString(c.name) << " with procedure " << c.procIndex;
+    *out << testing::PrintToString(c.name) << " with procedure " << RowOf(c.procedure).word;
 }
 
 class ServerRefusalTest : public ProceduresTest, public testing::WithParamInterface<RefusalCase> {};
@@ -187,7 +187,7 @@ TEST_P(ServerRefusalTest, ShowsTheServersTextUnderTheHeading)
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("notice")).first().contains(QStringLiteral("conta QMTDUV")));
     frontEnd_.events.clear();
     frontEnd_.confirmAnswers.push_back(false);
-    frontEnd_.Start(c.procIndex);
+    frontEnd_.Start(c.procedure);
 
     ASSERT_GE(frontEnd_.events.size(), 6);
     const QStringList tail = frontEnd_.events.mid(frontEnd_.events.size() - 4);
@@ -203,8 +203,8 @@ TEST_P(ServerRefusalTest, ShowsTheServersTextUnderTheHeading)
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedures, ServerRefusalTest,
-                         testing::Values(RefusalCase{u"DUV.FDB", procBackup, &kBackupBanner, &kBackupHeading},
-                                         RefusalCase{u"DUV.FBK", procRestaurar, &kRestoreBanner, &kRestoreHeading},
-                                         RefusalCase{u"DUV.FDB", procReindexar, &kReindexBanner, &kReindexHeading}));
+                         testing::Values(RefusalCase{u"DUV.FDB", Procedure::Backup, &kBackupBanner, &kBackupHeading},
+                                         RefusalCase{u"DUV.FBK", Procedure::Restaurar, &kRestoreBanner, &kRestoreHeading},
+                                         RefusalCase{u"DUV.FDB", Procedure::Reindexar, &kReindexBanner, &kReindexHeading}));
 
 } // namespace

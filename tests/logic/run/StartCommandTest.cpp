@@ -31,9 +31,9 @@ TEST(ProcedureTable, FitsTheTypeToTheProcedure)
     };
     for (const RuleCase& c : cases) {
         const QString type = QString::fromUtf16(c.fileType);
-        EXPECT_EQ(FileTypeFits(type, procBackup), c.backup) << type.toStdString();
-        EXPECT_EQ(FileTypeFits(type, procRestaurar), c.restaurar) << type.toStdString();
-        EXPECT_EQ(FileTypeFits(type, procReindexar), c.reindexar) << type.toStdString();
+        EXPECT_EQ(FileTypeFits(type, Procedure::Backup), c.backup) << type.toStdString();
+        EXPECT_EQ(FileTypeFits(type, Procedure::Restaurar), c.restaurar) << type.toStdString();
+        EXPECT_EQ(FileTypeFits(type, Procedure::Reindexar), c.reindexar) << type.toStdString();
     }
 }
 
@@ -59,12 +59,12 @@ protected:
 
 struct RefusedTypeCase {
     const char16_t* name;
-    int procIndex;
+    Procedure procedure;
 };
 
 void PrintTo(const RefusedTypeCase& c, std::ostream* out)
 {
-    *out << testing::PrintToString(c.name) << " with procedure " << c.procIndex;
+    *out << testing::PrintToString(c.name) << " with procedure " << RowOf(c.procedure).word;
 }
 
 class RefusedTypeTest : public StartCommandTest, public testing::WithParamInterface<RefusedTypeCase> {};
@@ -74,7 +74,7 @@ TEST_P(RefusedTypeTest, EmptiesTheLogShowsTheNoticeAndRunsNothing)
     const QString name = QString::fromUtf16(GetParam().name);
     ChooseAndPreparePort(name);
     frontEnd_.log = QStringList{QStringLiteral("earlier line")};
-    frontEnd_.Start(GetParam().procIndex);
+    frontEnd_.Start(GetParam().procedure);
 
     EXPECT_EQ(frontEnd_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kTypeNotice,
                                              QStringLiteral("start on")}));
@@ -82,26 +82,26 @@ TEST_P(RefusedTypeTest, EmptiesTheLogShowsTheNoticeAndRunsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedTypeTest,
-                         testing::Values(RefusedTypeCase{u"DUV.FBK", procBackup},
-                                         RefusedTypeCase{u"DUV.FBK", procReindexar},
-                                         RefusedTypeCase{u"DUV.FDB", procRestaurar}));
+                         testing::Values(RefusedTypeCase{u"DUV.FBK", Procedure::Backup},
+                                         RefusedTypeCase{u"DUV.FBK", Procedure::Reindexar},
+                                         RefusedTypeCase{u"DUV.FDB", Procedure::Restaurar}));
 
 struct DispatchCase {
     const char16_t* name;
-    int procIndex;
+    Procedure procedure;
     const QString* banner;
     const QString* heading;
 };
 
 void PrintTo(const DispatchCase& c, std::ostream* out)
 {
-    *out << testing::PrintToString(c.name) << " with procedure " << c.procIndex;
+    *out << testing::PrintToString(c.name) << " with procedure " << RowOf(c.procedure).word;
 }
 
 const DispatchCase kDispatchCases[] = {
-    {u"KORV2021.FDB", procBackup, &kBackupBanner, &kBackupHeading},
-    {u"KORV2021.FBK", procRestaurar, &kRestoreBanner, &kRestoreHeading},
-    {u"KORV2021.FDB", procReindexar, &kReindexBanner, &kReindexHeading},
+    {u"KORV2021.FDB", Procedure::Backup, &kBackupBanner, &kBackupHeading},
+    {u"KORV2021.FBK", Procedure::Restaurar, &kRestoreBanner, &kRestoreHeading},
+    {u"KORV2021.FDB", Procedure::Reindexar, &kReindexBanner, &kReindexHeading},
 };
 
 class DispatchTest : public StartCommandTest,
@@ -117,10 +117,10 @@ TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
     ChooseAndPreparePort(QString::fromUtf16(c.name));
     frontEnd_.port = port;
     frontEnd_.confirmAnswers.push_back(false);
-    frontEnd_.Start(c.procIndex);
+    frontEnd_.Start(c.procedure);
 
     QStringList expected{QStringLiteral("clear log"), QStringLiteral("start off")};
-    if (c.procIndex == procReindexar) expected << QStringLiteral("confirm: ") + kCopyQuestion;
+    if (c.procedure == Procedure::Reindexar) expected << QStringLiteral("confirm: ") + kCopyQuestion;
     expected << QStringLiteral("log: ") + *c.banner << QStringLiteral("buttons off") << QStringLiteral("buttons on")
              << QStringLiteral("error: %1\r\n'%2' is not a valid integer value").arg(*c.heading, port)
              << QStringLiteral("start on");
@@ -134,7 +134,7 @@ TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
 
     // The settings stopped at the port: login and host were given, nothing after it.
     const FbService& service =
-        c.procIndex == procRestaurar ? static_cast<const FbService&>(frontEnd_.logic.Restore) : frontEnd_.logic.Backup;
+        c.procedure == Procedure::Restaurar ? static_cast<const FbService&>(frontEnd_.logic.Restore) : frontEnd_.logic.Backup;
     EXPECT_EQ(service.UserName, QStringLiteral("MKLHEUR2"));
     EXPECT_EQ(service.Password, QStringLiteral("pw"));
     EXPECT_EQ(service.Host(), QStringLiteral("localhost"));
@@ -162,7 +162,7 @@ TEST_P(PortTextTest, GoesToTheServiceObjectAsItsNumber)
 {
     ChooseAndPreparePort(QStringLiteral("KORV2021.FDB"));
     frontEnd_.port = QString::fromUtf16(GetParam().text);
-    frontEnd_.Start(procBackup);
+    frontEnd_.Start(Procedure::Backup);
 
     EXPECT_EQ(frontEnd_.logic.Backup.Port, GetParam().value);
     EXPECT_TRUE(frontEnd_.logic.Backup.Verbose);
@@ -188,7 +188,7 @@ TEST_F(StartCommandTest, AYesCopiesTheDatabaseBeforeTheBanner)
         if (event == QStringLiteral("log: ") + kReindexBanner)
             copyAtBanner = FileContent(Path(QStringLiteral("KORV2021ORIGINAL.FDB")));
     };
-    frontEnd_.Start(procReindexar);
+    frontEnd_.Start(Procedure::Reindexar);
 
     EXPECT_EQ(copyAtBanner, QByteArray("the database"));
     EXPECT_EQ(frontEnd_.log, QStringList{kReindexBanner});
@@ -200,7 +200,7 @@ TEST_F(StartCommandTest, ANoMakesNoCopy)
     WriteTestFile(Path(QStringLiteral("KORV2021.FDB")), "the database");
     ChooseAndPreparePort(QStringLiteral("KORV2021.FDB"));
     frontEnd_.confirmAnswers.push_back(false);
-    frontEnd_.Start(procReindexar);
+    frontEnd_.Start(Procedure::Reindexar);
 
     EXPECT_EQ(frontEnd_.log, QStringList{kReindexBanner});
     EXPECT_EQ(Files(), QStringList{QStringLiteral("KORV2021.FDB")});
@@ -223,7 +223,7 @@ TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
         if (c.folderInPlaceOfCopy) QDir(dir_.path()).mkdir(QStringLiteral("DUVORIGINAL.FDB"));
         ChooseAndPreparePort(QStringLiteral("DUV.FDB"));
         frontEnd_.confirmAnswers.push_back(true);
-        frontEnd_.Start(procReindexar);
+        frontEnd_.Start(Procedure::Reindexar);
 
         ASSERT_EQ(frontEnd_.events.size(), 5);
         EXPECT_EQ(frontEnd_.events.mid(0, 3), (QStringList{QStringLiteral("clear log"), QStringLiteral("start off"),

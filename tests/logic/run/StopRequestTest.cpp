@@ -47,7 +47,7 @@ TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackup
     const QString createdBefore = CreationDate(kQmtduv, kDuv);
     frontEnd_.Choose(Path(kDuv));
     frontEnd_.confirmAnswers.push_back(false);
-    StartStoppedAt(procReindexar, QStringLiteral("writing data for table"),
+    StartStoppedAt(Procedure::Reindexar, QStringLiteral("writing data for table"),
                    expected::kReindexHeading +
                        QStringLiteral("\r\nReindexação interrompida depois do backup: o banco de dados não foi "
                                       "alterado e o backup temporário foi removido."));
@@ -62,13 +62,13 @@ TEST_F(StopRequestTest, DuringAVerifiedBackupTheBackupIsFinishedButNotVerifiedNo
     CreateDatabase(kQmtduv, kDuv, QStringLiteral("first"));
     frontEnd_.logic.backupExtras.verify = true;
     frontEnd_.Choose(Path(kDuv));
-    frontEnd_.Start(procBackup);
+    frontEnd_.Start(Procedure::Backup);
     ASSERT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuv}));
     const QDateTime earlier = QFileInfo(Path(QStringLiteral("DUV.FBK"))).lastModified();
     frontEnd_.events.clear();
 
     frontEnd_.Choose(Path(kDuv));
-    StartStoppedAt(procBackup, QStringLiteral("writing data for table"),
+    StartStoppedAt(Procedure::Backup, QStringLiteral("writing data for table"),
                    expected::kBackupHeading +
                        QStringLiteral("\r\nBackup interrompido antes da verificação: o novo backup não verificado "
                                       "foi removido; o backup anterior %1 foi mantido como estava.")
@@ -85,13 +85,13 @@ TEST_F(StopRequestTest, DuringARestoreTheRestoreIsFinished)
 {
     CreateDatabase(kQmtduv, kDuv, QStringLiteral("backed up"));
     frontEnd_.Choose(Path(kDuv));
-    frontEnd_.Start(procBackup);
+    frontEnd_.Start(Procedure::Backup);
     SetMarker(kQmtduv, kDuv, QStringLiteral("changed later"));
     frontEnd_.events.clear();
 
     frontEnd_.Choose(Path(QStringLiteral("DUV.FBK")));
     StopAt(QStringLiteral("restoring data for table"));
-    frontEnd_.Start(procRestaurar);
+    frontEnd_.Start(Procedure::Restaurar);
 
     ExpectNoBoxes();
     const QStringList stopped = frontEnd_.Events(QStringLiteral("stopped"));
@@ -107,7 +107,7 @@ TEST_F(StopRequestTest, AfterAStopNoProcedureStarts)
     CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"));
     frontEnd_.Choose(Path(kDuv));
     frontEnd_.stopRequested = true;
-    frontEnd_.Start(procBackup);
+    frontEnd_.Start(Procedure::Backup);
 
     ExpectNoBoxes();
     EXPECT_TRUE(frontEnd_.logic.Backup.BackupFiles.isEmpty());
