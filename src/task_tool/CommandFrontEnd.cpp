@@ -10,13 +10,10 @@
 CommandFrontEnd::CommandFrontEnd(PasswordSettings& passwords, const TaskArguments& task)
     : task_(task), status_(TaskName(task.procedure)), logic_(*this, passwords)
 {
-    // The status line names the step that each of the server's lines belongs to.
-    logic_.Backup.OnProgress = [this](FbService*, const QString& line) { status_.Print(kBackupStep, line); };
-    logic_.Restore.OnProgress = [this](FbService*, const QString& line) { status_.Print(kRestoreStep, line); };
-    logic_.backupExtras.verify = task.verify;
-    logic_.backupExtras.keep = task.keep;
+    logic_.settings.verify = task.verify;
+    logic_.settings.keep = task.keep;
     // A run started by a timer waits a little for a technician's run on the same database.
-    logic_.lockWaitSeconds = 5;
+    logic_.settings.lockWaitSeconds = 5;
 }
 
 bool CommandFrontEnd::Choose()
@@ -28,6 +25,14 @@ bool CommandFrontEnd::Choose()
 void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, task_.path, *task_.procedure}); }
 
 void CommandFrontEnd::Log(const QString& line) { status_.Print(QString(), line); }
+
+void CommandFrontEnd::JobReady(Job /*job*/, FbService& /*service*/) {}
+
+// The status line names the step that each of the server's lines belongs to.
+void CommandFrontEnd::ServerLine(Job job, const QString& line)
+{
+    status_.Print(job == Job::Backup ? kBackupStep : kRestoreStep, line);
+}
 
 void CommandFrontEnd::Show(const Outcome& outcome)
 {

@@ -30,6 +30,8 @@ public:
 
 private:
     void Log(const QString& line) override;
+    void JobReady(Job job, FbService& service) override;
+    void ServerLine(Job job, const QString& line) override;
     void Show(const Outcome& outcome) override;
     bool Ask(const QString& question) override;
     void SetActivity(Activity activity) override;

@@ -100,7 +100,7 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, const QRect& geometry)
 } // namespace
 
 TForm1::TForm1(PasswordSettings& passwords)
-    : QWidget(nullptr), logic(*this, passwords), Backup(logic.Backup), Restore(logic.Restore)
+    : QWidget(nullptr), logic_(*this, passwords)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowTitle);
@@ -171,18 +171,15 @@ void TForm1::CreateProcedureGroup()
     rdgProc = NewControl<QGroupBox>(this, "rdgProc", {24, 178, 225, 43});
     rdgProc->setTitle(kProcedureCaption);
     procedureItems_ = new QButtonGroup(rdgProc);
-    QList<const ProcedureRow*> offered;
-    for (const ProcedureRow& row : Procedures())
-        if (row.windowItem) offered << &row;
     // Side by side in equal columns below the caption, as a radio group of one row sets them.
-    const int columns = int(offered.size());
+    const int columns = int(std::size(kProcedureItems));
     const int captionHeight = QFontMetrics(rdgProc->font()).height();
     const int columnWidth = (rdgProc->width() - 10) / columns;
     const int itemHeight = rdgProc->height() - captionHeight - 5;
     for (int column = 0; column < columns; ++column) {
-        auto* item = new QRadioButton(*offered[column]->windowItem, rdgProc);
+        auto* item = new QRadioButton(kProcedureItems[column].caption, rdgProc);
         item->setGeometry(8 + column * columnWidth, captionHeight + 1, columnWidth, itemHeight);
-        procedureItems_->addButton(item, int(offered[column]->procedure));
+        procedureItems_->addButton(item, int(kProcedureItems[column].procedure));
     }
     FitItemsInColumns(columnWidth);
     procedureItems_->button(int(Procedure::Backup))->setChecked(true);
@@ -233,8 +230,6 @@ void TForm1::BindEvents()
     connect(btnSair, &QPushButton::clicked, this, &TForm1::btnSairClick);
     connect(procedureItems_, &QButtonGroup::idToggled, this, &TForm1::KeepTabStopOnTheChosenProcedure);
     odDirBase->OnCanClose = [this] { odDirBaseCanClose(); };
-    Backup.Cursor = &FDGUIxWaitCursor1;
-    Restore.Cursor = &FDGUIxWaitCursor1;
 }
 
 void TForm1::FormCreate() { log_->Clear(); }
@@ -244,7 +239,7 @@ void TForm1::btnSairClick() { close(); }
 void TForm1::btnSelBancoClick()
 {
     if (odDirBase->Execute()) edtDirBanco->setText(odDirBase->FileName());
-    logic.ValidaSistema(odDirBase->FileName());
+    logic_.ValidaSistema(odDirBase->FileName());
 }
 
 void TForm1::odDirBaseCanClose()
@@ -256,7 +251,8 @@ void TForm1::btnProcedimentoClick()
 {
     if (ValidaCampos()) {
         log_->Clear();
-        logic.Start({edtPorta->text(), edtDirBanco->text(), odDirBase->FileName(), Procedure(procedureItems_->checkedId())});
+        logic_.Start({edtPorta->text(), edtDirBanco->text(), odDirBase->FileName(),
+                      Procedure(procedureItems_->checkedId())});
     }
     btnProcedimento->setEnabled(true);
 }
@@ -283,6 +279,11 @@ void TForm1::HabilitaBotoes(bool bHabilitar)
 }
 
 void TForm1::Log(const QString& line) { log_->Append(line); }
+
+void TForm1::JobReady(Job /*job*/, FbService& service) { service.Cursor = &FDGUIxWaitCursor1; }
+
+// The server's lines of both jobs go to the log as they come.
+void TForm1::ServerLine(Job /*job*/, const QString& line) { log_->Append(line); }
 
 void TForm1::Show(const Outcome& outcome)
 {

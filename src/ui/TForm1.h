@@ -30,13 +30,6 @@ public:
     void btnSelBancoClick();
     void btnProcedimentoClick();
     void odDirBaseCanClose();
-    // Start and Exit together.
-    void HabilitaBotoes(bool bHabilitar);
-
-    MaintenanceLogic logic;
-    // The logic's service objects.
-    FbBackup& Backup;
-    FbRestore& Restore;
 
     // Controls and components, by the names the program's texts use.
     QLabel* Label1;
@@ -67,14 +60,20 @@ public:
     OpenFileDialog* odDirBase;
     FormsWaitCursor FDGUIxWaitCursor1;
 
-private:
+protected:
     void Log(const QString& line) override;
+    void JobReady(Job job, FbService& service) override;
+    void ServerLine(Job job, const QString& line) override;
     void Show(const Outcome& outcome) override;
     bool Ask(const QString& question) override;
     void SetActivity(Activity activity) override;
     void Recognised(std::optional<SystemLabel> system) override;
     bool StopRequested() const override;
 
+private:
+
+    // Start and Exit together.
+    void HabilitaBotoes(bool bHabilitar);
     // The port and the path are filled in; false after the notice that says which is not.
     bool ValidaCampos();
     void CreateControls();
@@ -88,6 +87,7 @@ private:
     void btnSairClick();
     void SetSystemLabelBold(SystemLabel label, bool bold);
 
+    MaintenanceLogic logic_;
     QButtonGroup* procedureItems_;
     ProgressLog* log_;
 };

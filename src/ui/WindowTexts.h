@@ -1,16 +1,29 @@
 #pragma once
 
+#include "ProcedureTable.h"
+
 #include <QString>
 
 // Every text of the window's own, in one place: its captions, its boxes' titles and
 // buttons, the notices of its field check and the name that screen readers give the
-// folder button, which shows only an icon. The procedures' items and everything
-// the logic says are the logic's.
+// folder button, which shows only an icon, and the procedures' items. Everything the
+// logic says is the logic's.
 
 inline const QString kWindowTitle = QStringLiteral("Utilitario de Restore/Backup");
 inline const QString kPortCaption = QStringLiteral("Porta do Firebird");
 inline const QString kPathCaption = QStringLiteral("Caminho do Banco de Dados");
 inline const QString kProcedureCaption = QStringLiteral("Procedimento");
+// The procedures the window offers, side by side in this order; the verification is the
+// command's only.
+struct ProcedureItem {
+    Procedure procedure;
+    QString caption;
+};
+inline const ProcedureItem kProcedureItems[] = {
+    {Procedure::Backup, QStringLiteral("Backup")},
+    {Procedure::Restaurar, QStringLiteral("Restaurar")},
+    {Procedure::Reindexar, QStringLiteral("Reindexar")},
+};
 inline const QString kSystemsCaption = QStringLiteral("Sistemas Diponíveis");
 inline const QString kStartCaption = QStringLiteral("Começar");
 inline const QString kExitCaption = QStringLiteral("Sair");

@@ -10,18 +10,13 @@ void ScriptedFrontEnd::Choose(const QString& path)
 {
     dialogPath = path;
     dirBanco = path;
-    if (const auto item = ItemForChosenFile(path)) procedure = *item;
     logic.ValidaSistema(path);
 }
 
-void ScriptedFrontEnd::Start(Procedure chosen)
+void ScriptedFrontEnd::Start(Procedure procedure)
 {
-    procedure = chosen;
     log.clear();
-    Record(QStringLiteral("clear log"));
     logic.Start({port, dirBanco, dialogPath, procedure});
-    startEnabled = true;
-    Record(QStringLiteral("start on"));
 }
 
 QStringList ScriptedFrontEnd::Events(const QString& kind) const
@@ -40,6 +35,15 @@ void ScriptedFrontEnd::Log(const QString& line)
     log << line;
     Record(QStringLiteral("log: ") + line);
 }
+
+void ScriptedFrontEnd::JobReady(Job job, FbService& service)
+{
+    const auto* restore = dynamic_cast<const FbRestore*>(&service);
+    jobs.push_back({job, service.UserName, service.Password, service.Port, service.Verbose, service.Database,
+                    service.BackupFiles, restore ? restore->Options : 0u});
+}
+
+void ScriptedFrontEnd::ServerLine(Job /*job*/, const QString& line) { Log(line); }
 
 void ScriptedFrontEnd::Show(const Outcome& outcome)
 {

@@ -8,18 +8,19 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <vector>
 
 // A front end of the logic for its tests: they set what the user typed and chose and
-// the answers to the questions, and read back what the logic showed, logged and changed.
+// the answers to the questions, and read back what the logic showed, logged, changed and
+// which service jobs it called. The window's own steps around the logic (its dialog's
+// hook, emptying its log, Start enabled again) are the window's tests'.
 class ScriptedFrontEnd : public FrontEnd {
 public:
     explicit ScriptedFrontEnd(PasswordSettings& passwords);
 
-    // Identifies `path`, as the window does once its dialog accepted that file: the
-    // path field takes it, and a backup switches the procedure to Restaurar.
+    // Identifies `path` as the file accepted in the dialog and typed in the path field.
     void Choose(const QString& path);
-    // The Start command with the procedure chosen, as the window runs it once its
-    // fields are filled in: the log is emptied first and Start is enabled last.
+    // The Start command with `procedure`, the fields as they stand.
     void Start(Procedure procedure);
 
     MaintenanceLogic logic;
@@ -28,20 +29,30 @@ public:
     QString port;
     QString dirBanco;
     QString dialogPath; // the file the dialog last accepted
-    Procedure procedure = Procedure::Backup;
     std::deque<bool> confirmAnswers;
     bool stopRequested = false; // as a stop signal sets it
 
-    // What the front end shows.
+    // What the front end shows: the logic's lines and the server's, since the last Start.
     QStringList log;
     std::array<bool, kSystemLabelCount> bold{};
     bool startEnabled = true;
     bool exitEnabled = true;
     // Every call of the logic, in order: "notice: <text>", "error: <text>",
     // "info: <text>", "stopped: <text>", "confirm: <text>", "log: <line>",
-    // "start off" (preparing), "buttons off" (working), "buttons on" (idle); and the
-    // window's own "clear log" and "start on" around a Start command.
+    // "start off" (preparing), "buttons off" (working), "buttons on" (idle).
     QStringList events;
+    // Each service job as the logic configured it, in the order they were called.
+    struct JobSeen {
+        Job job;
+        QString userName;
+        QString password;
+        int port;
+        bool verbose;
+        QString database;
+        QStringList backupFiles;
+        unsigned restoreOptions; // 0 for a backup
+    };
+    std::vector<JobSeen> jobs;
     // Called after each event is recorded, to look at the world at that moment.
     std::function<void(const QString& event)> onEvent;
 
@@ -50,6 +61,8 @@ public:
 
 private:
     void Log(const QString& line) override;
+    void JobReady(Job job, FbService& service) override;
+    void ServerLine(Job job, const QString& line) override;
     void Show(const Outcome& outcome) override;
     bool Ask(const QString& question) override;
     void SetActivity(Activity activity) override;

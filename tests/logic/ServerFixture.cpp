@@ -1,32 +1,20 @@
 #include "ServerFixture.h"
 
+#include "TestFiles.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <stdexcept>
 
-namespace {
-
-const QStringList kAccounts = {QStringLiteral("MKLHEUR2"), QStringLiteral("QMTANEXOS"), QStringLiteral("QMTDUV"),
-                               QStringLiteral("QMTMEK"), QStringLiteral("SYSDBA")};
-
-} // namespace
-
 ServerFixture::ServerFixture(PrivateFirebird& server) : ServerFolder(server, QStringLiteral("caseXXXXXX"))
 {
-    QMap<QString, QString> passwords;
-    for (const QString& account : kAccounts) passwords.insert(account, Server().Password(account));
-    passwords_.Write(passwords);
+    passwords_.Write(Server().Passwords(RecognisedAccounts()));
     frontEnd_.port = QString::number(Server().Port());
 }
 
-QByteArray ServerFixture::Bytes(const QString& name) const
-{
-    QFile file(Path(name));
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + name.toStdString());
-    return file.readAll();
-}
+QByteArray ServerFixture::Bytes(const QString& name) const { return FileContent(Path(name)); }
 
 QString ServerFixture::CreationDate(const QString& account, const QString& name) const
 {

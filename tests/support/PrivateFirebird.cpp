@@ -66,6 +66,13 @@ QString PrivateFirebird::Password(const QString& account)
     return password;
 }
 
+QMap<QString, QString> PrivateFirebird::Passwords(const QStringList& accounts)
+{
+    QMap<QString, QString> passwords;
+    for (const QString& account : accounts) passwords.insert(account, Password(account));
+    return passwords;
+}
+
 void PrivateFirebird::CreateDatabase(const QString& account, const QString& path, const QString& sql)
 {
     QTemporaryDir scratch;

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A private Firebird server for the tests: its own root folder, security database
@@ -23,6 +24,8 @@ public:
 
     // The password of `account`, created with a generated password on first use.
     QString Password(const QString& account);
+    // The password of each of `accounts`, as a password settings file lists them.
+    QMap<QString, QString> Passwords(const QStringList& accounts);
     // Creates a database owned by `account`, then runs `sql` in it.
     void CreateDatabase(const QString& account, const QString& path, const QString& sql = {});
     // Runs `sql` as `account` in an existing database; returns isql's output.

@@ -3,7 +3,15 @@
 #include "PasswordSettings.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QTemporaryDir>
+
+// The five login accounts that the recognised databases use.
+inline QStringList RecognisedAccounts()
+{
+    return {QStringLiteral("MKLHEUR2"), QStringLiteral("QMTANEXOS"), QStringLiteral("QMTDUV"), QStringLiteral("QMTMEK"),
+            QStringLiteral("SYSDBA")};
+}
 
 // A password settings file of the test's own, in a folder of its own.
 class TestPasswords {

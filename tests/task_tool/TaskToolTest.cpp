@@ -7,6 +7,7 @@
 #include "QtPrinting.h"
 #include "SmallDisk.h"
 #include "TaskFixture.h"
+#include "TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -118,10 +119,7 @@ TEST_F(TaskToolTest, TooLittleRoomExitsWithOneBeforeTheServerIsAsked)
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"), 20000);
     const QString disk = Path(QStringLiteral("disk"));
     ASSERT_TRUE(QDir().mkdir(disk));
-    const QByteArray database = [&] {
-        QFile file(Path(QStringLiteral("DUV.FDB")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray database = FileContent(Path(QStringLiteral("DUV.FDB")));
     const SmallDisk small(disk, database.size() + (64 << 10));
     ASSERT_TRUE(small.mounted());
     ASSERT_TRUE(QFile::copy(Path(QStringLiteral("DUV.FDB")), disk + QStringLiteral("/DUV.FDB")));

@@ -4,6 +4,7 @@
 #include "ExpectedTexts.h"
 #include "QtPrinting.h"
 #include "TaskFixture.h"
+#include "TestFiles.h"
 #include "UnrestorableIndex.h"
 
 #include <QDir>
@@ -28,11 +29,7 @@ struct UnusableCase {
 
 class UnusableRestoreTest : public TaskToolTest, public testing::WithParamInterface<UnusableCase> {
 protected:
-    QByteArray Contents(const QString& name) const
-    {
-        QFile file(Path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray Contents(const QString& name) const { return FileContent(Path(name)); }
 };
 
 TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)

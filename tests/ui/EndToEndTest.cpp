@@ -1,9 +1,9 @@
 #include "CommandRun.h"
 #include "ExpectedTexts.h"
-#include "FolderEntries.h"
 #include "FormFixture.h"
 #include "PrivateFirebird.h"
 #include "QtPrinting.h"
+#include "ServerFolder.h"
 #include "UnrestorableIndex.h"
 
 #include <QDir>
@@ -28,13 +28,6 @@ namespace {
 
 using namespace expected;
 
-QMap<QString, QString> ServerAccounts()
-{
-    QMap<QString, QString> passwords;
-    for (const QString& account : AllAccounts(QString()).keys())
-        passwords.insert(account, PrivateFirebird::Shared().Password(account));
-    return passwords;
-}
 
 bool Busy()
 {
@@ -51,29 +44,27 @@ QRegularExpression SuccessBox(const QString& text)
 // real dialog, chooses the procedure, presses Start and answers the boxes.
 class EndToEnd : public FormFixture {
 protected:
-    EndToEnd() : FormFixture(ServerAccounts()), server(PrivateFirebird::Shared())
+    EndToEnd()
+        : FormFixture(PrivateFirebird::Shared().Passwords(RecognisedAccounts())),
+          server(PrivateFirebird::Shared()),
+          databases(server, QStringLiteral("windowXXXXXX"))
     {
-        const QString name = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
-        folder = QDir(server.DataDir()).filePath(name);
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
         // Every server line passes through the window's own handlers; the test notes
         // the busy pointer on the way.
-        for (FbService* service : {static_cast<FbService*>(&form->Backup), static_cast<FbService*>(&form->Restore)})
-            service->OnProgress = [this, handler = service->OnProgress](FbService* sender, const QString& line) {
-                serverLines << line;
-                busyOnEveryLine = busyOnEveryLine && Busy();
-                handler(sender, line);
-            };
+        form->onServerLine = [this](const QString& line) {
+            serverLines << line;
+            busyOnEveryLine = busyOnEveryLine && Busy();
+        };
     }
 
-    QString Path(const QString& name) const { return QDir(folder).filePath(name); }
+    QString Path(const QString& name) const { return databases.Path(name); }
 
+    // A database with one customer, whose rows the tests count.
     void CreateDatabase(const QString& account, const QString& name)
     {
-        server.CreateDatabase(account, Path(name),
-                              QStringLiteral("create table CLIENTE (ID integer not null primary key, NOME varchar(40));"
-                                             "insert into CLIENTE values (1, 'Ana');"));
+        databases.CreateDatabase(account, name, QStringLiteral("Ana"),
+                                 QStringLiteral("create table CLIENTE (ID integer not null primary key, NOME varchar(40));"
+                                                "insert into CLIENTE values (1, 'Ana');"));
     }
 
     int Rows(const QString& account, const QString& name)
@@ -149,10 +140,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }));
     }
 
-    QStringList Files() const { return FolderEntries(folder); }
+    QStringList Files() const { return databases.Files(); }
 
     PrivateFirebird& server;
-    QString folder;
+    ServerFolder databases;
     QStringList serverLines;
     bool busyOnEveryLine = true;
 };
@@ -361,11 +352,9 @@ TEST_F(EndToEnd, TheWindowHoldsTheDatabaseWhileItWorksAndNotWhileItsBoxIsOpen)
     };
     int linesWhileHeld = 0;
     int lines = 0;
-    const auto handler = form->Backup.OnProgress;
-    form->Backup.OnProgress = [&](FbService* sender, const QString& line) {
+    form->onServerLine = [&](const QString&) {
         ++lines;
         linesWhileHeld += Free() ? 0 : 1;
-        handler(sender, line);
     };
     TypePort(server.Port());
     Choose(QStringLiteral("DUV.FDB"));

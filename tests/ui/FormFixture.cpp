@@ -1,5 +1,7 @@
 #include "FormFixture.h"
 
+#include "TestFiles.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
@@ -7,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-FormFixture::FormFixture(const QMap<QString, QString>& accounts) : form(std::make_unique<TForm1>(passwords.settings()))
+FormFixture::FormFixture(const QMap<QString, QString>& accounts) : form(std::make_unique<ObservedForm>(passwords.settings()))
 {
     passwords.Write(accounts);
     form->show();
@@ -35,15 +37,13 @@ void FormFixture::ChooseItem(int index) { form->rdgProc->findChildren<QRadioButt
 QString FormFixture::ScratchFile(const QString& name) const
 {
     const QString path = scratch.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    WriteTestFile(path, {});
     return path;
 }
 
 QMap<QString, QString> AllAccounts(const QString& password)
 {
     QMap<QString, QString> passwords;
-    for (const char* account : {"MKLHEUR2", "QMTANEXOS", "QMTDUV", "QMTMEK", "SYSDBA"})
-        passwords.insert(QLatin1String(account), password);
+    for (const QString& account : RecognisedAccounts()) passwords.insert(account, password);
     return passwords;
 }

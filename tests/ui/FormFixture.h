@@ -10,10 +10,25 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
-// A password for each of the five accounts that the recognised databases use.
+// The same password for each of the accounts that the recognised databases use.
 QMap<QString, QString> AllAccounts(const QString& password);
+
+// The window, with a look at each of the server's lines on its way to the log.
+class ObservedForm : public TForm1 {
+public:
+    using TForm1::TForm1;
+    std::function<void(const QString& line)> onServerLine;
+
+protected:
+    void ServerLine(Job job, const QString& line) override
+    {
+        if (onServerLine) onServerLine(line);
+        TForm1::ServerLine(job, line);
+    }
+};
 
 // A shown, active main window, a password file for it, a folder of scratch files
 // and the answers to its dialogs and boxes.
@@ -34,6 +49,6 @@ protected:
 
     TestPasswords passwords;
     QTemporaryDir scratch;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ObservedForm> form;
     ModalAnswers answers;
 };

@@ -1,5 +1,6 @@
 #include "OpenFileDialog.h"
 #include "ModalAnswers.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,7 @@ protected:
     QString File(const QString& name) const
     {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        WriteTestFile(path, {});
         return path;
     }
 

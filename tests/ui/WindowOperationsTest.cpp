@@ -51,9 +51,9 @@ TEST_F(WindowOperations, LogLinesAreAppendedEachAsOneLineEvenWhenEmpty)
 TEST_F(WindowOperations, ProgressHandlersAppendTheServersLines)
 {
     AsFrontEnd().Log(expected::kBackupBanner);
-    form->Backup.OnProgress(&form->Backup, QStringLiteral("gbak:readied database for backup"));
-    form->Backup.OnProgress(&form->Backup, QString());
-    form->Restore.OnProgress(&form->Restore, QStringLiteral("gbak:finishing, closing, and going home"));
+    AsFrontEnd().ServerLine(Job::Backup, QStringLiteral("gbak:readied database for backup"));
+    AsFrontEnd().ServerLine(Job::Backup, QString());
+    AsFrontEnd().ServerLine(Job::Restore, QStringLiteral("gbak:finishing, closing, and going home"));
     EXPECT_EQ(LogLines(), (QStringList{expected::kBackupBanner, QStringLiteral("gbak:readied database for backup"),
                                        QString(), QStringLiteral("gbak:finishing, closing, and going home")}));
 }
@@ -71,8 +71,6 @@ TEST_F(WindowOperations, StartAloneOrStartAndExitTogether)
         {"idle", [this] { AsFrontEnd().SetActivity(Activity::Idle); }, true, true},
         {"working: both off", [this] { AsFrontEnd().SetActivity(Activity::Working); }, false, false},
         {"idle again", [this] { AsFrontEnd().SetActivity(Activity::Idle); }, true, true},
-        {"HabilitaBotoes off", [this] { form->HabilitaBotoes(false); }, false, false},
-        {"HabilitaBotoes on", [this] { form->HabilitaBotoes(true); }, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

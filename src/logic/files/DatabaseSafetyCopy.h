@@ -26,7 +26,6 @@ public:
     // into a new name left. Returns what was done, for the error box.
     QString Recover();
 
-    const QString& KeptPath() const { return kept_; }
 
 private:
     // Whether the file at the database's path is no longer the one kept; only while

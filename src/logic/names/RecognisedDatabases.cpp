@@ -3,7 +3,10 @@
 #include "BackupGenerations.h"
 #include "PathTexts.h"
 
-const RecognisedDatabase kRecognisedDatabases[kSystemLabelCount] = {
+namespace {
+
+// The fourteen rows, in the order in which they are tested.
+constexpr RecognisedDatabase kRecognisedDatabases[kSystemLabelCount] = {
     {true, u"KORV2", u"KORV", true, u"MKLHEUR2", SystemLabel::lblKORV},
     {true, u"KORVF", u"KORVFOTOS", false, u"MKLHEUR2", SystemLabel::lblKORVFotos},
     {false, u"FILESERVER", u"FILESERVER", false, u"QMTANEXOS", SystemLabel::lblFileServer},
@@ -19,6 +22,17 @@ const RecognisedDatabase kRecognisedDatabases[kSystemLabelCount] = {
     {false, u"PUVBOLANTRE", u"PUVBOLANTRE", false, u"SYSDBA", SystemLabel::lblPuv},
     {false, u"KEB", u"KEB", false, u"SYSDBA", SystemLabel::lblKeb},
 };
+
+// One row per system label, in the labels' order.
+constexpr bool RowsFollowTheLabels()
+{
+    for (int index = 0; index < kSystemLabelCount; ++index)
+        if (kRecognisedDatabases[index].label != SystemLabel(index)) return false;
+    return true;
+}
+static_assert(RowsFollowTheLabels(), "the rows of kRecognisedDatabases must follow the order of SystemLabel");
+
+} // namespace
 
 const RecognisedDatabase* FindRecognisedDatabase(const QString& identifiedName)
 {

@@ -16,9 +16,6 @@ struct RecognisedDatabase {
     SystemLabel label;
 };
 
-// The fourteen rows, in the order in which they are tested.
-extern const RecognisedDatabase kRecognisedDatabases[kSystemLabelCount];
-
 // The first row that matches an identified name, or nullptr.
 const RecognisedDatabase* FindRecognisedDatabase(const QString& identifiedName);
 

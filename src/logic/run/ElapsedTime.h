@@ -23,4 +23,4 @@ private:
 // An elapsed time below a day written as a time of day in the long time format of the
 // current LC_TIME locale (strftime's %X); a day or more as its whole hours, minutes and
 // seconds, "25:00:00".
-QString LongTimeText(qint64 seconds);
+QString CalculaTempo(qint64 Segundos);

@@ -21,14 +21,24 @@ enum class Activity {
     Working,   // a procedure runs; nothing may start or end the program
 };
 
+// The two kinds of service job a run calls; a verification's test restore is a Restore.
+enum class Job { Backup, Restore };
+
+class FbService;
+
 // What the maintenance logic asks of whoever runs it, the window or the command, and
 // all it asks: it never sees a dialog, a button or a label.
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
 
-    // A line of the log: a banner, a line of the server's, a closing line.
+    // A line of the log of the logic's own: a banner, a closing line.
     virtual void Log(const QString& line) = 0;
+    // A service job of the run is configured and about to be called: the front end may
+    // follow it (the window sets its busy pointer on it).
+    virtual void JobReady(Job job, FbService& service) = 0;
+    // A line of the server's output from the running job.
+    virtual void ServerLine(Job job, const QString& line) = 0;
     // A notice, or the outcome of a procedure.
     virtual void Show(const Outcome& outcome) = 0;
     // A yes/no question; true for yes.

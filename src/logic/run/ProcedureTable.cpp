@@ -1,20 +1,18 @@
 #include "ProcedureTable.h"
 
 #include "LogicTexts.h"
-#include "MaintenanceLogic.h"
 #include "PathTexts.h"
+#include "Procedures.h"
 
 namespace {
 
 constexpr ProcedureRow kProcedures[] = {
-    {Procedure::Backup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, FileKind::Database, &kBackupItem,
-     &MaintenanceLogic::GerarBackup},
-    {Procedure::Restaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, FileKind::Backup, &kRestoreItem,
-     &MaintenanceLogic::GerearRestore},
+    {Procedure::Backup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, FileKind::Database, GerarBackup},
+    {Procedure::Restaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, FileKind::Backup,
+     GerearRestore},
     {Procedure::Reindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, FileKind::Database,
-     &kReindexItem, &MaintenanceLogic::Reindexa},
-    {Procedure::Verificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, FileKind::Backup, nullptr,
-     &MaintenanceLogic::Verifica},
+     Reindexa},
+    {Procedure::Verificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, FileKind::Backup, Verifica},
 };
 
 // RowOf indexes the table by the procedure.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-class MaintenanceLogic;
+class Run;
 
 // The procedures, in the order of the window's items; the verification only the
 // unattended command runs.
@@ -22,8 +22,7 @@ struct ProcedureRow {
     const QString& successText;
     const QString& errorHeading;
     FileKind takes;
-    const QString* windowItem;       // its item in the window's group; null when the window has none
-    void (MaintenanceLogic::*run)(); // its own code, after the banner
+    void (*run)(Run&); // its own code (Procedures.h), after the banner
 };
 
 // Every procedure, in the order of Procedure.

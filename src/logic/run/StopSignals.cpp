@@ -41,6 +41,5 @@ void Install(std::function<void(int signal)> onFirst)
 
 bool Requested() { return requested.load(); }
 
-void Request() { requested.store(true); }
 
 } // namespace StopSignals

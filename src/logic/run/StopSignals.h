@@ -14,7 +14,5 @@ void Install(std::function<void(int signal)> onFirst);
 
 // True once a stop was asked for.
 bool Requested();
-// Asks for a stop as the first signal does, without the hand-over.
-void Request();
 
 } // namespace StopSignals

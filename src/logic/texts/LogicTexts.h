@@ -33,10 +33,8 @@ inline const QString kRestoreErrorHeading = QStringLiteral("Erro ao Restaurar Ba
 inline const QString kReindexErrorHeading = QStringLiteral("Erro ao Reindexar");
 inline const QString kVerifySuccess = QStringLiteral("Backup verificado com sucesso!");
 inline const QString kVerifyErrorHeading = QStringLiteral("Erro ao Verificar Backup");
-// The procedures' items in the window.
-inline const QString kBackupItem = QStringLiteral("Backup");
-inline const QString kRestoreItem = QStringLiteral("Restaurar");
-inline const QString kReindexItem = QStringLiteral("Reindexar");
+// Between a success text and the time the procedure took.
+inline const QString kSpentTimeLabel = QStringLiteral("\r\rTempo Gasto: ");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
 
 // What the procedures add when a file of the user's is at stake.

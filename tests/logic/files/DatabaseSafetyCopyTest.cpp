@@ -58,7 +58,10 @@ TEST_P(DatabaseSafetyCopyTest, HoldsTheDatabaseOpenOnlyWithoutBirthTimes)
     const auto identity = IdentityOf(database_);
     ASSERT_TRUE(identity.has_value());
     DatabaseSafetyCopy safety(database_);
-    EXPECT_EQ(FileContent(safety.KeptPath()), QByteArray("old database"));
+    // The copy is kept beside the database, under a name of its own.
+    const QStringList kept = QDir(dir_.path()).entryList({QStringLiteral("DUV.ANTERIOR-*.FDB")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(FileContent(dir_.filePath(kept.first())), QByteArray("old database"));
     // Held open, the database's blocks would stay in use while the restore writes its successor.
     EXPECT_EQ(identity->hasBirthTime, !GetParam().ramfs);
     EXPECT_EQ(DescriptorsOnDatabase(), identity->hasBirthTime ? 0 : 1);

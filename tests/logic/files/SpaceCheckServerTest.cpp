@@ -75,7 +75,7 @@ protected:
             if (wanted) {
                 ASSERT_TRUE(QFile::copy(Path(name), OnDisk(name)));
             }
-        frontEnd_.logic.backupExtras.verify = GetParam().verify;
+        frontEnd_.logic.settings.verify = GetParam().verify;
     }
 
     QString OnDisk(const QString& name) const { return disk_ + u'/' + name; }
@@ -131,8 +131,7 @@ TEST_P(SpaceCheckServerTest, TooLittleRoomStartsNothing)
     // The banner at most (none when the copy before a reindex is refused): the
     // server, which reports each step, was asked for nothing.
     EXPECT_LE(frontEnd_.log.size(), 1) << frontEnd_.log.join(u'\n').toStdString();
-    EXPECT_TRUE(frontEnd_.startEnabled);
-    EXPECT_TRUE(frontEnd_.exitEnabled);
+    EXPECT_TRUE(frontEnd_.exitEnabled) << "left working";
     EXPECT_EQ(DiskContent().keys(), before.keys());
     EXPECT_TRUE(DiskContent() == before) << "a file on the disk changed";
 }

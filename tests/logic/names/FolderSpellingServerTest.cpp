@@ -110,7 +110,7 @@ TEST_P(TwinNamesTest, RunNothingAndNameTheFiles)
                 errors[0].contains(QString::fromUtf16(GetParam().builtAs)))
         << errors[0].toStdString();
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
-    EXPECT_TRUE(frontEnd_.startEnabled && frontEnd_.exitEnabled);
+    EXPECT_TRUE(frontEnd_.exitEnabled) << "left working";
     EXPECT_EQ(Files(), before);
     for (const QString& name : before) EXPECT_EQ(Bytes(name), contents.value(name)) << name.toStdString();
 }

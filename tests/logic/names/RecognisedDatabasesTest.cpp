@@ -77,9 +77,4 @@ TEST_P(RecognisedDatabasesTest, FindsTheRowOfTheName)
 
 INSTANTIATE_TEST_SUITE_P(Names, RecognisedDatabasesTest, testing::ValuesIn(kCases));
 
-TEST(RecognisedDatabasesTable, HasOneRowPerSystemLabelInLabelOrder)
-{
-    for (int i = 0; i < kSystemLabelCount; ++i) EXPECT_EQ(kRecognisedDatabases[i].label, SystemLabel(i)) << i;
-}
-
 } // namespace

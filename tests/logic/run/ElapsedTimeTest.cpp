@@ -76,7 +76,7 @@ protected:
     QString Elapsed(const char* locale) const
     {
         const TimeLocale scope(locale);
-        return frontEnd_.logic.CalculaTempo(GetParam().seconds);
+        return CalculaTempo(GetParam().seconds);
     }
 
     static std::unique_ptr<PrivateLocales> locales_;

@@ -34,7 +34,7 @@ struct ChoiceCase {
     const char16_t* exer;
     const char16_t* usuario;
     SystemLabel label;
-    Procedure procedureAfter; // starting from Backup
+    Procedure procedureAfter; // the window's choice after it, starting from Backup
 };
 
 const ChoiceCase kChoices[] = {
@@ -73,7 +73,7 @@ TEST_P(RecognisedChoiceTest, FillsTheSelectionAndMarksTheSystem)
     EXPECT_EQ(frontEnd_.logic.State().senha, kPasswords.value(frontEnd_.logic.State().usuario));
     EXPECT_TRUE(Bold(c.label));
     EXPECT_EQ(frontEnd_.BoldCount(), 1);
-    EXPECT_EQ(frontEnd_.procedure, c.procedureAfter);
+    EXPECT_EQ(ItemForChosenFile(path).value_or(Procedure::Backup), c.procedureAfter);
     EXPECT_TRUE(frontEnd_.events.isEmpty()); // no notice
 }
 
@@ -106,15 +106,15 @@ INSTANTIATE_TEST_SUITE_P(Files, UnrecognisedChoiceTest,
 TEST_F(SelectionTest, BackupInLowerCaseLeavesTheProcedureAlone)
 {
     frontEnd_.Choose(QStringLiteral("/dados/backup.fbk"));
-    EXPECT_EQ(frontEnd_.procedure, Procedure::Backup);
+    EXPECT_EQ(ItemForChosenFile(QStringLiteral("/dados/backup.fbk")), std::nullopt);
     EXPECT_EQ(frontEnd_.Events(QStringLiteral("notice")), QStringList{kInvalidNotice});
 }
 
 TEST_F(SelectionTest, ADatabaseAfterABackupKeepsRestaurar)
 {
-    frontEnd_.Choose(QStringLiteral("/dados/DUV.FBK"));
-    frontEnd_.Choose(QStringLiteral("/dados/DUV.FDB"));
-    EXPECT_EQ(frontEnd_.procedure, Procedure::Restaurar);
+    EXPECT_EQ(ItemForChosenFile(QStringLiteral("/dados/DUV.FBK")), Procedure::Restaurar);
+    // A database names no item: the window's choice stays where the backup put it.
+    EXPECT_EQ(ItemForChosenFile(QStringLiteral("/dados/DUV.FDB")), std::nullopt);
 }
 
 TEST_F(SelectionTest, AnotherSystemDoesNotInheritTheYearSuffix)

@@ -59,8 +59,7 @@ TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
     frontEnd_.events.clear();
     frontEnd_.Start(GetParam().procedure);
 
-    EXPECT_EQ(frontEnd_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kChooseNotice,
-                                             QStringLiteral("start on")}));
+    EXPECT_EQ(frontEnd_.events, QStringList{QStringLiteral("notice: ") + kChooseNotice});
     EXPECT_EQ(Files(), filesBefore);
     EXPECT_EQ(Marker(kMklheur2, QStringLiteral("KORV2021.FDB")), QStringLiteral("korv"));
 }
@@ -111,7 +110,8 @@ TEST_F(MendedFaultsTest, AnotherSystemDoesNotTakeTheYearSuffixOfTheLastOne)
     frontEnd_.Start(Procedure::Restaurar);
 
     ExpectNoErrors();
-    EXPECT_EQ(frontEnd_.logic.Restore.Database, Path(QStringLiteral("DUV.FDB")));
+    ASSERT_FALSE(frontEnd_.jobs.empty());
+    EXPECT_EQ(frontEnd_.jobs.back().database, Path(QStringLiteral("DUV.FDB")));
     EXPECT_EQ(Marker(kQmtduv, QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
     EXPECT_EQ(Marker(kQmtduv, QStringLiteral("DUV2021.FDB")), QStringLiteral("duv 2021"));
 }
@@ -182,7 +182,7 @@ TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
     ASSERT_EQ(frontEnd_.Events(QStringLiteral("error")).size(), 1);
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).first().startsWith(kReindexHeading + QStringLiteral("\r\n")));
     EXPECT_TRUE(frontEnd_.log.isEmpty());
-    EXPECT_TRUE(frontEnd_.startEnabled);
+    EXPECT_TRUE(frontEnd_.exitEnabled) << "left working";
     EXPECT_EQ(CreationDate(kQmtduv, QStringLiteral("DUV.FDB")), before);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
 }
@@ -205,7 +205,9 @@ TEST_F(MendedFaultsTest, AReindexWhoseRestoreFailsKeepsItsTemporaryBackup)
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("info")).isEmpty());
     const QStringList temporary = TemporaryBackups();
     ASSERT_EQ(temporary.size(), 1);
-    EXPECT_EQ(frontEnd_.logic.Restore.BackupFiles, QStringList{Path(temporary.first())});
+    ASSERT_FALSE(frontEnd_.jobs.empty());
+    EXPECT_EQ(frontEnd_.jobs.back().job, Job::Restore);
+    EXPECT_EQ(frontEnd_.jobs.back().backupFiles, QStringList{Path(temporary.first())});
     EXPECT_TRUE(errors.first().endsWith(QStringLiteral("\r\n\r\nO backup temporário foi mantido em ") +
                                         Path(temporary.first())))
         << errors.first().toStdString();

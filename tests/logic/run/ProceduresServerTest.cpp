@@ -43,9 +43,9 @@ protected:
             if (!event.startsWith(QStringLiteral("log: "))) boxesAndButtons << event;
         const QString info = QStringLiteral("info: ") + successText + QStringLiteral("\r\rTempo Gasto: ") +
                              SpentText(frontEnd_.logic.State().hIni, frontEnd_.logic.State().hFim, frontEnd_.events);
-        QStringList expected{QStringLiteral("clear log"), QStringLiteral("start off")};
+        QStringList expected{QStringLiteral("start off")};
         if (banner == kReindexBanner) expected << QStringLiteral("confirm: ") + kCopyQuestion;
-        expected << QStringLiteral("buttons off") << info << QStringLiteral("buttons on") << QStringLiteral("start on");
+        expected << QStringLiteral("buttons off") << info << QStringLiteral("buttons on");
         EXPECT_EQ(boxesAndButtons, expected);
 
         ASSERT_GT(frontEnd_.log.size(), 4) << "no lines from the server";
@@ -65,17 +65,28 @@ protected:
         EXPECT_TRUE(frontEnd_.logic.State().exer.isEmpty());
     }
 
-    void ExpectSettings(const FbService& service, const QString& account, const QString& database,
-                        const QStringList& backupFiles) const
+    // The jobs the run called, in order, each with the account, the server and the files.
+    struct ExpectedJob {
+        Job job;
+        QString database;
+        QStringList backupFiles;
+    };
+    void ExpectJobs(const QString& account, const std::vector<ExpectedJob>& expected) const
     {
-        EXPECT_EQ(service.UserName, account);
-        EXPECT_EQ(service.Password, Server().Password(account));
-        EXPECT_EQ(service.Host(), QStringLiteral("localhost"));
-        EXPECT_EQ(service.Port, Server().Port());
-        EXPECT_EQ(service.Protocol, ipTCPIP);
-        EXPECT_TRUE(service.Verbose);
-        EXPECT_EQ(service.Database, database);
-        EXPECT_EQ(service.BackupFiles, backupFiles);
+        ASSERT_EQ(frontEnd_.jobs.size(), expected.size());
+        for (std::size_t index = 0; index < expected.size(); ++index) {
+            SCOPED_TRACE(index);
+            const ScriptedFrontEnd::JobSeen& seen = frontEnd_.jobs[index];
+            EXPECT_EQ(seen.job, expected[index].job);
+            EXPECT_EQ(seen.userName, account);
+            EXPECT_EQ(seen.password, Server().Password(account));
+            EXPECT_EQ(seen.port, Server().Port());
+            EXPECT_TRUE(seen.verbose);
+            EXPECT_EQ(seen.database, expected[index].database);
+            EXPECT_EQ(seen.backupFiles, expected[index].backupFiles);
+            // A restore always replaces: the database it names is the one it rebuilds.
+            EXPECT_EQ(seen.restoreOptions, seen.job == Job::Restore ? unsigned(roReplace) : 0u);
+        }
     }
 };
 
@@ -88,13 +99,13 @@ TEST_F(ProceduresTest, BackupWritesTheBackupFileBesideTheDatabase)
 
     ExpectSuccess(kBackupBanner, QStringLiteral("Backup realizado com sucesso!"));
     // The server wrote under a name of its own, renamed over the backup's name once complete.
-    ASSERT_EQ(frontEnd_.logic.Backup.BackupFiles.size(), 1);
-    const QString written = frontEnd_.logic.Backup.BackupFiles.first();
+    ASSERT_EQ(frontEnd_.jobs.size(), 1u);
+    ASSERT_EQ(frontEnd_.jobs[0].backupFiles.size(), 1);
+    const QString written = frontEnd_.jobs[0].backupFiles.first();
     EXPECT_TRUE(written.startsWith(Path(QStringLiteral("KORV2021.BACKUP-")))) << written.toStdString();
     EXPECT_TRUE(written.endsWith(QStringLiteral(".FBK"))) << written.toStdString();
-    ExpectSettings(frontEnd_.logic.Backup, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")), {written});
+    ExpectJobs(QStringLiteral("MKLHEUR2"), {{Job::Backup, Path(QStringLiteral("KORV2021.FDB")), {written}}});
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
-    EXPECT_EQ(frontEnd_.logic.Restore.Options, unsigned(roReplace));
 }
 
 TEST_F(ProceduresTest, RestoreBringsBackTheBackedUpData)
@@ -107,13 +118,12 @@ TEST_F(ProceduresTest, RestoreBringsBackTheBackedUpData)
     SetMarker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
 
     frontEnd_.Choose(Path(QStringLiteral("DUV.FBK")));
-    ASSERT_EQ(frontEnd_.procedure, Procedure::Restaurar);
     frontEnd_.events.clear();
-    frontEnd_.Start(frontEnd_.procedure);
+    frontEnd_.jobs.clear();
+    frontEnd_.Start(Procedure::Restaurar);
 
     ExpectSuccess(kRestoreBanner, QStringLiteral("Backup restaurado com sucesso!"));
-    ExpectSettings(frontEnd_.logic.Restore, QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
-                   {Path(QStringLiteral("DUV.FBK"))});
+    ExpectJobs(QStringLiteral("QMTDUV"), {{Job::Restore, Path(QStringLiteral("DUV.FDB")), {Path(QStringLiteral("DUV.FBK"))}}});
     EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
 }
 
@@ -141,10 +151,9 @@ TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
     EXPECT_TRUE(temporary.startsWith(Path(QStringLiteral("KORV2021.REINDEX-")))) << temporary.toStdString();
     EXPECT_TRUE(temporary.endsWith(QStringLiteral(".FBK"))) << temporary.toStdString();
     EXPECT_TRUE(TemporaryBackups().isEmpty());
-    ExpectSettings(frontEnd_.logic.Restore, QStringLiteral("MKLHEUR2"), Path(QStringLiteral("KORV2021.FDB")),
-                   {temporary});
-    EXPECT_EQ(frontEnd_.logic.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
-    EXPECT_TRUE(frontEnd_.logic.Backup.BackupFiles.isEmpty());
+    // The backup half writes the temporary backup, the restore half reads it back over the database.
+    ExpectJobs(QStringLiteral("MKLHEUR2"), {{Job::Backup, Path(QStringLiteral("KORV2021.FDB")), {temporary}},
+                                            {Job::Restore, Path(QStringLiteral("KORV2021.FDB")), {temporary}}});
 
     EXPECT_NE(CreationDate(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB")), createdBefore)
         << "the database was not rebuilt";
@@ -189,13 +198,12 @@ TEST_P(ServerRefusalTest, ShowsTheServersTextUnderTheHeading)
     frontEnd_.confirmAnswers.push_back(false);
     frontEnd_.Start(c.procedure);
 
-    ASSERT_GE(frontEnd_.events.size(), 6);
-    const QStringList tail = frontEnd_.events.mid(frontEnd_.events.size() - 4);
+    ASSERT_GE(frontEnd_.events.size(), 5);
+    const QStringList tail = frontEnd_.events.mid(frontEnd_.events.size() - 3);
     EXPECT_EQ(tail[0], QStringLiteral("buttons off"));
     EXPECT_EQ(tail[1], QStringLiteral("buttons on"));
     EXPECT_TRUE(tail[2].startsWith(QStringLiteral("error: ") + *c.heading + QStringLiteral("\r\n") + kErrorPrefix))
         << tail[2].toStdString();
-    EXPECT_EQ(tail[3], QStringLiteral("start on"));
     EXPECT_EQ(frontEnd_.log, QStringList{*c.banner});
     EXPECT_TRUE(frontEnd_.logic.State().nomeBanco.isEmpty());
     EXPECT_EQ(Files(), QStringList{QStringLiteral("DUV.FDB")});

@@ -69,16 +69,15 @@ void PrintTo(const RefusedTypeCase& c, std::ostream* out)
 
 class RefusedTypeTest : public StartCommandTest, public testing::WithParamInterface<RefusedTypeCase> {};
 
-TEST_P(RefusedTypeTest, EmptiesTheLogShowsTheNoticeAndRunsNothing)
+TEST_P(RefusedTypeTest, ShowsTheNoticeAndRunsNothing)
 {
     const QString name = QString::fromUtf16(GetParam().name);
     ChooseAndPreparePort(name);
-    frontEnd_.log = QStringList{QStringLiteral("earlier line")};
     frontEnd_.Start(GetParam().procedure);
 
-    EXPECT_EQ(frontEnd_.events, (QStringList{QStringLiteral("clear log"), QStringLiteral("notice: ") + kTypeNotice,
-                                             QStringLiteral("start on")}));
+    EXPECT_EQ(frontEnd_.events, QStringList{QStringLiteral("notice: ") + kTypeNotice});
     EXPECT_TRUE(frontEnd_.log.isEmpty());
+    EXPECT_TRUE(frontEnd_.jobs.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedTypeTest,
@@ -119,11 +118,10 @@ TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
     frontEnd_.confirmAnswers.push_back(false);
     frontEnd_.Start(c.procedure);
 
-    QStringList expected{QStringLiteral("clear log"), QStringLiteral("start off")};
+    QStringList expected{QStringLiteral("start off")};
     if (c.procedure == Procedure::Reindexar) expected << QStringLiteral("confirm: ") + kCopyQuestion;
     expected << QStringLiteral("log: ") + *c.banner << QStringLiteral("buttons off") << QStringLiteral("buttons on")
-             << QStringLiteral("error: %1\r\n'%2' is not a valid integer value").arg(*c.heading, port)
-             << QStringLiteral("start on");
+             << QStringLiteral("error: %1\r\n'%2' is not a valid integer value").arg(*c.heading, port);
     EXPECT_EQ(frontEnd_.events, expected);
     EXPECT_EQ(frontEnd_.log, QStringList{*c.banner});
     EXPECT_TRUE(frontEnd_.startEnabled);
@@ -132,15 +130,8 @@ TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
     EXPECT_TRUE(frontEnd_.logic.State().exer.isEmpty());
     EXPECT_EQ(frontEnd_.logic.State().dirbkp, dir_.path() + u'/');
 
-    // The settings stopped at the port: login and host were given, nothing after it.
-    const FbService& service =
-        c.procedure == Procedure::Restaurar ? static_cast<const FbService&>(frontEnd_.logic.Restore) : frontEnd_.logic.Backup;
-    EXPECT_EQ(service.UserName, QStringLiteral("MKLHEUR2"));
-    EXPECT_EQ(service.Password, QStringLiteral("pw"));
-    EXPECT_EQ(service.Host(), QStringLiteral("localhost"));
-    EXPECT_FALSE(service.Verbose);
-    EXPECT_TRUE(service.Database.isEmpty());
-    EXPECT_TRUE(service.BackupFiles.isEmpty());
+    // The settings stopped at the port: no job was called.
+    EXPECT_TRUE(frontEnd_.jobs.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedures, DispatchTest,
@@ -164,9 +155,10 @@ TEST_P(PortTextTest, GoesToTheServiceObjectAsItsNumber)
     frontEnd_.port = QString::fromUtf16(GetParam().text);
     frontEnd_.Start(Procedure::Backup);
 
-    EXPECT_EQ(frontEnd_.logic.Backup.Port, GetParam().value);
-    EXPECT_TRUE(frontEnd_.logic.Backup.Verbose);
-    EXPECT_EQ(frontEnd_.logic.Backup.Database, Path(QStringLiteral("KORV2021.FDB")));
+    ASSERT_EQ(frontEnd_.jobs.size(), 1u);
+    EXPECT_EQ(frontEnd_.jobs[0].port, GetParam().value);
+    EXPECT_TRUE(frontEnd_.jobs[0].verbose);
+    EXPECT_EQ(frontEnd_.jobs[0].database, Path(QStringLiteral("KORV2021.FDB")));
     const QStringList errors = frontEnd_.Events(QStringLiteral("error"));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().startsWith(kBackupHeading + QStringLiteral("\r\n") + kErrorPrefix))
@@ -225,17 +217,16 @@ TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
         frontEnd_.confirmAnswers.push_back(true);
         frontEnd_.Start(Procedure::Reindexar);
 
-        ASSERT_EQ(frontEnd_.events.size(), 5);
-        EXPECT_EQ(frontEnd_.events.mid(0, 3), (QStringList{QStringLiteral("clear log"), QStringLiteral("start off"),
-                                                           QStringLiteral("confirm: ") + kCopyQuestion}));
-        EXPECT_TRUE(frontEnd_.events[3].startsWith(
+        ASSERT_EQ(frontEnd_.events.size(), 3);
+        EXPECT_EQ(frontEnd_.events.mid(0, 2),
+                  (QStringList{QStringLiteral("start off"), QStringLiteral("confirm: ") + kCopyQuestion}));
+        EXPECT_TRUE(frontEnd_.events[2].startsWith(
             QStringLiteral("error: ") + kReindexHeading +
             QStringLiteral("\r\nNão foi possível copiar o banco de dados %1 para %2: ")
                 .arg(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("DUVORIGINAL.FDB")))))
-            << frontEnd_.events[3].toStdString();
-        EXPECT_EQ(frontEnd_.events[4], QStringLiteral("start on"));
+            << frontEnd_.events[2].toStdString();
         EXPECT_TRUE(frontEnd_.log.isEmpty());
-        EXPECT_TRUE(frontEnd_.logic.Backup.UserName.isEmpty()) << "the reindex was configured";
+        EXPECT_TRUE(frontEnd_.jobs.empty()) << "the reindex was configured";
         EXPECT_EQ(frontEnd_.logic.State().nomeBanco, QStringLiteral("DUV"));
     }
 }

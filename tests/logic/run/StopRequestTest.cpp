@@ -51,7 +51,8 @@ TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackup
                    expected::kReindexHeading +
                        QStringLiteral("\r\nReindexação interrompida depois do backup: o banco de dados não foi "
                                       "alterado e o backup temporário foi removido."));
-    EXPECT_TRUE(frontEnd_.logic.Restore.BackupFiles.isEmpty()) << "the restore half must not start";
+    ASSERT_EQ(frontEnd_.jobs.size(), 1u);
+    EXPECT_EQ(frontEnd_.jobs[0].job, Job::Backup) << "the restore half must not start";
     EXPECT_EQ(Files(), QStringList{kDuv});
     EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
     EXPECT_TRUE(frontEnd_.startEnabled);
@@ -60,7 +61,7 @@ TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackup
 TEST_F(StopRequestTest, DuringAVerifiedBackupTheBackupIsFinishedButNotVerifiedNorKept)
 {
     CreateDatabase(kQmtduv, kDuv, QStringLiteral("first"));
-    frontEnd_.logic.backupExtras.verify = true;
+    frontEnd_.logic.settings.verify = true;
     frontEnd_.Choose(Path(kDuv));
     frontEnd_.Start(Procedure::Backup);
     ASSERT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuv}));
@@ -110,7 +111,7 @@ TEST_F(StopRequestTest, AfterAStopNoProcedureStarts)
     frontEnd_.Start(Procedure::Backup);
 
     ExpectNoBoxes();
-    EXPECT_TRUE(frontEnd_.logic.Backup.BackupFiles.isEmpty());
+    EXPECT_TRUE(frontEnd_.jobs.empty());
     EXPECT_EQ(Files(), QStringList{kDuv});
 }
 

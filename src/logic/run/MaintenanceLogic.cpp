@@ -1,0 +1,94 @@
+#include "MaintenanceLogic.h"
+
+#include "Exception.h"
+#include "FileOperations.h"
+#include "FrontEnd.h"
+#include "LogicTexts.h"
+#include "PasswordSettings.h"
+#include "PathTexts.h"
+#include "RecognisedDatabases.h"
+#include "SpaceCheck.h"
+
+MaintenanceLogic::MaintenanceLogic(FrontEnd& frontEnd, PasswordSettings& passwords)
+    : frontEnd_(frontEnd), passwords_(passwords)
+{
+}
+
+bool MaintenanceLogic::ValidaSistema(const QString& chosenPath)
+{
+    const std::optional<Identification> identified = IdentifyFile(chosenPath);
+    if (!identified) {
+        frontEnd_.Recognised(std::nullopt);
+        frontEnd_.Show({Outcome::Notice, kInvalidNotice});
+        identifiedPath_.clear();
+        return false;
+    }
+    const RecognisedDatabase* row = identified->row;
+
+    state_.usuario = QString::fromUtf16(row->account);
+    const PasswordSettings::Lookup password = passwords_.Find(state_.usuario);
+    state_.senha = password.password;
+    state_.nomeBanco = identified->nomeBanco;
+    state_.exer = identified->exer;
+    frontEnd_.Recognised(row->label);
+    identifiedPath_ = chosenPath;
+    if (!password.problem.isEmpty()) frontEnd_.Show({Outcome::Notice, password.problem});
+    return true;
+}
+
+void MaintenanceLogic::Start(const StartRequest& request)
+{
+    lastRun_ = {request.path, ReadsABackup(request.procedure) ? request.path : QString()};
+    if (!ValidaArqProc(request) || !SelectionIsIdentified(request)) return;
+    frontEnd_.SetActivity(Activity::Preparing);
+    // Asked before the database is taken: a question left open holds no other run up.
+    const bool copyFirst = request.procedure == Procedure::Reindexar && frontEnd_.Ask(kCopyQuestion);
+    Run run(frontEnd_, state_, request, settings);
+    if (run.Lock() && (!copyFirst || CopyOriginal(run))) {
+        const ProcedureRow& row = RowOf(request.procedure);
+        run.Log(row.banner);
+        row.run(run);
+        ForgetSelection();
+    }
+    lastRun_ = run.Files();
+}
+
+bool MaintenanceLogic::ValidaArqProc(const StartRequest& request)
+{
+    if (FileTypeFits(FileTypeText(request.chosenPath), request.procedure)) return true;
+    frontEnd_.Show({Outcome::Notice, kTypeNotice});
+    return false;
+}
+
+bool MaintenanceLogic::SelectionIsIdentified(const StartRequest& request)
+{
+    // Without this, names built from an earlier or failed identification could
+    // make a restore replace a database the user never chose.
+    if (!identifiedPath_.isEmpty() && request.chosenPath == identifiedPath_ && request.path == identifiedPath_)
+        return true;
+    frontEnd_.Show({Outcome::Notice, kChooseNotice});
+    return false;
+}
+
+bool MaintenanceLogic::CopyOriginal(Run& run)
+{
+    const QString source = run.Request().path;
+    try {
+        const QString copy = run.Names().OriginalCopy();
+        // Checked with the reindex that follows, so that a reindex refused leaves no copy.
+        CheckReindexSpace(source, run.Names().Backup(), true);
+        const auto failure = CopyFileReplacing(source, copy);
+        if (!failure) return true;
+        run.ShowFailure(CopyFailedText(source, copy, *failure));
+    } catch (const Exception& failure) {
+        run.ShowFailure(failure.Message());
+    }
+    return false;
+}
+
+void MaintenanceLogic::ForgetSelection()
+{
+    state_.nomeBanco.clear();
+    state_.exer.clear();
+    identifiedPath_.clear();
+}

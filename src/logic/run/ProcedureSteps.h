@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class Run;
+
+// The steps that the procedures share. Each raises Exception, in the user's terms.
+
+// A backup by the run's Backup into `file`; a failed one leaves no file behind.
+void BackupInto(Run& run, const QString& file);
+// A restore by the run's Restore over `database` that, if it fails, leaves the database
+// as it was.
+void RestoreKeeping(Run& run, const QString& database);
+// Restores `backupFile` into an unused database beside it, has the server open that
+// database, and removes it whatever happened; the outcome is recorded with the backup.
+void VerifyBackup(Run& run, const QString& backupFile);
+// A new complete backup in `temporary` takes the name `target`, verified first and with
+// the earlier backups kept when the run's settings ask for it.
+void InstallBackup(Run& run, const QString& temporary, const QString& target);

@@ -1,0 +1,76 @@
+#include "Procedures.h"
+
+#include "Exception.h"
+#include "FrontEnd.h"
+#include "LogicTexts.h"
+#include "ProcedureSteps.h"
+#include "Run.h"
+#include "SpaceCheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+void GerarBackup(Run& run)
+{
+    run.Perform([&run] {
+        const QString target = run.Names().Backup();
+        run.Files().backupFile = target;
+        CheckBackupSpace(run.Request().path, target, run.Settings().verify);
+        // The server writes beside the earlier backup, which is replaced only by a complete one.
+        const QString temporary = run.Names().NewBackup();
+        run.Configure(run.Backup, run.Request().path, temporary);
+        run.StartClock();
+        BackupInto(run, temporary);
+        InstallBackup(run, temporary, target);
+    });
+}
+
+void GerearRestore(Run& run)
+{
+    run.Perform([&run] {
+        const QString target = run.Names().Database();
+        CheckRestoreSpace(run.Request().path, target);
+        run.Configure(run.Restore, target, run.Request().path);
+        run.StartClock();
+        RestoreKeeping(run, target);
+    });
+}
+
+void Reindexa(Run& run)
+{
+    // Taken before the buttons change, so the time covers the whole reindex.
+    run.StartClock();
+    // The temporary backup gets a name of its own, so that no backup of the user's is lost.
+    const QString temporary = run.Names().ReindexBackup();
+    Run::Ending ending;
+    ending.afterSuccess = [&temporary] { QFile::remove(temporary); };
+    ending.failureNote = [&temporary] {
+        // After a failed restore it may be the only copy of the data, under a name nobody knows.
+        return QFileInfo::exists(temporary) ? KeptReindexBackupText(temporary) : QString();
+    };
+    run.Perform(
+        [&] {
+            // The rebuilt database goes back over the one backed up.
+            const QString database = run.Request().path;
+            CheckReindexSpace(database, run.Names().Backup(), false);
+            run.Configure(run.Backup, database, temporary);
+            BackupInto(run, temporary);
+            if (run.StopRequested()) {
+                // The database is untouched yet: leave it so, and the backup has no use.
+                QFile::remove(temporary);
+                throw Exception(kReindexStopped);
+            }
+            run.Configure(run.Restore, database, temporary);
+            RestoreKeeping(run, database);
+        },
+        ending);
+}
+
+void Verifica(Run& run)
+{
+    run.Perform([&run] {
+        CheckVerifySpace(run.Request().path);
+        run.StartClock();
+        VerifyBackup(run, run.Request().path);
+    });
+}

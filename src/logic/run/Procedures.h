@@ -1,0 +1,12 @@
+#pragma once
+
+class Run;
+
+// The procedures, each the whole of its work on a run once the Start command's checks
+// have passed and its banner is in the log (ProcedureTable.cpp names them for each
+// procedure). A new procedure is a function here and a row in that table.
+void GerarBackup(Run& run);
+void GerearRestore(Run& run);
+void Reindexa(Run& run);
+// Restores the backup named in the path field into a scratch database and opens it.
+void Verifica(Run& run);

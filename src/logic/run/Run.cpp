@@ -1,0 +1,121 @@
+#include "Run.h"
+
+#include "Exception.h"
+#include "FrontEnd.h"
+#include "IntegerText.h"
+#include "LogicTexts.h"
+#include "PathTexts.h"
+#include "SelectionState.h"
+
+namespace {
+
+// dirbkp is the folder of the dialog's path, set afresh at the start of every run.
+const QString& SettleFolder(SelectionState& state, const QString& chosenPath)
+{
+    state.dirbkp = DirectoryPart(chosenPath);
+    return state.dirbkp;
+}
+
+} // namespace
+
+Run::Run(FrontEnd& frontEnd, SelectionState& state, const StartRequest& request, const RunSettings& settings)
+    : frontEnd_(frontEnd),
+      state_(state),
+      request_(request),
+      settings_(settings),
+      names_(SettleFolder(state, request.chosenPath), state.nomeBanco, state.exer),
+      // A backup read is the path itself; the backup written is settled by its procedure.
+      files_{request.path, ReadsABackup(request.procedure) ? request.path : QString()}
+{
+    Restore.Options = roReplace;
+}
+
+bool Run::StopRequested() const { return frontEnd_.StopRequested(); }
+
+bool Run::Lock()
+{
+    std::optional<QString> problem;
+    try {
+        if (ReadsABackup(request_.procedure)) files_.database = names_.Database();
+        problem = lock_.Acquire(files_.database, settings_.lockWaitSeconds, [this] { return StopRequested(); });
+    } catch (const Exception& failure) {
+        problem = failure.Message();
+    }
+    if (!problem) return true;
+    ShowFailure(*problem);
+    return false;
+}
+
+void Run::Configure(FbBackup& backup, const QString& database, const QString& backupFile)
+{
+    ConfigureJob(Job::Backup, backup, database, backupFile);
+}
+
+void Run::Configure(FbRestore& restore, const QString& database, const QString& backupFile)
+{
+    ConfigureJob(Job::Restore, restore, database, backupFile);
+}
+
+void Run::ConfigureJob(Job job, FbService& service, const QString& database, const QString& backupFile)
+{
+    service.BackupFiles.clear();
+    service.UserName = state_.usuario;
+    service.Password = state_.senha;
+    service.SetHost(QStringLiteral("localhost"));
+    service.Port = StrToInt(request_.port);
+    service.Protocol = ipTCPIP;
+    service.Verbose = true;
+    service.Database = database;
+    if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
+    service.OnProgress = [this, job](FbService*, const QString& line) { frontEnd_.ServerLine(job, line); };
+    frontEnd_.JobReady(job, service);
+}
+
+DatabaseSafetyCopy& Run::KeepSafetyCopy(const QString& database) { return safetyCopy_.emplace(database); }
+
+void Run::Perform(const std::function<void()>& work, const Ending& ending)
+{
+    try {
+        // Once a stop is asked for, no procedure starts.
+        if (StopRequested()) return;
+        frontEnd_.SetActivity(Activity::Working);
+        work();
+        ReportSuccess();
+        if (ending.afterSuccess) ending.afterSuccess();
+        AppendClosingLines();
+        frontEnd_.SetActivity(Activity::Idle);
+    } catch (const Exception& failure) {
+        frontEnd_.SetActivity(Activity::Idle);
+        ShowFailure(failure.Message() + (ending.failureNote ? ending.failureNote() : QString()));
+    }
+}
+
+void Run::StartClock()
+{
+    state_.hIni = TimeOfDayText(QTime::currentTime());
+    clock_.Start();
+}
+
+void Run::ShowFailure(const QString& reason)
+{
+    lock_.Release();
+    const QString text = RowOf(request_.procedure).errorHeading + QStringLiteral("\r\n") + reason;
+    frontEnd_.Show({Outcome::Failure, text, StopRequested()});
+}
+
+void Run::ReportSuccess()
+{
+    lock_.Release();
+    state_.hFim = TimeOfDayText(QTime::currentTime());
+    const QString text = RowOf(request_.procedure).successText + kSpentTimeLabel + CalculaTempo(clock_.Seconds());
+    frontEnd_.Show({Outcome::Success, text, StopRequested()});
+}
+
+void Run::AppendClosingLines()
+{
+    Log(QString());
+    Log(QString());
+    Log(kClosingLine);
+}
+
+void Run::Log(const QString& line) { frontEnd_.Log(line); }

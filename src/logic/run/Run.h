@@ -1,0 +1,107 @@
+#pragma once
+
+#include "DatabaseLock.h"
+#include "DatabaseSafetyCopy.h"
+#include "ElapsedTime.h"
+#include "FbService.h"
+#include "FrontEnd.h"
+#include "ProcedureTable.h"
+#include "RunNames.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+struct SelectionState;
+
+// What the Start command is asked to run, as the front end has it.
+struct StartRequest {
+    QString port;       // as typed
+    QString path;       // the path field
+    QString chosenPath; // the file last accepted in the dialog, which the identification saw
+    Procedure procedure = Procedure::Backup;
+};
+
+// What a front end adds to every run it starts; the window leaves it as it is.
+struct RunSettings {
+    bool verify = false;     // a new backup is restored and opened before it takes its name
+    int keep = -1;           // earlier backups kept under dated names; below 0, none are kept
+    int lockWaitSeconds = 0; // how long a run waits for another run on its database
+};
+
+// What a run worked on: its database, which its lock guards, and the backup it read or
+// wrote (empty for a reindex). A name its folder could not settle stays the chosen
+// file, or empty.
+struct RunFiles {
+    QString database;
+    QString backupFile;
+};
+
+// One Start command's run, from its checks passed to its outcome shown: the request,
+// the names it settled, its database's lock, its clock, its service jobs, the safety
+// copy of the database it replaces and the files it worked on. The procedures
+// (Procedures.h) work on it; it reaches the user only through the front end.
+class Run {
+public:
+    // Settles dirbkp from the dialog's path, and with it every name of the run.
+    Run(FrontEnd& frontEnd, SelectionState& state, const StartRequest& request, const RunSettings& settings);
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    const StartRequest& Request() const { return request_; }
+    const RunSettings& Settings() const { return settings_; }
+    const RunNames& Names() const { return names_; }
+    RunFiles& Files() { return files_; }
+    FrontEnd& Front() { return frontEnd_; }
+    bool StopRequested() const;
+
+    // The run's two service jobs; their lines go to the front end.
+    FbBackup Backup;
+    FbRestore Restore;
+
+    // Takes the lock of the run's database; false after the procedure's error box when
+    // another run holds it or it cannot be had.
+    bool Lock();
+    // The login, the server and the files of a service job, always in this order; a null
+    // `backupFile` adds no entry. The front end is told of the job, ready to start.
+    void Configure(FbBackup& backup, const QString& database, const QString& backupFile);
+    void Configure(FbRestore& restore, const QString& database, const QString& backupFile);
+    // Keeps the database that a restore is about to replace (DatabaseSafetyCopy.h) for
+    // as long as the run lasts or until the restore is judged.
+    DatabaseSafetyCopy& KeepSafetyCopy(const QString& database);
+
+    // The procedure's work as one block, after the stop check, with the buttons off:
+    // `work` runs the jobs; then the success box with the time spent, `afterSuccess`,
+    // the closing lines. A failure (Exception) shows in the procedure's error box, with
+    // `failureNote`, when given, added.
+    struct Ending {
+        std::function<void()> afterSuccess;
+        std::function<QString()> failureNote;
+    };
+    void Perform(const std::function<void()>& work, const Ending& ending = {});
+
+    // hIni, and the run's clock.
+    void StartClock();
+    // The procedure's error box, its heading then `reason`, or the report of a run a stop
+    // signal ends; the run's database is let go first, so that a box left open holds no
+    // other run up.
+    void ShowFailure(const QString& reason);
+    void Log(const QString& line);
+
+private:
+    void ConfigureJob(Job job, FbService& service, const QString& database, const QString& backupFile);
+    // hFim, then the information box with the time spent (the database let go first).
+    void ReportSuccess();
+    void AppendClosingLines();
+
+    FrontEnd& frontEnd_;
+    SelectionState& state_;
+    const StartRequest request_;
+    const RunSettings settings_;
+    const RunNames names_;
+    RunFiles files_;
+    DatabaseLock lock_;
+    RunClock clock_;
+    std::optional<DatabaseSafetyCopy> safetyCopy_;
+};
