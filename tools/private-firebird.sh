@@ -26,6 +26,8 @@
 # FIREBIRD_VERSION (3.0 or 4.0) picks one of two installed servers; the newest is used
 # otherwise.
 set -euo pipefail
+# shellcheck source=tools/lib/common.sh
+. "$(dirname "$(readlink -f "$0")")/lib/common.sh"
 
 die() { echo "private-firebird: $*" >&2; exit 1; }
 
@@ -50,10 +52,6 @@ find_server() {
     die "no Firebird ${FIREBIRD_VERSION:-3.0 or 4.0} server on this system (install firebird3.0-server or firebird4.0-server)"
 }
 find_server
-
-new_password() { local s; s=$(head -c 64 /dev/urandom | base64 -w0 | tr -dc 'A-Za-z0-9'); echo "${s:0:20}"; }
-
-port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 # Below the ports the kernel hands to outgoing connections: the server cannot listen on
 # a port that a client's socket holds, and connecting to it does not show that.
@@ -140,7 +138,7 @@ CONF
     : >"$root/databases.conf"
 
     local sysdba
-    sysdba=$(new_password)
+    sysdba=$(random_password 20)
     (umask 077; printf '%s' "$sysdba" >"$root/sysdba.password")
     printf "create database '%s/security.fdb';\ncreate user SYSDBA password '%s';\ncommit;\n" "$root" "$sysdba" \
         | FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" isql_utf8 -q -user SYSDBA >/dev/null
