@@ -70,13 +70,16 @@ free_port() {
 # '?'; that input is UTF-8, so isql runs with a UTF-8 locale.
 isql_utf8() { LC_ALL=C.UTF-8 "$ISQL" "$@"; }
 
-# isql reads the login from its input so that no password shows in the process list.
-isql_as() { # ROOT ACCOUNT PASSWORD DATABASE-SPEC
-    local root=$1 account=$2 password=$3 db=$4 port
+# Runs standard input in a database of ROOT's server, reached over its port, after
+# STATEMENT ("connect" or "create database") and its CLAUSES. isql reads the login from
+# its input so that no password shows in the process list.
+isql_on() { # ROOT ACCOUNT PASSWORD DATABASE-SPEC STATEMENT [CLAUSES]
+    local root=$1 account=$2 password=$3 db=$4 statement=$5 clauses=${6:-} port
     port=$(cat "$root/port")
-    { printf "set sql dialect 3;\nconnect 'localhost/%s:%s' user '%s' password '%s';\n" \
-        "$port" "$db" "$account" "$password"; cat; } | isql_utf8 -q -bail -ch UTF8
+    { printf "set sql dialect 3;\n%s 'localhost/%s:%s' user '%s' password '%s'%s;\n" \
+        "$statement" "$port" "$db" "$account" "$password" "$clauses"; cat; } | isql_utf8 -q -bail -ch UTF8
 }
+isql_as() { isql_on "$1" "$2" "$3" "$4" connect; } # ROOT ACCOUNT PASSWORD DATABASE-SPEC
 
 # Firebird 4.0 refuses a module whose real path is not the one it loaded it by, so
 # the modules are linked (or copied) into a real folder of ROOT, not reached through
@@ -215,10 +218,9 @@ SQL
 }
 
 cmd_createdb() {
-    local root=$1 account=$2 password=$3 path=$4 sql=${5:-/dev/null} port
-    port=$(cat "$root/port")
-    { printf "set sql dialect 3;\ncreate database 'localhost/%s:%s' user '%s' password '%s' default character set UTF8;\n" \
-        "$port" "$path" "$account" "$password"; cat "$sql"; printf "\ncommit;\n"; } | isql_utf8 -q -bail -ch UTF8 >/dev/null
+    local root=$1 account=$2 password=$3 path=$4 sql=${5:-/dev/null}
+    { cat "$sql"; printf "\ncommit;\n"; } |
+        isql_on "$root" "$account" "$password" "$path" "create database" " default character set UTF8" >/dev/null
 }
 
 cmd_sql() { isql_as "$@"; }
