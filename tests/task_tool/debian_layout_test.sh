@@ -75,7 +75,7 @@ run 0 as_firebird backup "$data/DUV.FDB" --verificar --manter 2
 
 # A reindex whose restore fails (a unique index it cannot rebuild) keeps its backup, as
 # the server wrote it.
-printf 'create table T (V varchar(20));\ncommit;\ncreate table DUPS (A integer);\ncommit;\ncreate unique index DUPS_U on DUPS computed by (A || %s || current_transaction);\ncommit;\ninsert into DUPS values (7);\ncommit;\ninsert into DUPS values (7);\ncommit;\n' "'-'" >"$sql"
+{ printf 'create table T (V varchar(20));\ncommit;\n'; cat "$here/../support/unrestorable_index.sql"; } >"$sql"
 mkdir -m 2770 "$data/outro" && chown firebird:firebird "$data/outro"
 bash "$server" createdb "$work/server" QMTDUV "$password" "$data/outro/DUV.FDB" "$sql"
 run 1 as_technician reindexar "$data/outro/DUV.FDB"
