@@ -73,13 +73,13 @@ isql_utf8() { LC_ALL=C.UTF-8 "$ISQL" "$@"; }
 # Runs standard input in a database of ROOT's server, reached over its port, after
 # STATEMENT ("connect" or "create database") and its CLAUSES. isql reads the login from
 # its input so that no password shows in the process list.
-isql_on() { # ROOT ACCOUNT PASSWORD DATABASE-SPEC STATEMENT [CLAUSES]
+isql_on() { # ROOT ACCOUNT PASSWORD DATABASE STATEMENT [CLAUSES]
     local root=$1 account=$2 password=$3 db=$4 statement=$5 clauses=${6:-} port
     port=$(cat "$root/port")
     { printf "set sql dialect 3;\n%s 'localhost/%s:%s' user '%s' password '%s'%s;\n" \
         "$statement" "$port" "$db" "$account" "$password" "$clauses"; cat; } | isql_utf8 -q -bail -ch UTF8
 }
-isql_as() { isql_on "$1" "$2" "$3" "$4" connect; } # ROOT ACCOUNT PASSWORD DATABASE-SPEC
+isql_as() { isql_on "$1" "$2" "$3" "$4" connect; } # ROOT ACCOUNT PASSWORD DATABASE
 
 # Firebird 4.0 refuses a module whose real path is not the one it loaded it by, so
 # the modules are linked (or copied) into a real folder of ROOT, not reached through
