@@ -7,6 +7,8 @@
 #   tools/demo.sh PROGRAM PASSWORD-COMMAND
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib/common.sh
+. "$here/tools/lib/common.sh"
 program=$1
 passwords=$2
 
@@ -15,7 +17,7 @@ passwords=$2
 demo=$(mktemp -d "${TMPDIR:-/tmp}/utilitario-demo-XXXXXX")
 server=$here/tools/private-firebird.sh
 port=3050
-(exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && port=""
+port_in_use $port && port=""
 trap 'bash "$server" stop "$demo/servidor" >/dev/null 2>&1 || true; rm -rf "$demo"' EXIT
 port=$(bash "$server" start "$demo/servidor" ${port:+--port "$port"} --owner $$)
 mkdir -p "$demo/dados" "$demo/config"
@@ -35,7 +37,7 @@ for name in "${!accounts[@]}"; do
     if [ "$account" = SYSDBA ]; then
         password=$(cat "$demo/servidor/sysdba.password")
     else
-        password=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | cut -c1-16)
+        password=$(random_password 16)
         bash "$server" user "$demo/servidor" "$account" "$password"
     fi
     printf '%s\n' "$password" | XDG_CONFIG_HOME=$demo/config "$passwords" definir "$account" >/dev/null

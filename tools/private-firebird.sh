@@ -26,6 +26,8 @@
 # FIREBIRD_VERSION (3.0 or 4.0) picks one of two installed servers; the newest is used
 # otherwise.
 set -euo pipefail
+# shellcheck source=tools/lib/common.sh
+. "$(dirname "$(readlink -f "$0")")/lib/common.sh"
 
 die() { echo "private-firebird: $*" >&2; exit 1; }
 
@@ -51,10 +53,6 @@ find_server() {
 }
 find_server
 
-new_password() { local s; s=$(head -c 64 /dev/urandom | base64 -w0 | tr -dc 'A-Za-z0-9'); echo "${s:0:20}"; }
-
-port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
 # Below the ports the kernel hands to outgoing connections: the server cannot listen on
 # a port that a client's socket holds, and connecting to it does not show that.
 free_port() {
@@ -72,13 +70,16 @@ free_port() {
 # '?'; that input is UTF-8, so isql runs with a UTF-8 locale.
 isql_utf8() { LC_ALL=C.UTF-8 "$ISQL" "$@"; }
 
-# isql reads the login from its input so that no password shows in the process list.
-isql_as() { # ROOT ACCOUNT PASSWORD DATABASE-SPEC
-    local root=$1 account=$2 password=$3 db=$4 port
+# Runs standard input in a database of ROOT's server, reached over its port, after
+# STATEMENT ("connect" or "create database") and its CLAUSES. isql reads the login from
+# its input so that no password shows in the process list.
+isql_on() { # ROOT ACCOUNT PASSWORD DATABASE STATEMENT [CLAUSES]
+    local root=$1 account=$2 password=$3 db=$4 statement=$5 clauses=${6:-} port
     port=$(cat "$root/port")
-    { printf "set sql dialect 3;\nconnect 'localhost/%s:%s' user '%s' password '%s';\n" \
-        "$port" "$db" "$account" "$password"; cat; } | isql_utf8 -q -bail -ch UTF8
+    { printf "set sql dialect 3;\n%s 'localhost/%s:%s' user '%s' password '%s'%s;\n" \
+        "$statement" "$port" "$db" "$account" "$password" "$clauses"; cat; } | isql_utf8 -q -bail -ch UTF8
 }
+isql_as() { isql_on "$1" "$2" "$3" "$4" connect; } # ROOT ACCOUNT PASSWORD DATABASE
 
 # Firebird 4.0 refuses a module whose real path is not the one it loaded it by, so
 # the modules are linked (or copied) into a real folder of ROOT, not reached through
@@ -140,7 +141,7 @@ CONF
     : >"$root/databases.conf"
 
     local sysdba
-    sysdba=$(new_password)
+    sysdba=$(random_password 20)
     (umask 077; printf '%s' "$sysdba" >"$root/sysdba.password")
     printf "create database '%s/security.fdb';\ncreate user SYSDBA password '%s';\ncommit;\n" "$root" "$sysdba" \
         | FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" isql_utf8 -q -user SYSDBA >/dev/null
@@ -217,10 +218,9 @@ SQL
 }
 
 cmd_createdb() {
-    local root=$1 account=$2 password=$3 path=$4 sql=${5:-/dev/null} port
-    port=$(cat "$root/port")
-    { printf "set sql dialect 3;\ncreate database 'localhost/%s:%s' user '%s' password '%s' default character set UTF8;\n" \
-        "$port" "$path" "$account" "$password"; cat "$sql"; printf "\ncommit;\n"; } | isql_utf8 -q -bail -ch UTF8 >/dev/null
+    local root=$1 account=$2 password=$3 path=$4 sql=${5:-/dev/null}
+    { cat "$sql"; printf "\ncommit;\n"; } |
+        isql_on "$root" "$account" "$password" "$path" "create database" " default character set UTF8" >/dev/null
 }
 
 cmd_sql() { isql_as "$@"; }

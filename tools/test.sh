@@ -11,17 +11,8 @@ sanitized=${SANITIZER_BUILD_DIR:-$here/build-sanitizers}
 fuzz=${FUZZ_BUILD_DIR:-$here/build-fuzz}
 jobs=$(nproc)
 
-timings=()
-stage() { # NAME COMMAND...: runs one stage and notes its time, whatever its outcome
-    local name=$1 start=$SECONDS status=0
-    shift
-    echo "==== $name"
-    "$@" || status=$?
-    timings+=("$(printf '%-28s %5d s%s' "$name" $((SECONDS - start)) "$([ $status = 0 ] || echo '  FAILED')")")
-    echo "==== $name: $((SECONDS - start)) s"
-    if [ $status != 0 ]; then report; exit $status; fi
-}
-report() { echo "==== time per stage"; printf '%s\n' "${timings[@]}"; }
+# shellcheck source=tools/lib/common.sh
+. "$here/tools/lib/common.sh"
 
 configure_and_build() { # FOLDER CMAKE-OPTIONS... -- TARGETS...
     local folder=$1 options=() targets=()
@@ -60,7 +51,7 @@ stage "tests" run_tests "$build"
 stage "package" bash "$here/tests/packaging/package_test.sh" "$build"
 if [ -n "${SKIP_SANITIZED_BUILDS:-}" ]; then
     echo "==== the sanitized and fuzzer builds are skipped (SKIP_SANITIZED_BUILDS)"
-    report
+    stage_report
     exit 0
 fi
 stage "build with sanitizers" configure_and_build "$sanitized" \
@@ -75,4 +66,4 @@ build_fuzzers() {
 }
 stage "build fuzzers" build_fuzzers
 stage "fuzzers" run_tests "$fuzz"
-report
+stage_report

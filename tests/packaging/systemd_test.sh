@@ -16,6 +16,8 @@
 #   systemd_test.sh BUILD-FOLDER    (holding the package: tests/packaging/package_test.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=tools/lib/common.sh
+. "$here/tools/lib/common.sh"
 build=$(realpath "${1:-$here/build-test}")
 work=$here/build-systemd
 root=$work/root
@@ -97,7 +99,7 @@ esac
 inside systemctl is-active --quiet firebird3.0.service || fail "firebird3.0.service: $(inside systemctl status firebird3.0.service)"
 sysdba=$(inside sh -c '. /etc/firebird/3.0/SYSDBA.password && echo "$ISC_PASSWORD"')
 [ -n "$sysdba" ] || fail "no SYSDBA password in /etc/firebird/3.0/SYSDBA.password"
-password=$(head -c 48 /dev/urandom | base64 -w0 | tr -dc 'A-Za-z0-9' | head -c 20)
+password=$(random_password 20)
 # Accounts are made over a connection as SYSDBA, to a scratch database of the server's.
 {
     printf "create database 'localhost/3050:/var/lib/firebird/3.0/data/contas.fdb' user 'SYSDBA' password '%s';\n" "$sysdba"

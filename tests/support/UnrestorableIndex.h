@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 
 // A database whose backup does not restore whole: a unique index on a key that takes the
@@ -14,20 +15,13 @@ inline const QString kIndex = QStringLiteral("DUPS_U");
 // An account that only reads: what the systems' users are to the server.
 inline const QString kReader = QStringLiteral("LEITOR");
 
-// What makes a database so, run after its table T is made; `kReader` may read T.
+// What makes a database so, run after its table T is made; `kReader` may read T. The
+// file is shared with the shell test of the Debian layout, and names the two above.
 inline QString Sql()
 {
-    return QStringLiteral("create table DUPS (A integer);\n"
-                          "commit;\n"
-                          "create unique index %1 on DUPS computed by (A || '-' || current_transaction);\n"
-                          "commit;\n"
-                          "insert into DUPS values (7);\n"
-                          "commit;\n"
-                          "insert into DUPS values (7);\n"
-                          "commit;\n"
-                          "grant select on T to user %2;\n"
-                          "commit;\n")
-        .arg(kIndex, kReader);
+    QFile file(QStringLiteral(UNRESTORABLE_INDEX_SQL));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) qFatal("cannot read %s", UNRESTORABLE_INDEX_SQL);
+    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace unrestorable

@@ -3,6 +3,8 @@
 # "stop" ends it by its process id, and a start that fails leaves no process behind.
 set -euo pipefail
 script=$1
+# shellcheck source=tools/lib/common.sh
+. "$(dirname "$(realpath "$0")")/../../tools/lib/common.sh"
 work=$(mktemp -d)
 owner=""
 cleanup() {
@@ -26,7 +28,7 @@ sleep 300 </dev/null >/dev/null 2>&1 &
 owner=$!
 port=$(bash "$script" start "$work/a" --owner "$owner")
 pid=$(cat "$work/a/server.pid")
-(exec 3<>"/dev/tcp/127.0.0.1/$port") || { echo "FAIL: server not answering on $port"; exit 1; }
+port_in_use "$port" || { echo "FAIL: server not answering on $port"; exit 1; }
 # Outside the ports of outgoing connections, one of which could hold the chosen port.
 read -r low _ </proc/sys/net/ipv4/ip_local_port_range
 [ "$port" -lt "$low" ] || { echo "FAIL: port $port is among the outgoing ports (from $low)"; exit 1; }

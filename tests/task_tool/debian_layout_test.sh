@@ -8,6 +8,9 @@
 #   debian_layout_test.sh PRIVATE-FIREBIRD-SCRIPT TASK-TOOL
 set -euo pipefail
 server=$1 task=$2
+here=$(dirname "$(realpath "$0")")
+# shellcheck source=tools/lib/common.sh
+. "$here/../../tools/lib/common.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root"; exit 77; }
 id firebird >/dev/null 2>&1 || { echo "SKIP: no firebird account (Debian's Firebird server package makes it)"; exit 77; }
@@ -25,7 +28,7 @@ trap cleanup EXIT
 
 # Debian's unit sets no umask: the server's is 022, which would leave its files readable by all.
 (umask 022 && bash "$server" start "$work/server" --user firebird --owner $$ >/dev/null)
-password=$(head -c 32 /dev/urandom | base64 -w0 | tr -dc 'A-Za-z0-9' | head -c 16)
+password=$(random_password 16)
 bash "$server" user "$work/server" QMTDUV "$password"
 port=$(cat "$work/server/port")
 firebird_gid=$(getent group firebird | cut -d: -f3)
@@ -72,7 +75,7 @@ run 0 as_firebird backup "$data/DUV.FDB" --verificar --manter 2
 
 # A reindex whose restore fails (a unique index it cannot rebuild) keeps its backup, as
 # the server wrote it.
-printf 'create table T (V varchar(20));\ncommit;\ncreate table DUPS (A integer);\ncommit;\ncreate unique index DUPS_U on DUPS computed by (A || %s || current_transaction);\ncommit;\ninsert into DUPS values (7);\ncommit;\ninsert into DUPS values (7);\ncommit;\n' "'-'" >"$sql"
+{ printf 'create table T (V varchar(20));\ncommit;\n'; cat "$here/../support/unrestorable_index.sql"; } >"$sql"
 mkdir -m 2770 "$data/outro" && chown firebird:firebird "$data/outro"
 bash "$server" createdb "$work/server" QMTDUV "$password" "$data/outro/DUV.FDB" "$sql"
 run 1 as_technician reindexar "$data/outro/DUV.FDB"

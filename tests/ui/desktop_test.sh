@@ -20,7 +20,10 @@
 set -euo pipefail
 program=$(realpath "$1")
 firebird=$(realpath "$2")
-find_control=$(dirname "$(realpath "$0")")/find_control.py
+here=$(dirname "$(realpath "$0")")
+find_control=$here/find_control.py
+# shellcheck source=tools/lib/common.sh
+. "$here/../../tools/lib/common.sh"
 for tool in Xvfb openbox xdotool isql-fb dbus-daemon /usr/libexec/at-spi-bus-launcher; do
     command -v $tool >/dev/null || { echo "desktop test: $tool is missing" >&2; exit 77; }
 done
@@ -60,7 +63,7 @@ sleep 0.5
 # ---- the server, a database and its password ----
 rows=500000
 port=$(bash "$firebird" start "$work/fb" --owner $$)
-password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+password=$(random_password 16)
 bash "$firebird" user "$work/fb" QMTDUV "$password"
 data="$work/dados"
 mkdir -p "$data"
