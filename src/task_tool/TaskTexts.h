@@ -1,8 +1,5 @@
 #pragma once
 
-#include "BackupStatus.h"
-#include "SpaceCheck.h"
-
 #include <QDateTime>
 #include <QString>
 
@@ -100,15 +97,16 @@ inline QString BackupSummaryText(const QString& backup, const QDateTime& written
 }
 
 // One backup of the long output: its file, date, size and verification.
-inline QString BackupLine(const BackupFile& file)
+inline QString BackupLine(const QString& path, const QDateTime& written, const QString& size,
+                          const QString& verification)
 {
-    QString verification = QStringLiteral("nunca verificado");
-    if (file.verification.outcome == Verification::Passed)
-        verification = QStringLiteral("verificado em %1").arg(DateText(file.verification.when));
-    else if (file.verification.outcome == Verification::Failed)
-        verification = QStringLiteral("falhou na verificação em %1").arg(DateText(file.verification.when));
-    return QStringLiteral("%1  %2  %3  %4")
-        .arg(file.path, DateText(file.written), SizeText(file.size, Rounding::Up), verification);
+    return QStringLiteral("%1  %2  %3  %4").arg(path, DateText(written), size, verification);
+}
+inline const QString kNeverVerifiedLine = QStringLiteral("nunca verificado");
+inline QString VerifiedLine(const QDateTime& when) { return QStringLiteral("verificado em %1").arg(DateText(when)); }
+inline QString FailedVerificationLine(const QDateTime& when)
+{
+    return QStringLiteral("falhou na verificação em %1").arg(DateText(when));
 }
 
 inline QString MetricsNotWrittenText(const QString& file, const QString& reason)
