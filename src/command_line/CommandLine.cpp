@@ -7,7 +7,8 @@ constexpr qsizetype kWidth = 80;
 QString Names(const QCommandLineOption& option)
 {
     QStringList names;
-    for (const QString& name : option.names()) names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    for (const QString& name : option.names())
+        names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
     QString text = QStringLiteral("  ") + names.join(QStringLiteral(", "));
     return option.valueName().isEmpty() ? text : text + u' ' + option.valueName();
 }

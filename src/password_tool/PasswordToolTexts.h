@@ -49,7 +49,10 @@ inline QString HelpText(const QString& usage, const QString& about, const QStrin
 }
 
 inline QString UnknownOptionText(const QString& option) { return QStringLiteral("Opção desconhecida: %1").arg(option); }
-inline QString InvalidAccountText(const QString& typed) { return QStringLiteral("Nome de conta inválido: %1").arg(typed); }
+inline QString InvalidAccountText(const QString& typed)
+{
+    return QStringLiteral("Nome de conta inválido: %1").arg(typed);
+}
 inline QString PasswordPrompt(const QString& account) { return QStringLiteral("Senha da conta %1: ").arg(account); }
 inline QString PasswordSetText(const QString& account, const QString& file)
 {
