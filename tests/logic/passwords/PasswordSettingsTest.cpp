@@ -40,16 +40,22 @@ const LookupCase kCases[] = {
     {"a folder in its place", FileKind::Folder, 0700, "", u"", u"Não foi possível ler o arquivo de senhas "},
 };
 
+// The password file as a case lays it: none, written in its mode, or a folder in its place.
+void Lay(const TestPasswords& passwords, FileKind kind, unsigned mode, const char* content)
+{
+    if (kind == FileKind::File) passwords.Write(content, mode);
+    if (kind == FileKind::Folder) {
+        ASSERT_TRUE(QDir().mkpath(passwords.Path()));
+    }
+}
+
 class PasswordLookupTest : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(PasswordLookupTest, GivesThePasswordOrTellsWhyThereIsNone)
 {
     const LookupCase& c = GetParam();
     TestPasswords passwords;
-    if (c.kind == FileKind::File) passwords.Write(c.content, c.mode);
-    if (c.kind == FileKind::Folder) {
-        ASSERT_TRUE(QDir().mkpath(passwords.Path()));
-    }
+    ASSERT_NO_FATAL_FAILURE(Lay(passwords, c.kind, c.mode, c.content));
 
     const PasswordSettings::Lookup lookup = passwords.settings().Find(kAccount);
     EXPECT_EQ(lookup.password, QString::fromUtf16(c.password));
@@ -95,11 +101,11 @@ TEST_P(AccountNameTest, IsTheFilesFormOfTheTypedName)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, AccountNameTest,
-    testing::Values(AccountCase{"upper case", u"MKLHEUR2", u"MKLHEUR2"}, AccountCase{"lower case", u"qmtduv", u"QMTDUV"},
-                    AccountCase{"accents kept", u"joão", u"JOãO"}, AccountCase{"empty", u"", nullptr},
-                    AccountCase{"a comment", u"#QMTDUV", nullptr}, AccountCase{"an equals sign", u"A=B", nullptr},
-                    AccountCase{"a blank", u"A B", nullptr}, AccountCase{"a tab", u"A\tB", nullptr},
-                    AccountCase{"a control character", u"A\u0001B", nullptr}),
+    testing::Values(AccountCase{"upper case", u"MKLHEUR2", u"MKLHEUR2"},
+                    AccountCase{"lower case", u"qmtduv", u"QMTDUV"}, AccountCase{"accents kept", u"joão", u"JOãO"},
+                    AccountCase{"empty", u"", nullptr}, AccountCase{"a comment", u"#QMTDUV", nullptr},
+                    AccountCase{"an equals sign", u"A=B", nullptr}, AccountCase{"a blank", u"A B", nullptr},
+                    AccountCase{"a tab", u"A\tB", nullptr}, AccountCase{"a control character", u"A\u0001B", nullptr}),
     NamedByWhat());
 
 unsigned Mode(const QString& path)
@@ -145,8 +151,8 @@ const ChangeCase kChanges[] = {
      u"Não foi possível ler o arquivo de senhas ", true},
     {"remove the account's lines", FileKind::File, 0600, "MKLHEUR2=s3cr3t-old\nQMTDUV=duv\nMKLHEUR2=s3cr3t\n",
      Change::Remove, u"", "QMTDUV=duv\n", u"", false},
-    {"remove an account without a password", FileKind::File, 0600, "QMTDUV=duv\n", Change::Remove, u"",
-     "QMTDUV=duv\n", u"Não há senha para a conta MKLHEUR2 em ", false},
+    {"remove an account without a password", FileKind::File, 0600, "QMTDUV=duv\n", Change::Remove, u"", "QMTDUV=duv\n",
+     u"Não há senha para a conta MKLHEUR2 em ", false},
     {"remove from no file", FileKind::Missing, 0600, "", Change::Remove, u"", "<missing>",
      u"Não há senha para a conta MKLHEUR2 em ", false},
     {"remove from a file others may read", FileKind::File, 0604, "MKLHEUR2=s3cr3t-old\n", Change::Remove, u"",
@@ -159,16 +165,12 @@ TEST_P(PasswordChangeTest, ChangesTheOwnersFileOrSaysWhyNot)
 {
     const ChangeCase& c = GetParam();
     TestPasswords passwords;
-    if (c.kind == FileKind::File) passwords.Write(c.content, c.mode);
-    if (c.kind == FileKind::Folder) {
-        ASSERT_TRUE(QDir().mkpath(passwords.Path()));
-    }
+    ASSERT_NO_FATAL_FAILURE(Lay(passwords, c.kind, c.mode, c.content));
     const PasswordSettings& settings = passwords.settings();
     const std::optional<QString> refusedBefore = settings.ChangeRefused();
 
-    const std::optional<QString> failure = c.change == Change::Set
-                                               ? settings.Set(kAccount, QString::fromUtf16(c.password))
-                                               : settings.Remove(kAccount);
+    const std::optional<QString> failure =
+        c.change == Change::Set ? settings.Set(kAccount, QString::fromUtf16(c.password)) : settings.Remove(kAccount);
 
     if (c.kind == FileKind::Folder)
         EXPECT_TRUE(QFileInfo(passwords.Path()).isDir());
