@@ -98,29 +98,21 @@ struct TaskOption {
     QString valueName; // empty for a switch
     QString help;
     bool (*takenBy)(std::optional<Procedure> subcommand);
-    const QString* missing; // why a subcommand that takes it cannot go without it; null: it may
+    const QString* missing; // the problem when a subcommand that takes it runs without it; null: optional
     Reader read;
 };
 
 const TaskOption kOptions[] = {
     {"porta", QStringLiteral("N"), QStringLiteral("A porta do servidor Firebird, em localhost."), EveryProcedure,
      &kMissingPortText, ReadPort},
-    {"verificar",
-     {},
-     QStringLiteral("Verifica o novo backup antes que ele substitua o anterior."),
-     Only<Procedure::Backup>,
-     nullptr,
-     Switch<&TaskArguments::verify>},
+    {"verificar", QString(), QStringLiteral("Verifica o novo backup antes que ele substitua o anterior."),
+     Only<Procedure::Backup>, nullptr, Switch<&TaskArguments::verify>},
     {"manter", QStringLiteral("N"),
      QStringLiteral("Guarda os N backups anteriores mais novos com a data no nome, como "
                     "KORV2021.2026-12-15T0300.FBK; só arquivos desse padrão são removidos."),
      Only<Procedure::Backup>, nullptr, ReadKeep},
-    {"copia",
-     {},
-     QStringLiteral("Guarda uma cópia do banco (KORV2021ORIGINAL.FDB) antes de reindexar."),
-     Only<Procedure::Reindexar>,
-     nullptr,
-     Switch<&TaskArguments::copy>},
+    {"copia", QString(), QStringLiteral("Guarda uma cópia do banco (KORV2021ORIGINAL.FDB) antes de reindexar."),
+     Only<Procedure::Reindexar>, nullptr, Switch<&TaskArguments::copy>},
     {"metricas", QStringLiteral("ARQUIVO.prom"),
      QStringLiteral("Depois da execução, com ou sem sucesso, grava as métricas no formato textfile do "
                     "node_exporter."),
