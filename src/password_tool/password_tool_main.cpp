@@ -1,15 +1,13 @@
 // utilitario-backup-senha: sets or removes the password of a Firebird login account
-// in the password settings of the backup utility.
-//
-//   utilitario-backup-senha definir CONTA   reads the password from standard input
-//   utilitario-backup-senha remover CONTA
+// in the password settings of the backup utility; --help tells how it is called.
 
+#include "CommandLine.h"
 #include "LogicTexts.h"
-#include "OwnerOnlyFile.h"
-#include "PasswordLines.h"
 #include "PasswordSettings.h"
+#include "PasswordToolTexts.h"
 #include "Utf8CharacterType.h"
 
+#include <QCommandLineParser>
 #include <QString>
 
 #include <csignal>
@@ -35,29 +33,32 @@ int Fail(const QString& text)
     return kFailed;
 }
 
-int Usage()
+QString Usage()
 {
-    Print(stderr, QStringLiteral("Uso: %1 definir CONTA   (lê a senha da entrada padrão)\n"
-                                 "     %1 remover CONTA")
-                      .arg(QLatin1StringView(PasswordSettings::kToolName)));
+    QStringList lines;
+    for (const PasswordSubcommand& subcommand : kPasswordSubcommands) lines << SubcommandUsageLine(subcommand);
+    return UsageText(lines);
+}
+
+int BadUsage(const QString& problem = {})
+{
+    Print(stderr, problem.isEmpty() ? Usage() : problem + u'\n' + Usage());
     return kUsage;
 }
 
-// Firebird keeps user names in upper case; the table of databases names them so.
-QString AccountName(const char* argument)
+const PasswordSubcommand* SubcommandNamed(const QString& word)
 {
-    QString account = QString::fromLocal8Bit(argument);
-    for (QChar& c : account)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
-    return account;
+    for (const PasswordSubcommand& subcommand : kPasswordSubcommands)
+        if (word == QLatin1StringView(subcommand.word)) return &subcommand;
+    return nullptr;
 }
 
-bool IsValidAccount(const QString& account)
+// The whole help, or a subcommand's.
+QString Help(const PasswordSubcommand* subcommand, const QList<QCommandLineOption>& options)
 {
-    if (account.isEmpty() || account.startsWith(u'#')) return false;
-    for (QChar c : account)
-        if (c == u'=' || c.isSpace() || c.category() == QChar::Other_Control) return false;
-    return true;
+    if (!subcommand)
+        return HelpText(Usage(), PasswordToolDescription(PasswordSettings::DefaultPath()), OptionLines(options));
+    return HelpText(UsageText({SubcommandUsageLine(*subcommand)}), subcommand->help, OptionLines(options));
 }
 
 // The terminal's settings while echo is off, given back however the command ends.
@@ -92,17 +93,16 @@ QString ReadPassword(const QString& account)
 {
     std::string line;
     if (isatty(STDIN_FILENO))
-        line = ReadLineWithoutEcho(QStringLiteral("Senha da conta %1: ").arg(account));
+        line = ReadLineWithoutEcho(PasswordPrompt(account));
     else
         std::getline(std::cin, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
 }
 
-int Save(const QString& path, const QString& text, const QString& done)
+int Done(const std::optional<QString>& failure, const QString& done)
 {
-    if (auto failure = WriteOwnerOnlyFile(path, text.toUtf8()))
-        return Fail(QStringLiteral("Não foi possível gravar o arquivo de senhas: %1").arg(*failure));
+    if (failure) return Fail(*failure);
     Print(stdout, done);
     return kDone;
 }
@@ -112,38 +112,44 @@ int Save(const QString& path, const QString& text, const QString& done)
 int main(int argc, char** argv)
 {
     UseUtf8CharacterType();
-    if (argc != 3) return Usage();
-    const std::string command = argv[1];
-    if (command != "definir" && command != "remover") return Usage();
-    const QString account = AccountName(argv[2]);
-    if (!IsValidAccount(account)) {
-        Print(stderr, QStringLiteral("Nome de conta inválido: %1").arg(QString::fromLocal8Bit(argv[2])));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+    // The subcommands take no options of their own: one parse serves them all.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, kHelpOptionText);
+    const QCommandLineOption version(QStringLiteral("version"), kVersionOptionText);
+    QCommandLineParser parser;
+    parser.addOptions({help, version});
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        // Else a value given to --help or --version, which take none.
+        return BadUsage(unknown.isEmpty() ? QString() : UnknownOptionText(TypedOption(arguments, unknown[0])));
+    }
+    const QStringList words = parser.positionalArguments();
+    const PasswordSubcommand* subcommand = SubcommandNamed(words.value(0));
+    if (parser.isSet(help)) {
+        Print(stdout, Help(subcommand, {help, version}));
+        return kDone;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout, VersionLine(kPasswordToolName));
+        return kDone;
+    }
+    if (words.size() != 2 || !subcommand) return BadUsage();
+    const std::optional<QString> account = PasswordSettings::AccountName(words[1]);
+    if (!account) {
+        Print(stderr, InvalidAccountText(words[1]));
         return kUsage;
     }
 
-    const QString path = PasswordSettings::DefaultPath();
-    const OwnerOnlyRead file = ReadOwnerOnlyFile(path);
-    switch (file.status) {
-    case OwnerOnlyRead::Read:
-    case OwnerOnlyRead::Missing:
+    const PasswordSettings settings;
+    switch (subcommand->command) {
+    case PasswordCommand::Remove:
+        return Done(settings.Remove(*account), PasswordRemovedText(*account, settings.Path()));
+    case PasswordCommand::Set:
         break;
-    case OwnerOnlyRead::OpenToOthers:
-        return Fail(OpenToOthersText(path, QStringLiteral("nada foi alterado")));
-    case OwnerOnlyRead::Unreadable:
-        return Fail(QStringLiteral("Não foi possível ler o arquivo de senhas %1 (%2); nada foi alterado.")
-                        .arg(path, file.reason));
     }
-    const QString text = QString::fromUtf8(file.content);
-
-    if (command == "remover") {
-        if (!FindPassword(text, account))
-            return Fail(QStringLiteral("Não há senha para a conta %1 em %2.").arg(account, path));
-        return Save(path, WithoutAccount(text, account),
-                    QStringLiteral("Senha da conta %1 removida de %2.").arg(account, path));
-    }
-
-    const QString password = ReadPassword(account);
-    if (password.isEmpty()) return Fail(QStringLiteral("Nenhuma senha informada; nada foi alterado."));
-    return Save(path, WithPassword(text, account, password),
-                QStringLiteral("Senha da conta %1 gravada em %2.").arg(account, path));
+    // Nobody types a password that the file would refuse.
+    if (auto refused = settings.ChangeRefused()) return Fail(*refused);
+    return Done(settings.Set(*account, ReadPassword(*account)), PasswordSetText(*account, settings.Path()));
 }

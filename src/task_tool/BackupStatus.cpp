@@ -22,6 +22,16 @@ BackupFile Describe(const QString& path)
     return {path, file.lastModified(), file.size(), ReadVerification(path)};
 }
 
+// Its line of the long output.
+QString LineOf(const BackupFile& file)
+{
+    const Verification& verification = file.verification;
+    const QString verified = verification.outcome == Verification::Passed   ? VerifiedLine(verification.when)
+                             : verification.outcome == Verification::Failed ? FailedVerificationLine(verification.when)
+                                                                            : kNeverVerifiedLine;
+    return BackupLine(file.path, file.written, SizeText(file.size, Rounding::Up), verified);
+}
+
 } // namespace
 
 BackupFacts GatherBackupFacts(const QString& database)
@@ -77,9 +87,9 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
         reasons << BackupSummaryText(facts.newest->path, facts.newest->written, age, facts.newest->verification.when);
     QStringList lines{StatusKeyword(code) + QStringLiteral(" - ") + reasons.join(QStringLiteral("; ")) +
                       (performance.isEmpty() ? QString() : QStringLiteral(" | ") + performance.join(u' '))};
-    if (facts.newest) lines << BackupLine(*facts.newest);
+    if (facts.newest) lines << LineOf(*facts.newest);
     for (auto generation = facts.generations.crbegin(); generation != facts.generations.crend(); ++generation)
-        lines << BackupLine(*generation);
+        lines << LineOf(*generation);
     return {code, lines.join(u'\n')};
 }
 

@@ -1,10 +1,12 @@
 #include "TaskArguments.h"
 
+#include "CommandLine.h"
 #include "Exception.h"
 #include "IntegerText.h"
 #include "ProcedureTable.h"
 #include "TaskTexts.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -12,23 +14,8 @@ namespace {
 
 const char* const kStatusWord = "estado";
 
-// The options of a subcommand besides --porta, which every procedure needs and estado
-// does not take.
-QStringList OptionsOf(std::optional<Procedure> procedure)
-{
-    if (!procedure) return {QStringLiteral("--idade-maxima"), QStringLiteral("--aviso")};
-    switch (*procedure) {
-    case Procedure::Backup:
-        return {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("--metricas")};
-    case Procedure::Reindexar:
-        return {QStringLiteral("--copia"), QStringLiteral("--metricas")};
-    default:
-        return {QStringLiteral("--metricas")};
-    }
-}
-
-// The procedure or check that a subcommand names.
-// The procedure or check that a subcommand names; false when it names none.
+// The subcommand that `word` names: a procedure, or nothing for estado. False when it
+// names none.
 bool SubcommandOf(const QString& word, std::optional<Procedure>& subcommand)
 {
     subcommand.reset();
@@ -41,8 +28,182 @@ bool SubcommandOf(const QString& word, std::optional<Procedure>& subcommand)
     return false;
 }
 
-const QStringList kValued = {QStringLiteral("--porta"), QStringLiteral("--manter"), QStringLiteral("--metricas"),
-                             QStringLiteral("--idade-maxima"), QStringLiteral("--aviso")};
+// Which subcommands take an option.
+bool EveryProcedure(std::optional<Procedure> subcommand) { return subcommand.has_value(); }
+bool StatusOnly(std::optional<Procedure> subcommand) { return !subcommand; }
+template <Procedure procedure>
+bool Only(std::optional<Procedure> subcommand)
+{
+    return subcommand == procedure;
+}
+
+// What an option sets in the run, from its value (empty for a switch); the reason when
+// the value cannot be used.
+using Reader = std::optional<QString> (*)(TaskArguments& task, const QString& option, const QString& value);
+
+std::optional<QString> ReadPort(TaskArguments& task, const QString&, const QString& value)
+{
+    try {
+        StrToInt(value);
+    } catch (const Exception& failure) {
+        return BadPortText(failure.Message());
+    }
+    task.port = value;
+    return std::nullopt;
+}
+
+std::optional<QString> ReadKeep(TaskArguments& task, const QString&, const QString& value)
+{
+    bool ok = false;
+    task.keep = value.toInt(&ok);
+    if (!ok || task.keep < 0) return BadKeepText(value);
+    return std::nullopt;
+}
+
+std::optional<QString> ReadMetrics(TaskArguments& task, const QString&, const QString& value)
+{
+    task.metrics = QFileInfo(value).absoluteFilePath();
+    return std::nullopt;
+}
+
+template <bool TaskArguments::*flag>
+std::optional<QString> Switch(TaskArguments& task, const QString&, const QString&)
+{
+    task.*flag = true;
+    return std::nullopt;
+}
+
+template <qint64 TaskArguments::*limit>
+std::optional<QString> ReadDuration(TaskArguments& task, const QString& option, const QString& value)
+{
+    const std::optional<qint64> seconds = ParseDuration(value);
+    if (!seconds) return BadDurationText(option, value);
+    task.*limit = *seconds;
+    return std::nullopt;
+}
+
+// A default duration as it would be typed: "26h", "90m".
+QString DurationValue(qint64 seconds)
+{
+    static const std::pair<qint64, char16_t> kUnits[] = {{3600, u'h'}, {60, u'm'}};
+    for (const auto& [unit, letter] : kUnits)
+        if (seconds % unit == 0) return QString::number(seconds / unit) + QChar(letter);
+    return QString::number(seconds) + u's';
+}
+
+// The options. Each is declared here once, and the parser, the usage and the help are
+// made from this table.
+struct TaskOption {
+    const char* name;  // after "--"
+    QString valueName; // empty for a switch
+    QString help;
+    bool (*takenBy)(std::optional<Procedure> subcommand);
+    const QString* missing; // the problem when a subcommand that takes it runs without it; null: optional
+    Reader read;
+};
+
+const TaskOption kOptions[] = {
+    {"porta", QStringLiteral("N"), QStringLiteral("A porta do servidor Firebird, em localhost."), EveryProcedure,
+     &kMissingPortText, ReadPort},
+    {"verificar", QString(), QStringLiteral("Verifica o novo backup antes que ele substitua o anterior."),
+     Only<Procedure::Backup>, nullptr, Switch<&TaskArguments::verify>},
+    {"manter", QStringLiteral("N"),
+     QStringLiteral("Guarda os N backups anteriores mais novos com a data no nome, como "
+                    "KORV2021.2026-12-15T0300.FBK; só arquivos desse padrão são removidos."),
+     Only<Procedure::Backup>, nullptr, ReadKeep},
+    {"copia", QString(), QStringLiteral("Guarda uma cópia do banco (KORV2021ORIGINAL.FDB) antes de reindexar."),
+     Only<Procedure::Reindexar>, nullptr, Switch<&TaskArguments::copy>},
+    {"metricas", QStringLiteral("ARQUIVO.prom"),
+     QStringLiteral("Depois da execução, com ou sem sucesso, grava as métricas no formato textfile do "
+                    "node_exporter."),
+     EveryProcedure, nullptr, ReadMetrics},
+    {"idade-maxima", QStringLiteral("DURAÇÃO"),
+     QStringLiteral("Idade a partir da qual o backup é CRITICAL (%1 se omitida). Durações como 26h, 90m, 2d ou "
+                    "3600s.")
+         .arg(DurationValue(TaskArguments().maxAgeSeconds)),
+     StatusOnly, nullptr, ReadDuration<&TaskArguments::maxAgeSeconds>},
+    {"aviso", QStringLiteral("DURAÇÃO"),
+     QStringLiteral("Idade a partir da qual o backup é WARNING (%1 se omitida).")
+         .arg(DurationValue(TaskArguments().warnAgeSeconds)),
+     StatusOnly, nullptr, ReadDuration<&TaskArguments::warnAgeSeconds>},
+};
+
+QString OptionName(const TaskOption& option) { return QString::fromLatin1(option.name); }
+
+QCommandLineOption Declared(const TaskOption& option)
+{
+    return QCommandLineOption(OptionName(option), option.help, option.valueName);
+}
+
+// Every subcommand takes these too, and so does the command alone.
+const QCommandLineOption& HelpOption()
+{
+    static const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, kHelpOptionText);
+    return help;
+}
+const QCommandLineOption& VersionOption()
+{
+    static const QCommandLineOption version(QStringLiteral("version"), kVersionOptionText);
+    return version;
+}
+
+// The options that a subcommand takes, or every option.
+QList<QCommandLineOption> OptionsOf(std::optional<Procedure> subcommand, bool all = false)
+{
+    QList<QCommandLineOption> options;
+    for (const TaskOption& option : kOptions)
+        if (all || option.takenBy(subcommand)) options << Declared(option);
+    return options << HelpOption() << VersionOption();
+}
+
+// A subcommand's line of the usage: "backup     CAMINHO.FDB --porta N [--verificar] ...".
+QString UsageLine(std::optional<Procedure> subcommand)
+{
+    const bool database = !subcommand || RowOf(*subcommand).takes == FileKind::Database;
+    QString line = kCommandName + u' ' + TaskName(subcommand).leftJustified(10) + u' ' +
+                   (database ? kDatabaseArgument : kBackupArgument);
+    for (const TaskOption& option : kOptions) {
+        if (!option.takenBy(subcommand)) continue;
+        QString words = QStringLiteral("--") + OptionName(option);
+        if (!option.valueName.isEmpty()) words += u' ' + option.valueName;
+        line += u' ' + (option.missing ? words : u'[' + words + u']');
+    }
+    return line;
+}
+
+QString Usage()
+{
+    QStringList lines;
+    for (const ProcedureRow& row : Procedures()) lines << UsageLine(row.procedure);
+    return UsageText(lines << UsageLine(std::nullopt));
+}
+
+QString WithUsage(const QString& problem) { return problem + u'\n' + Usage(); }
+
+QString GeneralHelp() { return HelpText(Usage(), kTaskDescription, OptionLines(OptionsOf(std::nullopt, true))); }
+
+QString SubcommandHelp(std::optional<Procedure> subcommand)
+{
+    return HelpText(UsageText({UsageLine(subcommand)}), {}, OptionLines(OptionsOf(subcommand)));
+}
+
+// Why the parser refused the arguments: an unknown option, a value given to a switch,
+// or an option that takes a value left last without one.
+QString ParseProblem(const QCommandLineParser& parser, const QList<QCommandLineOption>& options,
+                     const QStringList& arguments)
+{
+    const QString& word = arguments[0];
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+        return UnknownOptionText(word, TypedOption(arguments, unknown[0]));
+    for (const QCommandLineOption& option : options) {
+        if (!option.valueName().isEmpty()) continue;
+        for (const QString& name : option.names())
+            for (const QString& argument : arguments)
+                if (argument.startsWith(QStringLiteral("--") + name + u'='))
+                    return UnexpectedValueText(QStringLiteral("--") + name);
+    }
+    return MissingValueText(arguments.last());
+}
 
 } // namespace
 
@@ -63,52 +224,52 @@ std::optional<qint64> ParseDuration(const QString& text)
     return match.captured(1).toLongLong() * unit;
 }
 
-std::variant<TaskArguments, QString> ParseTaskArguments(const QStringList& arguments)
+std::variant<TaskArguments, TaskAnswer, QString> ParseTaskArguments(const QStringList& arguments)
 {
-    if (arguments.size() < 2) return TaskUsage();
+    if (arguments.isEmpty()) return Usage();
+    // The parser takes the first word for the program's name.
+    const QStringList commandLine = QStringList{kCommandName} + arguments;
     TaskArguments task;
-    if (!SubcommandOf(arguments[0], task.procedure)) return UnknownCommandText(arguments[0]);
-    const QStringList options = OptionsOf(task.procedure);
-    const bool needsPort = task.procedure.has_value();
-    bool hasPort = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        const bool known = options.contains(argument) || (needsPort && argument == u"--porta");
-        if (argument.startsWith(u"--") && !known) return UnknownOptionText(arguments[0], argument);
-        if (kValued.contains(argument) && i + 1 >= arguments.size()) return MissingValueText(argument);
-        if (argument == u"--porta") {
-            task.port = arguments[++i];
-            try {
-                StrToInt(task.port);
-            } catch (const Exception& failure) {
-                return BadPortText(failure.Message());
-            }
-            hasPort = true;
-        } else if (argument == u"--manter") {
-            bool ok = false;
-            task.keep = arguments[++i].toInt(&ok);
-            if (!ok || task.keep < 0) return BadKeepText(arguments[i]);
-        } else if (argument == u"--metricas") {
-            task.metrics = QFileInfo(arguments[++i]).absoluteFilePath();
-        } else if (argument == u"--idade-maxima" || argument == u"--aviso") {
-            const std::optional<qint64> seconds = ParseDuration(arguments[++i]);
-            if (!seconds) return BadDurationText(argument, arguments[i]);
-            (argument == u"--aviso" ? task.warnAgeSeconds : task.maxAgeSeconds) = *seconds;
-        } else if (argument == u"--verificar") {
-            task.verify = true;
-        } else if (argument == u"--copia") {
-            task.copy = true;
-        } else if (task.path.isEmpty()) {
-            task.path = argument;
-        } else {
-            return ExtraArgumentText(argument);
-        }
+    QCommandLineParser parser;
+
+    if (!SubcommandOf(arguments[0], task.procedure)) {
+        // Without a subcommand first, only the help and the version.
+        parser.addOptions({HelpOption(), VersionOption()});
+        parser.parse(commandLine);
+        std::optional<Procedure> named; // "--help backup" asks for backup's
+        if (parser.isSet(HelpOption()))
+            return TaskAnswer{SubcommandOf(parser.positionalArguments().value(0), named) ? SubcommandHelp(named)
+                                                                                         : GeneralHelp()};
+        if (parser.isSet(VersionOption())) return TaskAnswer{VersionLine(kCommandName)};
+        return WithUsage(UnknownCommandText(arguments[0]));
     }
-    if (task.path.isEmpty()) return kMissingPathText;
-    if (needsPort && !hasPort) return kMissingPortText;
+
+    const QList<QCommandLineOption> options = OptionsOf(task.procedure);
+    parser.addOptions(options);
+    if (!parser.parse(commandLine)) return WithUsage(ParseProblem(parser, options, arguments));
+    if (parser.isSet(HelpOption())) return TaskAnswer{SubcommandHelp(task.procedure)};
+    if (parser.isSet(VersionOption())) return TaskAnswer{VersionLine(kCommandName)};
+    // The subcommand, then the file.
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 2) return WithUsage(ExtraArgumentText(positional[2]));
+
+    for (const TaskOption& option : kOptions) {
+        if (!option.takenBy(task.procedure)) continue;
+        const QString name = OptionName(option);
+        const QStringList values = !option.valueName.isEmpty() ? parser.values(name)
+                                   : parser.isSet(name)        ? QStringList{QString()}
+                                                               : QStringList{};
+        for (const QString& value : values)
+            if (auto problem = option.read(task, QStringLiteral("--") + name, value)) return *problem;
+    }
+    task.path = positional.value(1);
+    if (task.path.isEmpty()) return WithUsage(kMissingPathText);
+    for (const TaskOption& option : kOptions)
+        if (option.missing && option.takenBy(task.procedure) && !parser.isSet(OptionName(option)))
+            return WithUsage(*option.missing);
     const QFileInfo file(task.path);
     // The status of a database's backups is asked of a database that may be gone.
-    if (needsPort && !file.isFile()) return FileNotFoundText(task.path);
+    if (task.procedure && !file.isFile()) return FileNotFoundText(task.path);
     task.path = file.absoluteFilePath();
     return task;
 }

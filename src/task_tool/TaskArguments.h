@@ -22,8 +22,14 @@ struct TaskArguments {
     qint64 warnAgeSeconds = 24 * 3600; // estado: older than this is a warning
 };
 
-// The arguments after the program's name, or the reason they are not usable.
-std::variant<TaskArguments, QString> ParseTaskArguments(const QStringList& arguments);
+// What the command prints on standard output instead of running: its help or its version.
+struct TaskAnswer {
+    QString text;
+};
+
+// The arguments after the program's name: a run, an answer, or the reason (a QString)
+// they are not usable.
+std::variant<TaskArguments, TaskAnswer, QString> ParseTaskArguments(const QStringList& arguments);
 
 // "26h", "90m", "2d", "3600s" in seconds; nothing for any other text.
 std::optional<qint64> ParseDuration(const QString& text);

@@ -1,42 +1,48 @@
 #pragma once
 
-#include "BackupStatus.h"
-#include "SpaceCheck.h"
-
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
-// The texts that the command adds to the logic's.
+// The texts that the command adds to the logic's. Each option's help is in the table of
+// options (TaskArguments.cpp), from which the usage and the help are made.
 
 // Its name where it reports a stop, and the steps its status line names.
 inline const QString kCommandName = QStringLiteral("utilitario-backup-tarefa");
 inline const QString kBackupStep = QStringLiteral("backup");
 inline const QString kRestoreStep = QStringLiteral("restauração");
 
-// What it says of arguments it cannot use.
-inline QString TaskUsage()
+// The usage: a line for each subcommand, with the file it takes and its options.
+inline const QString kDatabaseArgument = QStringLiteral("CAMINHO.FDB");
+inline const QString kBackupArgument = QStringLiteral("CAMINHO.FBK");
+inline QString UsageText(const QStringList& lines) { return QStringLiteral("Uso: ") + lines.join(u"\n     "); }
+
+inline const QString kHelpOptionText = QStringLiteral("Mostra esta ajuda e sai.");
+inline const QString kVersionOptionText = QStringLiteral("Mostra a versão e sai.");
+
+// The help: the usage, what the command does, its options, and its exit statuses.
+inline const QString kTaskDescription =
+    QStringLiteral("Executa os procedimentos do Utilitário de Restore/Backup para scripts e\n"
+                   "agendadores, com a mesma identificação do banco, as mesmas senhas e os mesmos\n"
+                   "nomes de arquivo da janela.");
+inline QString HelpText(const QString& usage, const QString& about, const QString& options)
 {
-    return QStringLiteral("Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N [--verificar] [--manter N] "
-                          "[--metricas ARQUIVO.prom]\n"
-                          "     utilitario-backup-tarefa restaurar  CAMINHO.FBK --porta N [--metricas ARQUIVO.prom]\n"
-                          "     utilitario-backup-tarefa reindexar  CAMINHO.FDB --porta N [--copia] "
-                          "[--metricas ARQUIVO.prom]\n"
-                          "     utilitario-backup-tarefa verificar  CAMINHO.FBK --porta N [--metricas ARQUIVO.prom]\n"
-                          "     utilitario-backup-tarefa estado     CAMINHO.FDB [--idade-maxima DURAÇÃO] "
-                          "[--aviso DURAÇÃO]");
+    return usage + QStringLiteral("\n\n") + (about.isEmpty() ? QString() : about + QStringLiteral("\n\n")) +
+           QStringLiteral("Opções:\n") + options +
+           QStringLiteral("\n\nSaída: 0 sucesso; 1 o procedimento falhou; 2 uso incorreto ou arquivo não\n"
+                          "reconhecido. Para estado: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN (também para\n"
+                          "uso incorreto).\n"
+                          "Mais detalhes: man utilitario-backup-tarefa");
 }
-inline QString UnknownCommandText(const QString& word)
-{
-    return QStringLiteral("Comando desconhecido: %1\n").arg(word) + TaskUsage();
-}
+
+// What it says of arguments it cannot use; the usage follows some.
+inline QString UnknownCommandText(const QString& word) { return QStringLiteral("Comando desconhecido: %1").arg(word); }
 inline QString UnknownOptionText(const QString& word, const QString& option)
 {
-    return QStringLiteral("Opção desconhecida para %1: %2\n").arg(word, option) + TaskUsage();
+    return QStringLiteral("Opção desconhecida para %1: %2").arg(word, option);
 }
-inline QString MissingValueText(const QString& option)
-{
-    return QStringLiteral("Falta o valor de %1\n").arg(option) + TaskUsage();
-}
+inline QString MissingValueText(const QString& option) { return QStringLiteral("Falta o valor de %1").arg(option); }
+inline QString UnexpectedValueText(const QString& option) { return QStringLiteral("%1 não leva valor").arg(option); }
 inline QString BadPortText(const QString& reason) { return QStringLiteral("Porta inválida: %1").arg(reason); }
 inline QString BadKeepText(const QString& value)
 {
@@ -48,10 +54,10 @@ inline QString BadDurationText(const QString& option, const QString& value)
 }
 inline QString ExtraArgumentText(const QString& argument)
 {
-    return QStringLiteral("Argumento a mais: %1\n").arg(argument) + TaskUsage();
+    return QStringLiteral("Argumento a mais: %1").arg(argument);
 }
-inline const QString kMissingPathText = QStringLiteral("Falta o caminho do arquivo\n") + TaskUsage();
-inline const QString kMissingPortText = QStringLiteral("Falta a porta do Firebird (--porta N)\n") + TaskUsage();
+inline const QString kMissingPathText = QStringLiteral("Falta o caminho do arquivo");
+inline const QString kMissingPortText = QStringLiteral("Falta a porta do Firebird (--porta N)");
 inline QString FileNotFoundText(const QString& path) { return QStringLiteral("Arquivo não encontrado: %1").arg(path); }
 
 // The status check's.
@@ -100,15 +106,16 @@ inline QString BackupSummaryText(const QString& backup, const QDateTime& written
 }
 
 // One backup of the long output: its file, date, size and verification.
-inline QString BackupLine(const BackupFile& file)
+inline QString BackupLine(const QString& path, const QDateTime& written, const QString& size,
+                          const QString& verification)
 {
-    QString verification = QStringLiteral("nunca verificado");
-    if (file.verification.outcome == Verification::Passed)
-        verification = QStringLiteral("verificado em %1").arg(DateText(file.verification.when));
-    else if (file.verification.outcome == Verification::Failed)
-        verification = QStringLiteral("falhou na verificação em %1").arg(DateText(file.verification.when));
-    return QStringLiteral("%1  %2  %3  %4")
-        .arg(file.path, DateText(file.written), SizeText(file.size, Rounding::Up), verification);
+    return QStringLiteral("%1  %2  %3  %4").arg(path, DateText(written), size, verification);
+}
+inline const QString kNeverVerifiedLine = QStringLiteral("nunca verificado");
+inline QString VerifiedLine(const QDateTime& when) { return QStringLiteral("verificado em %1").arg(DateText(when)); }
+inline QString FailedVerificationLine(const QDateTime& when)
+{
+    return QStringLiteral("falhou na verificação em %1").arg(DateText(when));
 }
 
 inline QString MetricsNotWrittenText(const QString& file, const QString& reason)

@@ -1,14 +1,6 @@
 // utilitario-backup-tarefa: the backup utility's procedures for scripts and timers,
-// run by the same logic as the window.
-//
-//   utilitario-backup-tarefa backup     CAMINHO.FDB --porta N [--verificar] [--manter N]
-//   utilitario-backup-tarefa restaurar  CAMINHO.FBK --porta N
-//   utilitario-backup-tarefa reindexar  CAMINHO.FDB --porta N [--copia]
-//   utilitario-backup-tarefa verificar  CAMINHO.FBK --porta N
-//   utilitario-backup-tarefa estado     CAMINHO.FDB [--idade-maxima DURAÇÃO] [--aviso DURAÇÃO]
-//
-// Exit status: 0 success, 1 the procedure failed, 2 bad usage or a file that is not
-// recognised; estado answers as a monitoring plugin does, 0 to 3.
+// run by the same logic as the window. Its subcommands and options: --help, from the
+// table of options in TaskArguments.cpp.
 
 #include "BackupStatus.h"
 #include "CommandFrontEnd.h"
@@ -70,6 +62,8 @@ int main(int argc, char* argv[])
     arguments.removeFirst();
 
     const auto parsed = ParseTaskArguments(arguments);
+    if (const TaskAnswer* answer = std::get_if<TaskAnswer>(&parsed))
+        return Report(CommandFrontEnd::Succeeded, answer->text);
     if (const QString* problem = std::get_if<QString>(&parsed)) {
         // A monitoring system reads a check it cannot run as UNKNOWN.
         if (arguments.value(0) == TaskName(std::nullopt)) return PrintStatus(UnknownStatus(*problem));

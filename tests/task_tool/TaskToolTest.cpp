@@ -61,6 +61,18 @@ TEST_F(TaskToolTest, EachProcedureEndToEnd)
               (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
 }
 
+// As a script may write them: the port after an equals sign, the path last.
+TEST_F(TaskToolTest, AnOptionsValueMayFollowAnEqualsSign)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
+    const CommandRun run = Task({QStringLiteral("backup"), QStringLiteral("--porta=") + Port(),
+                                 QStringLiteral("--verificar"), Path(QStringLiteral("DUV.FDB"))});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup realizado com sucesso! Tempo Gasto: ")))
+        << run.LastLine().toStdString();
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
+}
+
 struct FailureCase {
     const char* what;
     QStringList (*arguments)(const TaskToolTest& test);

@@ -1,5 +1,7 @@
 #include "PathTexts.h"
 
+#include "UpperCaseAToZ.h"
+
 QString DirectoryPart(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
 
 QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
@@ -23,10 +25,7 @@ QString IdentifiedName(const QString& path)
     QString name = FileNamePart(path);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0) name.truncate(dot);
-    // Only a to z: accented letters must stay as they are to match the table exactly.
-    for (QChar& c : name)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
-    return name;
+    return UpperCaseAToZ(name);
 }
 
 QString FirstFiveText(const QString& identifiedName) { return identifiedName.left(5); }

@@ -3,6 +3,7 @@
 #include "LogicTexts.h"
 #include "OwnerOnlyFile.h"
 #include "PasswordLines.h"
+#include "UpperCaseAToZ.h"
 
 #include <QDir>
 
@@ -12,6 +13,15 @@ QString PasswordSettings::DefaultPath()
     // The base-directory rules say a relative value is to be ignored.
     if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/utilitario-backup/senhas");
+}
+
+std::optional<QString> PasswordSettings::AccountName(const QString& typed)
+{
+    // A '#' begins a comment line, and the first '=' ends the account's name.
+    if (typed.isEmpty() || typed.startsWith(u'#')) return std::nullopt;
+    for (QChar c : typed)
+        if (c == u'=' || c.isSpace() || c.category() == QChar::Other_Control) return std::nullopt;
+    return UpperCaseAToZ(typed);
 }
 
 PasswordSettings::Lookup PasswordSettings::Find(const QString& account) const
@@ -24,11 +34,54 @@ PasswordSettings::Lookup PasswordSettings::Find(const QString& account) const
     case OwnerOnlyRead::Missing:
         return {{}, NoPasswordFileText(account, path_) + SetPasswordHint(kToolName, account)};
     case OwnerOnlyRead::OpenToOthers:
-        return {
-            {},
-            OpenToOthersText(path_, QStringLiteral("por isso não foi lido, e a conta %1 fica sem senha").arg(account))};
+        return {{}, OpenToOthersText(path_, NotReadConsequence(account))};
     case OwnerOnlyRead::Unreadable:
         break;
     }
     return {{}, UnreadablePasswordFileText(path_, file.reason, account)};
+}
+
+std::optional<QString> PasswordSettings::ReadForChange(QString& text) const
+{
+    const OwnerOnlyRead file = ReadOwnerOnlyFile(path_);
+    switch (file.status) {
+    case OwnerOnlyRead::Read:
+    case OwnerOnlyRead::Missing:
+        text = QString::fromUtf8(file.content);
+        return std::nullopt;
+    case OwnerOnlyRead::OpenToOthers:
+        return OpenToOthersText(path_, kNothingChangedConsequence);
+    case OwnerOnlyRead::Unreadable:
+        break;
+    }
+    return UnreadableForChangeText(path_, file.reason);
+}
+
+std::optional<QString> PasswordSettings::Write(const QString& text) const
+{
+    if (auto failure = WriteOwnerOnlyFile(path_, text.toUtf8())) return PasswordFileNotWrittenText(*failure);
+    return std::nullopt;
+}
+
+std::optional<QString> PasswordSettings::ChangeRefused() const
+{
+    QString text;
+    return ReadForChange(text);
+}
+
+std::optional<QString> PasswordSettings::Set(const QString& account, const QString& password) const
+{
+    QString text;
+    if (auto refused = ReadForChange(text)) return refused;
+    // An empty password would read back as none.
+    if (password.isEmpty()) return kNoPasswordGiven;
+    return Write(WithPassword(text, account, password));
+}
+
+std::optional<QString> PasswordSettings::Remove(const QString& account) const
+{
+    QString text;
+    if (auto refused = ReadForChange(text)) return refused;
+    if (!FindPassword(text, account)) return NoPasswordToRemoveText(account, path_);
+    return Write(WithoutAccount(text, account));
 }

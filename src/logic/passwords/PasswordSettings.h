@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The passwords of the login accounts, kept in a file of the user's configuration
 // folder that only its owner may read; the companion command edits it.
 class PasswordSettings {
@@ -10,6 +12,12 @@ public:
     static QString DefaultPath();
     // The name of the companion command, for the hints of the notices.
     static constexpr const char* kToolName = "utilitario-backup-senha";
+
+    // An account name as typed, in the form the file keeps it: upper case, as Firebird
+    // keeps user names and the table of databases names them. Nothing when it cannot
+    // name an account in the file (empty, beginning with '#', or holding '=', a blank
+    // or a control character).
+    static std::optional<QString> AccountName(const QString& typed);
 
     PasswordSettings() : PasswordSettings(DefaultPath()) {}
     explicit PasswordSettings(QString path) : path_(std::move(path)) {}
@@ -23,6 +31,22 @@ public:
     // Reads the file afresh, so that a password set while the program runs counts.
     Lookup Find(const QString& account) const;
 
+    // The changes, each to an account as AccountName gives it. Each returns why nothing
+    // was changed, for the technician, and never a password. The file keeps its other
+    // lines as they are and is written whole, readable by its owner alone.
+
+    // Why the file may not be changed as it is now (others may reach it, or it cannot
+    // be read); nothing when it may. Asked before a password is typed in vain.
+    std::optional<QString> ChangeRefused() const;
+    // Gives `account` the password, which may not be empty.
+    std::optional<QString> Set(const QString& account, const QString& password) const;
+    // Removes the password of `account`, which must have one.
+    std::optional<QString> Remove(const QString& account) const;
+
 private:
+    // The file's text, for a change; the refusal when it may not be changed.
+    std::optional<QString> ReadForChange(QString& text) const;
+    std::optional<QString> Write(const QString& text) const;
+
     QString path_;
 };

@@ -165,6 +165,25 @@ inline QString OpenToOthersText(const QString& file, const QString& consequence)
                           "dono com: chmod 600 %1")
         .arg(file, consequence);
 }
+inline QString NotReadConsequence(const QString& account)
+{
+    return QStringLiteral("por isso não foi lido, e a conta %1 fica sem senha").arg(account);
+}
+// Why a change of the password file was refused.
+inline const QString kNothingChangedConsequence = QStringLiteral("nada foi alterado");
+inline QString UnreadableForChangeText(const QString& file, const QString& reason)
+{
+    return QStringLiteral("Não foi possível ler o arquivo de senhas %1 (%2); nada foi alterado.").arg(file, reason);
+}
+inline QString NoPasswordToRemoveText(const QString& account, const QString& file)
+{
+    return QStringLiteral("Não há senha para a conta %1 em %2.").arg(account, file);
+}
+inline const QString kNoPasswordGiven = QStringLiteral("Nenhuma senha informada; nada foi alterado.");
+inline QString PasswordFileNotWrittenText(const QString& reason)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo de senhas: %1").arg(reason);
+}
 
 // Why no procedure runs on a name its folder cannot settle.
 inline QString NamesDifferOnlyByCaseText(const QString& folder, const QStringList& names)

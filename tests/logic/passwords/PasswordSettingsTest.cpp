@@ -3,11 +3,14 @@
 #include "TestPasswords.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,16 +40,22 @@ const LookupCase kCases[] = {
     {"a folder in its place", FileKind::Folder, 0700, "", u"", u"Não foi possível ler o arquivo de senhas "},
 };
 
+// The password file as a case lays it: none, written in its mode, or a folder in its place.
+void Lay(const TestPasswords& passwords, FileKind kind, unsigned mode, const char* content)
+{
+    if (kind == FileKind::File) passwords.Write(content, mode);
+    if (kind == FileKind::Folder) {
+        ASSERT_TRUE(QDir().mkpath(passwords.Path()));
+    }
+}
+
 class PasswordLookupTest : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(PasswordLookupTest, GivesThePasswordOrTellsWhyThereIsNone)
 {
     const LookupCase& c = GetParam();
     TestPasswords passwords;
-    if (c.kind == FileKind::File) passwords.Write(c.content, c.mode);
-    if (c.kind == FileKind::Folder) {
-        ASSERT_TRUE(QDir().mkpath(passwords.Path()));
-    }
+    ASSERT_NO_FATAL_FAILURE(Lay(passwords, c.kind, c.mode, c.content));
 
     const PasswordSettings::Lookup lookup = passwords.settings().Find(kAccount);
     EXPECT_EQ(lookup.password, QString::fromUtf16(c.password));
@@ -71,6 +80,136 @@ TEST(PasswordLookup, ReadsTheFileAfreshAtEachLookup)
     EXPECT_EQ(passwords.settings().Find(kAccount).password, QStringLiteral("first"));
     passwords.Write("MKLHEUR2=second\n");
     EXPECT_EQ(passwords.settings().Find(kAccount).password, QStringLiteral("second"));
+}
+
+struct AccountCase {
+    const char* what;
+    const char16_t* typed;
+    const char16_t* account; // null when it names no account
+};
+
+class AccountNameTest : public testing::TestWithParam<AccountCase> {};
+
+TEST_P(AccountNameTest, IsTheFilesFormOfTheTypedName)
+{
+    const std::optional<QString> account = PasswordSettings::AccountName(QString::fromUtf16(GetParam().typed));
+    if (!GetParam().account)
+        EXPECT_EQ(account, std::nullopt) << account->toStdString();
+    else
+        EXPECT_EQ(account, QString::fromUtf16(GetParam().account));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AccountNameTest,
+    testing::Values(AccountCase{"upper case", u"MKLHEUR2", u"MKLHEUR2"},
+                    AccountCase{"lower case", u"qmtduv", u"QMTDUV"}, AccountCase{"accents kept", u"joão", u"JOãO"},
+                    AccountCase{"empty", u"", nullptr}, AccountCase{"a comment", u"#QMTDUV", nullptr},
+                    AccountCase{"an equals sign", u"A=B", nullptr}, AccountCase{"a blank", u"A B", nullptr},
+                    AccountCase{"a tab", u"A\tB", nullptr}, AccountCase{"a control character", u"A\u0001B", nullptr}),
+    NamedByWhat());
+
+unsigned Mode(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+QByteArray Content(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+enum class Change { Set, Remove };
+
+struct ChangeCase {
+    const char* what;
+    FileKind kind;
+    unsigned mode;
+    const char* content;
+    Change change;
+    const char16_t* password;     // what Set is given
+    const char* after;            // the file afterwards; "<missing>" when there is none
+    const char16_t* failureStart; // empty when the change is made
+    bool refusedBefore;           // whatever the account and the password
+};
+
+const ChangeCase kChanges[] = {
+    {"set into no file", FileKind::Missing, 0600, "", Change::Set, u"s3cr3t pa=ss", "MKLHEUR2=s3cr3t pa=ss\n", u"",
+     false},
+    {"set over the account's lines", FileKind::File, 0600,
+     "# senhas\nQMTDUV=duv\nMKLHEUR2=s3cr3t-old\nMKLHEUR2=s3cr3t-older\n", Change::Set, u"s3cr3t-new",
+     "# senhas\nQMTDUV=duv\nMKLHEUR2=s3cr3t-new\n", u"", false},
+    {"set over an owner read only file", FileKind::File, 0400, "MKLHEUR2=s3cr3t-old\n", Change::Set, u"s3cr3t-new",
+     "MKLHEUR2=s3cr3t-new\n", u"", false},
+    {"set an empty password", FileKind::Missing, 0600, "", Change::Set, u"", "<missing>",
+     u"Nenhuma senha informada; nada foi alterado.", false},
+    {"set into a file others may read", FileKind::File, 0644, "MKLHEUR2=s3cr3t-old\n", Change::Set, u"s3cr3t-new",
+     "MKLHEUR2=s3cr3t-old\n", u"O arquivo de senhas ", true},
+    {"set where a folder stands", FileKind::Folder, 0700, "", Change::Set, u"s3cr3t-new", nullptr,
+     u"Não foi possível ler o arquivo de senhas ", true},
+    {"remove the account's lines", FileKind::File, 0600, "MKLHEUR2=s3cr3t-old\nQMTDUV=duv\nMKLHEUR2=s3cr3t\n",
+     Change::Remove, u"", "QMTDUV=duv\n", u"", false},
+    {"remove an account without a password", FileKind::File, 0600, "QMTDUV=duv\n", Change::Remove, u"", "QMTDUV=duv\n",
+     u"Não há senha para a conta MKLHEUR2 em ", false},
+    {"remove from no file", FileKind::Missing, 0600, "", Change::Remove, u"", "<missing>",
+     u"Não há senha para a conta MKLHEUR2 em ", false},
+    {"remove from a file others may read", FileKind::File, 0604, "MKLHEUR2=s3cr3t-old\n", Change::Remove, u"",
+     "MKLHEUR2=s3cr3t-old\n", u"O arquivo de senhas ", true},
+};
+
+class PasswordChangeTest : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(PasswordChangeTest, ChangesTheOwnersFileOrSaysWhyNot)
+{
+    const ChangeCase& c = GetParam();
+    TestPasswords passwords;
+    ASSERT_NO_FATAL_FAILURE(Lay(passwords, c.kind, c.mode, c.content));
+    const PasswordSettings& settings = passwords.settings();
+    const std::optional<QString> refusedBefore = settings.ChangeRefused();
+
+    const std::optional<QString> failure =
+        c.change == Change::Set ? settings.Set(kAccount, QString::fromUtf16(c.password)) : settings.Remove(kAccount);
+
+    if (c.kind == FileKind::Folder)
+        EXPECT_TRUE(QFileInfo(passwords.Path()).isDir());
+    else
+        EXPECT_EQ(Content(passwords.Path()), QByteArray(c.after));
+    // The refusal that comes before a password is typed is the change's own.
+    EXPECT_EQ(refusedBefore.has_value(), c.refusedBefore) << refusedBefore.value_or(QString()).toStdString();
+    if (c.refusedBefore) {
+        EXPECT_EQ(refusedBefore, failure);
+    }
+    const QString failureStart = QString::fromUtf16(c.failureStart);
+    if (failureStart.isEmpty()) {
+        EXPECT_EQ(failure, std::nullopt) << failure->toStdString();
+        EXPECT_EQ(Mode(passwords.Path()), 0600u);
+        EXPECT_EQ(QDir(QFileInfo(passwords.Path()).path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("senhas")})
+            << "no temporary file is left";
+        return;
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->startsWith(failureStart)) << failure->toStdString();
+    EXPECT_FALSE(failure->contains(QStringLiteral("s3cr3t"))) << "the failure shows a password";
+    if (c.kind == FileKind::File) {
+        EXPECT_EQ(Mode(passwords.Path()), c.mode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PasswordChangeTest, testing::ValuesIn(kChanges), NamedByWhat());
+
+TEST(PasswordChange, AFileThatCannotBeWrittenIsReported)
+{
+    // Nobody, root included, makes a folder in /proc.
+    const PasswordSettings settings(QStringLiteral("/proc/utilitario-backup-teste/senhas"));
+    ASSERT_EQ(settings.ChangeRefused(), std::nullopt);
+    const std::optional<QString> failure = settings.Set(kAccount, QStringLiteral("s3cr3t"));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->startsWith(QStringLiteral("Não foi possível gravar o arquivo de senhas: /proc/")))
+        << failure->toStdString();
+    EXPECT_FALSE(failure->contains(QStringLiteral("s3cr3t")));
 }
 
 // Sets or unsets an environment variable for one test.
