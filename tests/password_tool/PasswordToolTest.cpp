@@ -2,6 +2,7 @@
 #include "PasswordSettings.h"
 #include "PseudoTerminal.h"
 #include "QtPrinting.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,11 +34,7 @@ protected:
     QString ConfigHome() const { return dir_.filePath(QStringLiteral("config")); }
     QString Folder() const { return ConfigHome() + QStringLiteral("/utilitario-backup"); }
     QString File() const { return Folder() + QStringLiteral("/senhas"); }
-    QByteArray Content() const
-    {
-        QFile file(File());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray Content() const { return FileContent(File()); }
     void WriteFile(const QByteArray& content, unsigned mode) const
     {
         ASSERT_TRUE(QDir().mkpath(Folder()));
