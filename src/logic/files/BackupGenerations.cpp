@@ -2,6 +2,7 @@
 
 #include "FileOperations.h"
 #include "FolderNames.h"
+#include "GenerationNames.h"
 #include "LogicTexts.h"
 #include "PathTexts.h"
 
@@ -14,9 +15,6 @@
 namespace {
 
 const QString kSuffix = QStringLiteral(".FBK");
-// What a dated name adds to its backup's base name: the date, then the seconds and the
-// milliseconds when an earlier generation had the minute already.
-const QString kDatePattern = QStringLiteral("\\.\\d{4}-\\d{2}-\\d{2}T\\d{4}(?:\\d{2}(?:\\d{3})?)?");
 
 // "KORV2021" and ".FBK" of ".../KORV2021.FBK", or "korv2021" and ".fbk" as the folder
 // spells it; a name without ".FBK" is all base.
@@ -35,21 +33,12 @@ QString DatedName(const QString& backup, const QDateTime& when, const QString& f
 
 } // namespace
 
-std::optional<QString> GenerationOf(const QString& path)
-{
-    static const QRegularExpression dated(QStringLiteral("^(.+)%1(\\.[Ff][Bb][Kk])$").arg(kDatePattern));
-    const QString name = QFileInfo(path).fileName();
-    const QRegularExpressionMatch match = dated.match(name);
-    if (!match.hasMatch()) return std::nullopt;
-    return path.left(path.size() - name.size()) + match.captured(1) + match.captured(2);
-}
-
 QStringList Generations(const QString& backup)
 {
     const QString base = BaseAndSuffix(backup).stem;
     const QRegularExpression dated(
         QStringLiteral("^%1%2%3$")
-            .arg(QRegularExpression::escape(base), kDatePattern, QRegularExpression::escape(kSuffix)),
+            .arg(QRegularExpression::escape(base), kGenerationDatePattern, QRegularExpression::escape(kSuffix)),
         QRegularExpression::CaseInsensitiveOption);
     const QDir folder = QFileInfo(backup).dir();
     QStringList found;

@@ -6,13 +6,7 @@
 
 #include <optional>
 
-// Earlier backups kept beside the current one under dated names: "KORV2021.FBK"
-// keeps them as "KORV2021.2026-12-15T0300.FBK" ("korv2021.fbk" as
-// "korv2021.2026-12-15T0300.fbk"). No other file is ever taken for one.
-
-// The backup that a dated name is a generation of, ".../KORV2021.FBK" for
-// ".../KORV2021.2026-12-15T0300.FBK"; nothing for a name of any other form.
-std::optional<QString> GenerationOf(const QString& path);
+// Earlier backups kept beside the current one under dated names (GenerationNames.h).
 
 // The earlier backups of `backup` in its folder, oldest first.
 QStringList Generations(const QString& backup);

@@ -1,6 +1,6 @@
 #include "RecognisedDatabases.h"
 
-#include "BackupGenerations.h"
+#include "GenerationNames.h"
 #include "PathTexts.h"
 
 namespace {
