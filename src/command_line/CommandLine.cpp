@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "CommandLineTexts.h"
+
 namespace {
 
 constexpr qsizetype kWidth = 80;
@@ -34,6 +36,18 @@ QString OptionLines(const QList<QCommandLineOption>& options)
         lines << line;
     }
     return lines.join(u'\n');
+}
+
+const QCommandLineOption& HelpOption()
+{
+    static const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, kHelpOptionText);
+    return help;
+}
+
+const QCommandLineOption& VersionOption()
+{
+    static const QCommandLineOption version(QStringLiteral("version"), kVersionOptionText);
+    return version;
 }
 
 QString TypedOption(const QStringList& arguments, const QString& name)

@@ -13,5 +13,9 @@ QString OptionLines(const QList<QCommandLineOption>& options);
 // "--name" for a long one, the whole word for letters after a single dash.
 QString TypedOption(const QStringList& arguments, const QString& name);
 
+// -h/--help and --version, which every command and subcommand takes.
+const QCommandLineOption& HelpOption();
+const QCommandLineOption& VersionOption();
+
 // "NAME 1.0": the command's name and the version of the program it belongs to.
 QString VersionLine(const QString& command);

@@ -29,24 +29,16 @@ inline QString SubcommandUsageLine(const PasswordSubcommand& subcommand)
     const QString line = QStringLiteral("%1 %2 CONTA").arg(kPasswordToolName, QLatin1StringView(subcommand.word));
     return subcommand.note.isEmpty() ? line : line + QStringLiteral("   ") + subcommand.note;
 }
-inline QString UsageText(const QStringList& lines) { return QStringLiteral("Uso: ") + lines.join(u"\n     "); }
 
-inline const QString kHelpOptionText = QStringLiteral("Mostra esta ajuda e sai.");
-inline const QString kVersionOptionText = QStringLiteral("Mostra a versão e sai.");
-
-// The help's parts after the usage.
+// The help's own parts: what the command does, and its exit statuses after its options.
 inline QString PasswordToolDescription(const QString& file)
 {
     return QStringLiteral("Guarda as senhas das contas do Firebird que o Utilitário de Restore/Backup\n"
                           "usa, no arquivo %1, legível só pelo dono.")
         .arg(file);
 }
-inline QString HelpText(const QString& usage, const QString& about, const QString& options)
-{
-    return usage + QStringLiteral("\n\n") + about + QStringLiteral("\n\nOpções:\n") + options +
-           QStringLiteral("\n\nSaída: 0 sucesso; 1 falha ao gravar; 2 uso incorreto.\n"
-                          "Mais detalhes: man utilitario-backup-senha");
-}
+inline const QString kPasswordHelpClosing = QStringLiteral("Saída: 0 sucesso; 1 falha ao gravar; 2 uso incorreto.\n"
+                                                           "Mais detalhes: man utilitario-backup-senha");
 
 inline QString UnknownOptionText(const QString& option) { return QStringLiteral("Opção desconhecida: %1").arg(option); }
 inline QString InvalidAccountText(const QString& typed)

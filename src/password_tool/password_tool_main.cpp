@@ -2,6 +2,7 @@
 // in the password settings of the backup utility; --help tells how it is called.
 
 #include "CommandLine.h"
+#include "CommandLineTexts.h"
 #include "LogicTexts.h"
 #include "PasswordSettings.h"
 #include "PasswordToolTexts.h"
@@ -57,8 +58,10 @@ const PasswordSubcommand* SubcommandNamed(const QString& word)
 QString Help(const PasswordSubcommand* subcommand, const QList<QCommandLineOption>& options)
 {
     if (!subcommand)
-        return HelpText(Usage(), PasswordToolDescription(PasswordSettings::DefaultPath()), OptionLines(options));
-    return HelpText(UsageText({SubcommandUsageLine(*subcommand)}), subcommand->help, OptionLines(options));
+        return HelpText(Usage(), PasswordToolDescription(PasswordSettings::DefaultPath()), OptionLines(options),
+                        kPasswordHelpClosing);
+    return HelpText(UsageText({SubcommandUsageLine(*subcommand)}), subcommand->help, OptionLines(options),
+                    kPasswordHelpClosing);
 }
 
 // The terminal's settings while echo is off, given back however the command ends.
@@ -116,8 +119,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
     // The subcommands take no options of their own: one parse serves them all.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, kHelpOptionText);
-    const QCommandLineOption version(QStringLiteral("version"), kVersionOptionText);
+    const QCommandLineOption& help = HelpOption();
+    const QCommandLineOption& version = VersionOption();
     QCommandLineParser parser;
     parser.addOptions({help, version});
     if (!parser.parse(arguments)) {

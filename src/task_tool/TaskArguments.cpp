@@ -1,6 +1,7 @@
 #include "TaskArguments.h"
 
 #include "CommandLine.h"
+#include "CommandLineTexts.h"
 #include "Exception.h"
 #include "IntegerText.h"
 #include "ProcedureTable.h"
@@ -135,18 +136,6 @@ QCommandLineOption Declared(const TaskOption& option)
     return QCommandLineOption(OptionName(option), option.help, option.valueName);
 }
 
-// Every subcommand takes these too, and so does the command alone.
-const QCommandLineOption& HelpOption()
-{
-    static const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, kHelpOptionText);
-    return help;
-}
-const QCommandLineOption& VersionOption()
-{
-    static const QCommandLineOption version(QStringLiteral("version"), kVersionOptionText);
-    return version;
-}
-
 // The options that a subcommand takes, or every option.
 QList<QCommandLineOption> OptionsOf(std::optional<Procedure> subcommand, bool all = false)
 {
@@ -180,11 +169,14 @@ QString Usage()
 
 QString WithUsage(const QString& problem) { return problem + u'\n' + Usage(); }
 
-QString GeneralHelp() { return HelpText(Usage(), kTaskDescription, OptionLines(OptionsOf(std::nullopt, true))); }
+QString GeneralHelp()
+{
+    return HelpText(Usage(), kTaskDescription, OptionLines(OptionsOf(std::nullopt, true)), kTaskHelpClosing);
+}
 
 QString SubcommandHelp(std::optional<Procedure> subcommand)
 {
-    return HelpText(UsageText({UsageLine(subcommand)}), {}, OptionLines(OptionsOf(subcommand)));
+    return HelpText(UsageText({UsageLine(subcommand)}), {}, OptionLines(OptionsOf(subcommand)), kTaskHelpClosing);
 }
 
 // Why the parser refused the arguments: an unknown option, a value given to a switch,

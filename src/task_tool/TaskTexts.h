@@ -15,25 +15,17 @@ inline const QString kRestoreStep = QStringLiteral("restauração");
 // The usage: a line for each subcommand, with the file it takes and its options.
 inline const QString kDatabaseArgument = QStringLiteral("CAMINHO.FDB");
 inline const QString kBackupArgument = QStringLiteral("CAMINHO.FBK");
-inline QString UsageText(const QStringList& lines) { return QStringLiteral("Uso: ") + lines.join(u"\n     "); }
 
-inline const QString kHelpOptionText = QStringLiteral("Mostra esta ajuda e sai.");
-inline const QString kVersionOptionText = QStringLiteral("Mostra a versão e sai.");
-
-// The help: the usage, what the command does, its options, and its exit statuses.
+// The help: what the command does, and its exit statuses after its options.
 inline const QString kTaskDescription =
     QStringLiteral("Executa os procedimentos do Utilitário de Restore/Backup para scripts e\n"
                    "agendadores, com a mesma identificação do banco, as mesmas senhas e os mesmos\n"
                    "nomes de arquivo da janela.");
-inline QString HelpText(const QString& usage, const QString& about, const QString& options)
-{
-    return usage + QStringLiteral("\n\n") + (about.isEmpty() ? QString() : about + QStringLiteral("\n\n")) +
-           QStringLiteral("Opções:\n") + options +
-           QStringLiteral("\n\nSaída: 0 sucesso; 1 o procedimento falhou; 2 uso incorreto ou arquivo não\n"
-                          "reconhecido. Para estado: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN (também para\n"
-                          "uso incorreto).\n"
-                          "Mais detalhes: man utilitario-backup-tarefa");
-}
+inline const QString kTaskHelpClosing =
+    QStringLiteral("Saída: 0 sucesso; 1 o procedimento falhou; 2 uso incorreto ou arquivo não\n"
+                   "reconhecido. Para estado: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN (também para\n"
+                   "uso incorreto).\n"
+                   "Mais detalhes: man utilitario-backup-tarefa");
 
 // What it says of arguments it cannot use; the usage follows some.
 inline QString UnknownCommandText(const QString& word) { return QStringLiteral("Comando desconhecido: %1").arg(word); }
