@@ -38,7 +38,7 @@ bool MaintenanceLogic::ValidaSistema(const QString& chosenPath)
 
 void MaintenanceLogic::Start(const StartRequest& request)
 {
-    lastRun_ = {request.path, ReadsABackup(request.procedure) ? request.path : QString()};
+    lastRun_ = FilesOf(request);
     if (!ValidaArqProc(request) || !SelectionIsIdentified(request)) return;
     frontEnd_.SetActivity(Activity::Preparing);
     // Asked before the database is taken: a question left open holds no other run up.

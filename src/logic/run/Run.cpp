@@ -24,10 +24,15 @@ Run::Run(FrontEnd& frontEnd, SelectionState& state, const StartRequest& request,
       request_(request),
       settings_(settings),
       names_(SettleFolder(state, request.chosenPath), state.nomeBanco, state.exer),
-      // A backup read is the path itself; the backup written is settled by its procedure.
-      files_{request.path, ReadsABackup(request.procedure) ? request.path : QString()}
+      files_(FilesOf(request))
 {
     Restore.Options = roReplace;
+}
+
+RunFiles FilesOf(const StartRequest& request)
+{
+    // A backup read is the path itself; the backup written is settled by its procedure.
+    return {request.path, ReadsABackup(request.procedure) ? request.path : QString()};
 }
 
 bool Run::StopRequested() const { return frontEnd_.StopRequested(); }

@@ -38,6 +38,10 @@ struct RunFiles {
     QString backupFile;
 };
 
+// What a run on `request` works on before it has settled a name: the path, as the
+// database or as the backup it reads.
+RunFiles FilesOf(const StartRequest& request);
+
 // One Start command's run, from its checks passed to its outcome shown: the request,
 // the names it settled, its database's lock, its clock, its service jobs, the safety
 // copy of the database it replaces and the files it worked on. The procedures
