@@ -16,7 +16,7 @@ BackupFile Backup(qint64 hoursOld, Verification::Outcome outcome)
     return {QStringLiteral("/dados/KORV2021.FBK"),
             written,
             1288490188,
-            {outcome, outcome == Verification::Never ? QDateTime() : written.addSecs(600)}};
+            {outcome, outcome == Verification::Never ? QDateTime() : written.addSecs(600), QString()}};
 }
 
 struct JudgeCase {
