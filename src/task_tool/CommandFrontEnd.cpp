@@ -34,6 +34,8 @@ void CommandFrontEnd::ServerLine(Job job, const QString& line)
     status_.Print(job == Job::Backup ? kBackupStep : kRestoreStep, line);
 }
 
+void CommandFrontEnd::ShowProgress(const Progress& /*progress*/) {}
+
 void CommandFrontEnd::Show(const Outcome& outcome)
 {
     if (outcome.stopped) {

@@ -285,6 +285,8 @@ void TForm1::JobReady(Job /*job*/, FbService& service) { service.Cursor = &FDGUI
 // The server's lines of both jobs go to the log as they come.
 void TForm1::ServerLine(Job /*job*/, const QString& line) { log_->Append(line); }
 
+void TForm1::ShowProgress(const Progress& /*progress*/) {}
+
 void TForm1::Show(const Outcome& outcome)
 {
     if (outcome.stopped) {

@@ -64,6 +64,7 @@ protected:
     void Log(const QString& line) override;
     void JobReady(Job job, FbService& service) override;
     void ServerLine(Job job, const QString& line) override;
+    void ShowProgress(const Progress& progress) override;
     void Show(const Outcome& outcome) override;
     bool Ask(const QString& question) override;
     void SetActivity(Activity activity) override;

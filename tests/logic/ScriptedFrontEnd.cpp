@@ -45,6 +45,8 @@ void ScriptedFrontEnd::JobReady(Job job, FbService& service)
 
 void ScriptedFrontEnd::ServerLine(Job /*job*/, const QString& line) { Log(line); }
 
+void ScriptedFrontEnd::ShowProgress(const Progress& shown) { progress.push_back(shown); }
+
 void ScriptedFrontEnd::Show(const Outcome& outcome)
 {
     static const char* const kKinds[] = {"notice: ", "info: ", "error: "};

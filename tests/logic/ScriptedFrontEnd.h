@@ -53,6 +53,8 @@ public:
         unsigned restoreOptions; // 0 for a backup
     };
     std::vector<JobSeen> jobs;
+    // Every progress the logic reported, in order.
+    std::vector<Progress> progress;
     // Called after each event is recorded, to look at the world at that moment.
     std::function<void(const QString& event)> onEvent;
 
@@ -63,6 +65,7 @@ private:
     void Log(const QString& line) override;
     void JobReady(Job job, FbService& service) override;
     void ServerLine(Job job, const QString& line) override;
+    void ShowProgress(const Progress& progress) override;
     void Show(const Outcome& outcome) override;
     bool Ask(const QString& question) override;
     void SetActivity(Activity activity) override;

@@ -21,6 +21,15 @@ enum class Activity {
     Working,   // a procedure runs; nothing may start or end the program
 };
 
+// How far the running procedure is, as well as it can be told.
+struct Progress {
+    // Of the whole procedure, from 0 to 1, and under 1 until the job's closing line;
+    // nothing while there is no estimate yet ("estimando…").
+    std::optional<double> fraction;
+    // The time still to go; nothing while there is no estimate.
+    std::optional<qint64> secondsLeft;
+};
+
 // The two kinds of service job a run calls; a verification's test restore is a Restore.
 enum class Job { Backup, Restore };
 
@@ -39,6 +48,8 @@ public:
     virtual void JobReady(Job job, FbService& service) = 0;
     // A line of the server's output from the running job.
     virtual void ServerLine(Job job, const QString& line) = 0;
+    // How far the running procedure is, after a line of the server or a second without one.
+    virtual void ShowProgress(const Progress& progress) = 0;
     // A notice, or the outcome of a procedure.
     virtual void Show(const Outcome& outcome) = 0;
     // A yes/no question; true for yes.
