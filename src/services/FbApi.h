@@ -62,6 +62,7 @@ using isc_attach_database_t = ISC_STATUS (*)(ISC_STATUS*, short, const ISC_SCHAR
 using isc_detach_database_t = ISC_STATUS (*)(ISC_STATUS*, isc_db_handle*);
 using isc_start_transaction_t = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, short, ...);
 using isc_rollback_transaction_t = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*);
+using isc_commit_transaction_t = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*);
 using isc_dsql_allocate_statement_t = ISC_STATUS (*)(ISC_STATUS*, isc_db_handle*, isc_stmt_handle*);
 using isc_dsql_prepare_t = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
                                           const ISC_SCHAR*, unsigned short, XSQLDA*);
@@ -95,12 +96,16 @@ constexpr unsigned char isc_dpb_password = 29;
 constexpr unsigned char isc_dpb_lc_ctype = 48;
 constexpr unsigned char isc_dpb_no_db_triggers = 72;
 constexpr unsigned char isc_dpb_utf8_filename = 77;
+constexpr unsigned char isc_dpb_gbak_attach = 59;
 
 // Transaction parameter block items.
 constexpr unsigned char isc_tpb_version3 = 3;
 constexpr unsigned char isc_tpb_concurrency = 2;
 constexpr unsigned char isc_tpb_nowait = 7;
 constexpr unsigned char isc_tpb_read = 8;
+constexpr unsigned char isc_tpb_write = 9;
+constexpr unsigned char isc_tpb_read_committed = 15;
+constexpr unsigned char isc_tpb_rec_version = 17;
 
 // Statements.
 constexpr unsigned short kSqlDialect3 = 3;
@@ -112,5 +117,7 @@ constexpr ISC_STATUS kFetchEnd = 100;
 // Query items.
 constexpr unsigned char isc_info_svc_line = 62;
 constexpr unsigned char isc_info_svc_running = 67;
+constexpr unsigned char isc_info_svc_to_eof = 63;
+constexpr unsigned char isc_info_svc_timeout = 64;
 
 } // namespace fbapi

@@ -137,6 +137,7 @@ void FbClientLibrary::ResolveEntryPoints()
     resolve(isc_detach_database, "isc_detach_database", true);
     resolve(isc_start_transaction, "isc_start_transaction", true);
     resolve(isc_rollback_transaction, "isc_rollback_transaction", true);
+    resolve(isc_commit_transaction, "isc_commit_transaction", true);
     resolve(isc_dsql_allocate_statement, "isc_dsql_allocate_statement", true);
     resolve(isc_dsql_prepare, "isc_dsql_prepare", true);
     resolve(isc_dsql_execute, "isc_dsql_execute", true);

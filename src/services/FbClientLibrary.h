@@ -34,11 +34,12 @@ public:
     fbapi::isc_service_start_t isc_service_start = nullptr;
     fbapi::isc_service_query_t isc_service_query = nullptr;
 
-    // The database calls that read a restored database back.
+    // The database calls that read a restored database back, and end a stopped job.
     fbapi::isc_attach_database_t isc_attach_database = nullptr;
     fbapi::isc_detach_database_t isc_detach_database = nullptr;
     fbapi::isc_start_transaction_t isc_start_transaction = nullptr;
     fbapi::isc_rollback_transaction_t isc_rollback_transaction = nullptr;
+    fbapi::isc_commit_transaction_t isc_commit_transaction = nullptr;
     fbapi::isc_dsql_allocate_statement_t isc_dsql_allocate_statement = nullptr;
     fbapi::isc_dsql_prepare_t isc_dsql_prepare = nullptr;
     fbapi::isc_dsql_execute_t isc_dsql_execute = nullptr;

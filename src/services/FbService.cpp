@@ -2,7 +2,9 @@
 
 #include "Exception.h"
 #include "FbClientLibrary.h"
+#include "JobAttachments.h"
 #include "NarrowText.h"
+#include "OwnConnections.h"
 #include "QueryAnswer.h"
 #include "ServiceTexts.h"
 #include "WaitCursor.h"
@@ -15,6 +17,11 @@ using namespace fbapi;
 namespace {
 
 constexpr qsizetype kResponseSize = 1024;
+constexpr qsizetype kBlockSize = 32768;
+constexpr int kDefaultPort = 3050;
+// A query waits a second at most for output: a job that stays silent (an index being
+// built) can still be followed and stopped.
+constexpr char kQueryWait[] = {static_cast<char>(isc_info_svc_timeout), 4, 0, 1, 0, 0, 0};
 
 // Shows the busy pointer for the length of a call, whatever way it ends.
 class BusyScope {
@@ -54,15 +61,24 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
 {
     BusyScope busy(Cursor);
     jobStarted_ = false;
+    stopped_ = false;
+    serviceConnection_.clear();
+    lastEnding_.invalidate();
+    if (Stopping()) throw Exception(JobStoppedText());
     library_.EnsureLoaded();
 
     const QByteArray name = ServiceManagerName(host_, Port, Protocol);
     const QByteArray attachBlock = AttachBlock(UserName, Password);
     ISC_STATUS status[kStatusLength] = {};
     isc_svc_handle handle = 0;
+    // The job's attachments on the server carry this connection's address, which tells
+    // them from every other client's.
+    const int port = Port > 0 ? Port : kDefaultPort;
+    const Connections before = Protocol == ipTCPIP ? ConnectionsToPort(port) : Connections();
     const ISC_STATUS attached = library_.ServiceAttach(status, BlockLength(name), name.constData(), &handle,
                                                        BlockLength(attachBlock), attachBlock.constData());
     if (IsErrorStatus(attached)) throw Exception(library_.StatusText(status));
+    if (Protocol == ipTCPIP) serviceConnection_ = NewConnection(before, ConnectionsToPort(port));
 
     std::exception_ptr failure;
     try {
@@ -72,6 +88,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
         if (IsErrorStatus(rc)) throw Exception(library_.StatusText(status));
         jobStarted_ = true;
         const OutputEnd end = ReadOutput(&handle, closingLine);
+        if (stopped_ && !end.finished) throw Exception(JobStoppedText());
         if (!closingLine.isEmpty() && !end.finished) throw Exception(JobEndedEarlyText(end.lastLine));
     } catch (...) {
         failure = std::current_exception();
@@ -96,30 +113,72 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
 
 FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView closingLine)
 {
-    const char request = static_cast<char>(isc_info_svc_line);
-    char response[kResponseSize];
+    const bool inBlocks = OutputReading == Reading::InBlocks;
+    const char request = static_cast<char>(inBlocks ? isc_info_svc_to_eof : isc_info_svc_line);
+    const qsizetype size = inBlocks ? kBlockSize : kResponseSize;
+    QByteArray response(size, '\0');
+    QByteArray partial; // a block's last line, until its end comes
     ISC_STATUS status[kStatusLength] = {};
     OutputEnd end;
     for (;;) {
-        const ISC_STATUS rc =
-            library_.isc_service_query(status, handle, nullptr, 0, nullptr, 1, &request, kResponseSize, response);
-        if (IsErrorStatus(rc)) throw Exception(library_.StatusText(status));
-        const QueryAnswer answer = ReadQueryAnswer(response, kResponseSize);
+        if (Stopping()) EndJobOnServer();
+        const ISC_STATUS rc = library_.isc_service_query(status, handle, nullptr, sizeof kQueryWait, kQueryWait, 1,
+                                                         &request, static_cast<unsigned short>(size), response.data());
+        if (IsErrorStatus(rc)) {
+            // A stopped job's connection may go with it.
+            if (stopped_) return end;
+            throw Exception(library_.StatusText(status));
+        }
+        const QueryAnswer answer = ReadQueryAnswer(response.constData(), size);
         switch (answer.kind) {
         case QueryAnswer::Line:
-            end.lastLine = FromNarrow(answer.text.constData(), answer.text.size());
-            end.finished = end.finished || end.lastLine.contains(closingLine);
-            Noted(end.lastLine);
-            if (OnProgress) OnProgress(this, end.lastLine);
+            if (!inBlocks) {
+                Deliver(end, answer.text, closingLine);
+                break;
+            }
+            partial += answer.text;
+            for (qsizetype lineEnd; (lineEnd = partial.indexOf('\n')) >= 0;) {
+                Deliver(end, partial.left(lineEnd), closingLine);
+                partial.remove(0, lineEnd + 1);
+            }
             break;
         case QueryAnswer::Running:
             if (OnProgress) OnProgress(this, QString());
             break;
         case QueryAnswer::End:
+            if (!partial.isEmpty()) Deliver(end, partial, closingLine);
             return end;
         case QueryAnswer::Malformed:
-            throw Exception(MalformedAnswerText(kResponseSize));
+            throw Exception(MalformedAnswerText(size));
         }
+    }
+}
+
+void FbService::Deliver(OutputEnd& end, const QByteArray& text, QStringView closingLine)
+{
+    end.lastLine = FromNarrow(text.constData(), text.size());
+    end.finished = end.finished || end.lastLine.contains(closingLine);
+    Noted(end.lastLine);
+    if (OnProgress) OnProgress(this, end.lastLine);
+}
+
+bool FbService::Stopping()
+{
+    if (!stopped_ && StopWanted && StopWanted()) stopped_ = true;
+    return stopped_;
+}
+
+void FbService::EndJobOnServer()
+{
+    if (lastEnding_.isValid() && !lastEnding_.hasExpired(1000)) return;
+    lastEnding_.start();
+    // Without its connection's address the job cannot be told from another client's:
+    // then it is left to end by itself.
+    if (serviceConnection_.isEmpty()) return;
+    try {
+        EndJobAttachments(library_, {host_, Port, Database, UserName, Password}, serviceConnection_);
+    } catch (const Exception&) {
+        // The database may be between two of the job's attachments: tried again shortly.
     }
 }
 

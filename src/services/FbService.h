@@ -4,6 +4,8 @@
 #include "RestoreFindings.h"
 #include "ServiceBlocks.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +17,8 @@ class WaitCursor;
 
 // The client side of the Firebird Services API: one job per call, run on the
 // calling thread through the server's service manager, its verbose output handed
-// line by line to OnProgress. Every failure raises Exception.
+// line by line to OnProgress. Every failure raises Exception. A job can be stopped:
+// its attachments on the server are ended, and the server's job with them.
 class FbService {
 public:
     using TProgressEvent = std::function<void(FbService* ASender, const QString& AMessage)>;
@@ -34,6 +37,15 @@ public:
     TProgressEvent OnProgress;
     WaitCursor* Cursor = nullptr;
 
+    // How the output is asked for: a line per query, or as much as there is, in blocks
+    // (fewer round trips). Either way a query returns after a second without output,
+    // and OnProgress then has an empty line.
+    enum class Reading { LineByLine, InBlocks };
+    Reading OutputReading = Reading::LineByLine;
+    // Asked before a job starts and after every query; once it answers true, no job
+    // starts, and the running one is ended on the server.
+    std::function<bool()> StopWanted;
+
     const QString& Host() const { return host_; }
     FbClientLibrary& Library() const { return library_; }
     // A new host while the protocol is local switches to TCP/IP.
@@ -42,6 +54,8 @@ public:
     // Whether the server took the last call's job: a failure after that is the job's
     // own, not the login's or the connection's.
     bool JobStarted() const { return jobStarted_; }
+    // Whether the last call ended because a stop was wanted.
+    bool Stopped() const { return stopped_; }
 
 protected:
     explicit FbService(FbClientLibrary& library);
@@ -59,10 +73,18 @@ private:
         QString lastLine;
     };
     OutputEnd ReadOutput(fbapi::isc_svc_handle* handle, QStringView closingLine);
+    void Deliver(OutputEnd& end, const QByteArray& text, QStringView closingLine);
+    // Ends the job's attachments on the server, at most once a second: a restore attaches
+    // more than once, and the first attachment may not be there yet.
+    void EndJobOnServer();
+    bool Stopping();
 
     FbClientLibrary& library_;
     QString host_;
     bool jobStarted_ = false;
+    bool stopped_ = false;
+    QString serviceConnection_; // the client's end of the running job's connection
+    QElapsedTimer lastEnding_;
 };
 
 class FbBackup : public FbService {

@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 
-// One answer of the service manager to an isc_info_svc_line query.
+// One answer of the service manager to an isc_info_svc_line or isc_info_svc_to_eof query.
 struct QueryAnswer {
     enum Kind {
-        Line,      // a text of output
-        Running,   // no text yet; ask again
+        Line,      // a text of output: one line, or (to_eof) a block of lines that may end mid-line
+        Running,   // no text yet, the query's timeout passed; ask again
         End,       // the output has ended
         Malformed, // the length bytes point past the buffer
     };

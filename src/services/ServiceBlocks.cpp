@@ -67,7 +67,7 @@ QByteArray DatabaseConnectionName(const QString& host, int32_t port, const QStri
     return ToNarrow(ServerPart(host, port)) + QFile::encodeName(database);
 }
 
-QByteArray DatabaseAttachBlock(const QString& userName, const QString& password)
+QByteArray DatabaseAttachBlock(const QString& userName, const QString& password, bool asUtility)
 {
     QByteArray block(1, static_cast<char>(isc_dpb_version1));
     if (!userName.isEmpty()) AppendShortItem(block, isc_dpb_user_name, userName);
@@ -75,6 +75,7 @@ QByteArray DatabaseAttachBlock(const QString& userName, const QString& password)
     AppendShortItem(block, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
     AppendShortItem(block, isc_dpb_no_db_triggers, QByteArray(1, '\1'));
     AppendShortItem(block, isc_dpb_utf8_filename, QByteArray());
+    if (asUtility) AppendShortItem(block, isc_dpb_gbak_attach, QByteArrayLiteral("utilitario-backup"));
     return block;
 }
 

@@ -25,8 +25,10 @@ QByteArray BackupStartBlock(const QString& database, const QStringList& backupFi
 // What attaches to a database to read its state back: "localhost/3050:" and the file
 // name as the file system's bytes, then the login (as in the attach block), the UTF-8
 // character set, its database triggers left alone, and isc_dpb_utf8_filename, so
-// that the client library takes the name as it is, whatever the locale.
+// that the client library takes the name as it is, whatever the locale. `asUtility`
+// attaches as the backup utility does, which a database in single-user maintenance
+// under a restore lets in.
 QByteArray DatabaseConnectionName(const QString& host, int32_t port, const QString& database);
-QByteArray DatabaseAttachBlock(const QString& userName, const QString& password);
+QByteArray DatabaseAttachBlock(const QString& userName, const QString& password, bool asUtility = false);
 
 QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace);

@@ -26,3 +26,9 @@ inline QString JobEndedEarlyText(const QString& lastLine)
                           "estar incompleto ou danificado.\r\nÚltima linha recebida: %1")
                .arg(lastLine.isEmpty() ? QStringLiteral("(nenhuma)") : lastLine);
 }
+
+// A job ended on the server because a stop was asked for.
+inline QString JobStoppedText()
+{
+    return kFailurePrefix + QStringLiteral("O trabalho foi interrompido no servidor a pedido do usuário.");
+}

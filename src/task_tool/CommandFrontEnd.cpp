@@ -1,5 +1,6 @@
 #include "CommandFrontEnd.h"
 
+#include "FbService.h"
 #include "LineEnds.h"
 #include "LogicTexts.h"
 #include "StopSignals.h"
@@ -26,7 +27,8 @@ void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, task_.path
 
 void CommandFrontEnd::Log(const QString& line) { status_.Print(QString(), line); }
 
-void CommandFrontEnd::JobReady(Job /*job*/, FbService& /*service*/) {}
+// The command reads the server's output in blocks: fewer round trips than a line each.
+void CommandFrontEnd::JobReady(Job /*job*/, FbService& service) { service.OutputReading = FbService::Reading::InBlocks; }
 
 // The status line names the step that each of the server's lines belongs to.
 void CommandFrontEnd::ServerLine(Job job, const QString& line)
@@ -40,7 +42,7 @@ void CommandFrontEnd::Show(const Outcome& outcome)
 {
     if (outcome.stopped) {
         PrintError(StoppedBySignalText(kCommandName, outcome.text));
-        exitStatus_ = outcome.kind == Outcome::Success ? Succeeded : Failed;
+        exitStatus_ = outcome.kind == Outcome::Success ? int(Succeeded) : StoppedBySignal + StopSignals::First();
         return;
     }
     switch (outcome.kind) {

@@ -23,8 +23,9 @@ public:
     const RunFiles& Files() const { return logic_.LastRun(); }
 
     // The exit status of a run.
-    enum ExitStatus { Succeeded = 0, Failed = 1, NotRun = 2 };
-    ExitStatus exitStatus() const { return exitStatus_; }
+    // A run a stop signal ended fails with 128 and the signal's number, as a shell tells it.
+    enum ExitStatus { Succeeded = 0, Failed = 1, NotRun = 2, StoppedBySignal = 128 };
+    int exitStatus() const { return exitStatus_; }
     // The success box's text on one line, for the last line of the output.
     const QString& successText() const { return successText_; }
 
@@ -46,6 +47,6 @@ private:
     StatusLine status_;
     MaintenanceLogic logic_;
     bool recognised_ = false;
-    ExitStatus exitStatus_ = NotRun;
+    int exitStatus_ = NotRun;
     QString successText_;
 };

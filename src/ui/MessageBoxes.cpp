@@ -44,12 +44,12 @@ void ShowInformationBox(const QString& text) { ShowOkBox(QMessageBox::Informatio
 
 void ShowErrorBox(const QString& text) { ShowOkBox(QMessageBox::Critical, kErrorTitle, text); }
 
-bool ShowConfirmationBox(const QString& text)
+bool ShowConfirmationBox(const QString& text, bool yesByDefault)
 {
     ScreenCentredBox box(QMessageBox::Question, kConfirmationTitle, text);
     QPushButton* yes = box.addButton(kYesButton, QMessageBox::YesRole);
     QPushButton* no = box.addButton(kNoButton, QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(yesByDefault ? yes : no);
     box.setEscapeButton(no); // Escape and the close box answer "&Não"
     box.exec();
     return box.clickedButton() == yes;

@@ -6,5 +6,6 @@
 // A carriage return in the text breaks the line, as the logic writes its texts.
 void ShowInformationBox(const QString& text);  // "Informação", information icon, OK
 void ShowErrorBox(const QString& text);        // "Erro", error icon, OK
-bool ShowConfirmationBox(const QString& text); // "Confirmar": true for "&Sim", the default
+// "Confirmar": true for "&Sim", the default unless `yesByDefault` is false.
+bool ShowConfirmationBox(const QString& text, bool yesByDefault = true);
 void ShowNoticeBox(const QString& text);       // the application title, no icon, OK

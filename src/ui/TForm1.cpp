@@ -6,6 +6,7 @@
 #include "OpenFileDialog.h"
 #include "ProcedureTable.h"
 #include "ProgressLog.h"
+#include "StopDuringWork.h"
 #include "StopSignals.h"
 #include "WindowTexts.h"
 
@@ -158,6 +159,7 @@ void TForm1::CreateControls()
     mmoProgresso->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mmoProgresso->setPlainText(QStringLiteral("mmoProgresso")); // the layout's line; FormCreate empties it
     log_ = new ProgressLog(*mmoProgresso);
+    stop_ = new StopDuringWork(*this);
 
     btnProcedimento = NewButton(this, "btnProcedimento", kStartCaption, {326, 422, 75, 25});
     btnSair = NewButton(this, "btnSair", kExitCaption, {422, 422, 75, 25});
@@ -285,11 +287,11 @@ void TForm1::JobReady(Job /*job*/, FbService& service) { service.Cursor = &FDGUI
 // The server's lines of both jobs go to the log as they come.
 void TForm1::ServerLine(Job /*job*/, const QString& line) { log_->Append(line); }
 
-void TForm1::ShowProgress(const Progress& /*progress*/) {}
+void TForm1::ShowProgress(const Progress& /*progress*/) { stop_->Poll(); }
 
 void TForm1::Show(const Outcome& outcome)
 {
-    if (outcome.stopped) {
+    if (outcome.stopped && !stop_->Requested()) {
         // No one may be at the screen to read a box: the outcome goes to standard error.
         const QString line = OnOneLine(StoppedBySignalText(kProgramName, outcome.text));
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
@@ -316,13 +318,16 @@ void TForm1::SetActivity(Activity activity)
 {
     switch (activity) {
     case Activity::Idle:
+        stop_->End();
         HabilitaBotoes(true);
         break;
     case Activity::Preparing:
+        stop_->Reset();
         btnProcedimento->setEnabled(false);
         break;
     case Activity::Working:
         HabilitaBotoes(false);
+        stop_->Begin();
         break;
     }
 }
@@ -342,4 +347,4 @@ void TForm1::SetSystemLabelBold(SystemLabel label, bool bold)
     widget->adjustSize();
 }
 
-bool TForm1::StopRequested() const { return StopSignals::Requested(); }
+bool TForm1::StopRequested() const { return StopSignals::Requested() || stop_->Requested(); }

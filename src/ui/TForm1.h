@@ -8,6 +8,7 @@
 
 class OpenFileDialog;
 class ProgressLog;
+class StopDuringWork;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -91,4 +92,5 @@ private:
     MaintenanceLogic logic_;
     QButtonGroup* procedureItems_;
     ProgressLog* log_;
+    StopDuringWork* stop_;
 };

@@ -42,5 +42,10 @@ inline const QString kUnexpectedError = QStringLiteral("Erro inesperado.");
 inline const QString kPortNotice = QStringLiteral("Informe a porta do firebird!");
 inline const QString kPathNotice = QStringLiteral("Selecione o banco para realizar o procedimento!");
 
+// Esc or the close box while a procedure works.
+inline const QString kStopQuestion =
+    QStringLiteral("Interromper o procedimento em andamento?\r\rO trabalho no servidor será encerrado e o que ele "
+                   "já mudou será desfeito: o backup anterior e o banco de dados ficam como estavam.");
+
 // The program's name in what it prints when a stop signal ends a procedure.
 inline const QString kProgramName = QStringLiteral("utilitario-backup");

@@ -25,6 +25,8 @@ public:
     // (never over a database the restore left in place), or removes what a restore
     // into a new name left. Returns what was done, for the error box.
     QString Recover();
+    // Whether a copy is still kept aside: the database has not been put back, nor the copy let go.
+    bool Holding() const { return !kept_.isEmpty(); }
 
 
 private:

@@ -43,6 +43,8 @@ void RestoreKeeping(Run& run, const QString& database)
     DatabaseSafetyCopy& safety = run.KeepSafetyCopy(database);
     try {
         RestoreAndCheck(run.Restore);
+        // A restore that ended before the stop could reach it is undone all the same.
+        if (run.StopRequested()) throw Exception(kStoppedAfterJob);
     } catch (const Exception& failure) {
         throw Exception(failure.Message() + safety.Recover());
     }
@@ -56,9 +58,13 @@ void VerifyBackup(Run& run, const QString& backupFile)
     run.Configure(restore, scratch, backupFile);
     const QDateTime when = QDateTime::currentDateTimeUtc();
     try {
-        RemovingOnFailure(scratch, [&] { RestoreAndCheck(restore); });
+        RemovingOnFailure(scratch, [&] {
+            RestoreAndCheck(restore);
+            if (run.StopRequested()) throw Exception(kStoppedAfterJob);
+        });
     } catch (const Exception& failure) {
-        // A server that could not be reached says nothing of the backup.
+        // Neither a server that could not be reached nor a stop says anything of the backup.
+        if (run.StopRequested()) throw Exception(failure.Message() + kVerificationStopped);
         if (restore.JobStarted()) RecordVerification(backupFile, false, when, failure.Message());
         throw;
     }
@@ -70,17 +76,17 @@ void VerifyBackup(Run& run, const QString& backupFile)
 void InstallBackup(Run& run, const QString& temporary, const QString& target)
 {
     const RunSettings& settings = run.Settings();
+    // A backup whose job ended before the stop could reach it replaces nothing.
+    if (run.StopRequested()) {
+        QFile::remove(temporary);
+        throw Exception(kStoppedAfterJob);
+    }
     // A backup that does not restore is no backup: the earlier one stays.
     if (settings.verify) {
-        // A stop lets the backup's job finish but starts no verification, and an
-        // unverified backup replaces no verified one.
-        if (run.StopRequested()) {
-            QFile::remove(temporary);
-            throw Exception(BackupStoppedText(target, QFileInfo::exists(target)));
-        }
         try {
             RemovingOnFailure(temporary, [&] { VerifyBackup(run, temporary); });
         } catch (const Exception& failure) {
+            if (run.StopRequested()) throw; // the procedure tells what became of the backups
             throw Exception(failure.Message() + NewBackupRejectedText(target, QFileInfo::exists(target)));
         }
     }

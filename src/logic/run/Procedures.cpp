@@ -12,6 +12,12 @@
 
 void GerarBackup(Run& run)
 {
+    Run::Ending ending;
+    ending.failureNote = [&run] {
+        // What became of the backups after a stop.
+        const QString& target = run.Files().backupFile;
+        return run.StopRequested() ? BackupStoppedText(target, QFileInfo::exists(target)) : QString();
+    };
     run.Perform([&run] {
         const QString target = run.Names().Backup();
         run.Files().backupFile = target;
@@ -22,7 +28,7 @@ void GerarBackup(Run& run)
         run.StartClock();
         BackupInto(run, temporary);
         InstallBackup(run, temporary, target);
-    });
+    }, ending);
 }
 
 void GerearRestore(Run& run)
@@ -44,7 +50,9 @@ void Reindexa(Run& run)
     const QString temporary = run.Names().ReindexBackup();
     Run::Ending ending;
     ending.afterSuccess = [&temporary] { QFile::remove(temporary); };
-    ending.failureNote = [&temporary] {
+    ending.failureNote = [&run, &temporary] {
+        // A stop leaves no file behind once the database is as it was.
+        if (run.StopRequested() && run.DatabaseAsItWas()) QFile::remove(temporary);
         // After a failed restore it may be the only copy of the data, under a name nobody knows.
         return QFileInfo::exists(temporary) ? KeptReindexBackupText(temporary) : QString();
     };

@@ -72,7 +72,15 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     service.Verbose = true;
     service.Database = database;
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
-    service.OnProgress = [this, job](FbService*, const QString& line) { frontEnd_.ServerLine(job, line); };
+    service.OnProgress = [this, job](FbService*, const QString& line) {
+        if (!line.isEmpty()) frontEnd_.ServerLine(job, line);
+        if (line.isEmpty() || !sinceProgress_.isValid() || sinceProgress_.hasExpired(250)) {
+            sinceProgress_.start();
+            frontEnd_.ShowProgress({});
+        }
+    };
+    // A stop ends the running job on the server, not only here.
+    service.StopWanted = [this] { return StopRequested(); };
     frontEnd_.JobReady(job, service);
 }
 

@@ -8,6 +8,7 @@
 #include "ProcedureTable.h"
 #include "RunNames.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -74,6 +75,9 @@ public:
     // Keeps the database that a restore is about to replace (DatabaseSafetyCopy.h) for
     // as long as the run lasts or until the restore is judged.
     DatabaseSafetyCopy& KeepSafetyCopy(const QString& database);
+    // Whether the database the run replaces is as it was: no safety copy of it is still
+    // waiting to be put back.
+    bool DatabaseAsItWas() const { return !safetyCopy_ || !safetyCopy_->Holding(); }
 
     // The procedure's work as one block, after the stop check, with the buttons off:
     // `work` runs the jobs; then the success box with the time spent, `afterSuccess`,
@@ -108,4 +112,5 @@ private:
     DatabaseLock lock_;
     RunClock clock_;
     std::optional<DatabaseSafetyCopy> safetyCopy_;
+    QElapsedTimer sinceProgress_;
 };

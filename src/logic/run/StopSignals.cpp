@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<bool> requested{false};
+std::atomic<int> first{0};
 
 sigset_t StopSet()
 {
@@ -33,7 +34,9 @@ void Install(std::function<void(int signal)> onFirst)
         for (;;) {
             int signal = 0;
             if (sigwait(&set, &signal) != 0) continue;
-            if (requested.exchange(true)) _exit(128 + signal);
+            if (requested.load()) _exit(128 + signal);
+            first = signal;
+            requested = true;
             onFirst(signal);
         }
     }).detach();
@@ -41,5 +44,5 @@ void Install(std::function<void(int signal)> onFirst)
 
 bool Requested() { return requested.load(); }
 
-
+int First() { return first.load(); }
 } // namespace StopSignals

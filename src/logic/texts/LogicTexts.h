@@ -115,14 +115,21 @@ inline QString InsufficientSpaceText(const QString& folder, const QString& neede
     return QStringLiteral("Espaço insuficiente em %1: são necessários %2, há %3 livres.").arg(folder, needed, free);
 }
 
-// A stop signal between a backup and its verification.
+// A backup stopped on request, whatever became of its job: the new file is not kept.
 inline QString BackupStoppedText(const QString& earlier, bool earlierExists)
 {
-    const QString stopped =
-        QStringLiteral("Backup interrompido antes da verificação: o novo backup não verificado foi removido");
+    const QString stopped = QStringLiteral("\r\nBackup interrompido a pedido: o novo backup foi removido");
     return earlierExists ? stopped + QStringLiteral("; o backup anterior %1 foi mantido como estava.").arg(earlier)
                          : stopped + QStringLiteral(".");
 }
+
+// A job that ended before a stop could reach it: what it made is undone all the same.
+inline const QString kStoppedAfterJob =
+    QStringLiteral("Procedimento interrompido a pedido: o que o servidor terminou foi descartado.");
+
+// A verification stopped on request says nothing of the backup.
+inline const QString kVerificationStopped =
+    QStringLiteral("\r\nVerificação interrompida a pedido: nada foi registrado sobre o backup.");
 
 // A stop signal between the two halves of a reindex.
 inline const QString kReindexStopped = QStringLiteral(

@@ -141,6 +141,12 @@ ISC_STATUS isc_rollback_transaction(ISC_STATUS* status, unsigned int* handle)
     return refuse(status);
 }
 
+ISC_STATUS isc_commit_transaction(ISC_STATUS* status, unsigned int* handle)
+{
+    (void)handle;
+    return refuse(status);
+}
+
 ISC_STATUS isc_dsql_allocate_statement(ISC_STATUS* status, unsigned int* database, unsigned int* statement)
 {
     (void)database, (void)statement;

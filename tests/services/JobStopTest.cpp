@@ -1,0 +1,213 @@
+// Stopping a running backup or restore ends the job on the server, not only the client,
+// and ends nothing of another client's.
+#include "CallRecorders.h"
+#include "DatabaseAttachment.h"
+#include "Exception.h"
+#include "FbClientLibrary.h"
+#include "FbService.h"
+#include "PrivateFirebird.h"
+#include "QtPrinting.h"
+#include "ServiceTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <clocale>
+#include <thread>
+
+namespace {
+
+const QString kAccount = QStringLiteral("MKLHEUR2");
+// Enough rows for a job of a few seconds, and an index whose building at the end of a
+// restore takes a while of its own.
+const QString kSchema = QStringLiteral(
+    "create table pedidos (id integer primary key, cliente varchar(60), valor integer);\n"
+    "create index pedidos_cliente on pedidos (cliente);\n"
+    "commit;\n"
+    "set term ^ ;\n"
+    "execute block as declare i integer = 0; begin\n"
+    "  while (i < 600000) do begin\n"
+    "    insert into pedidos values (:i, 'cliente número ' || (:i * 7919 - :i / 3), :i); i = i + 1;\n"
+    "  end\n"
+    "end^\n"
+    "set term ; ^\n");
+
+enum class Kind { Backup, Restore };
+
+struct StopPoint {
+    const char* name;
+    Kind kind;
+    const char* line; // the stop is asked for on the first line that holds this
+};
+
+class JobStop : public testing::TestWithParam<StopPoint> {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!source.isEmpty()) return; // both suites of the fixture share the database
+        PrivateFirebird& server = PrivateFirebird::Shared();
+        folder = QDir(server.DataDir()).filePath(QStringLiteral("paradas com acentuação"));
+        QDir().mkpath(folder);
+        source = folder + QStringLiteral("/korv2021.fdb");
+        sourceBackup = folder + QStringLiteral("/korv2021.fbk");
+        server.CreateDatabase(kAccount, source, kSchema);
+        FbBackup backup;
+        Configure(backup, source, sourceBackup);
+        backup.Backup();
+    }
+
+    static void Configure(FbService& service, const QString& database, const QString& backupFile)
+    {
+        PrivateFirebird& server = PrivateFirebird::Shared();
+        service.UserName = kAccount;
+        service.Password = server.Password(kAccount);
+        service.SetHost(QStringLiteral("localhost"));
+        service.Port = server.Port();
+        service.Protocol = ipTCPIP;
+        service.Verbose = true;
+        service.Database = database;
+        service.BackupFiles = QStringList{backupFile};
+    }
+
+    static DatabaseAddress Address(const QString& database)
+    {
+        PrivateFirebird& server = PrivateFirebird::Shared();
+        return {QStringLiteral("localhost"), server.Port(), database, kAccount, server.Password(kAccount)};
+    }
+
+    // The job, stopped at its first line that holds `line`: what it raised.
+    QString RunStopped(FbService& service, const char* line, const std::function<void()>& call)
+    {
+        std::atomic<bool> wanted{false};
+        service.OnProgress = [&](FbService*, const QString& text) {
+            lines << text;
+            if (text.contains(QString::fromUtf8(line))) wanted = true;
+        };
+        service.StopWanted = [&] { return wanted.load(); };
+        return MessageOf(call);
+    }
+
+    // The client addresses of the attachments on `database` other than the reader's own.
+    static QStringList Attachments(const QString& database)
+    {
+        DatabaseAttachment reader(FbClientLibrary::Instance(), Address(database), DatabaseAttachment::Read);
+        return reader.Column("select mon$remote_address from mon$attachments "
+                             "where mon$attachment_id <> current_connection and mon$system_flag = 0");
+    }
+
+    static inline QString folder, source, sourceBackup;
+    QStringList lines;
+};
+
+TEST_P(JobStop, EndsTheJobOnTheServer)
+{
+    const StopPoint& point = GetParam();
+    const QString target = folder + QStringLiteral("/parada-%1").arg(QString::fromUtf8(point.name));
+    QString message;
+    qint64 sizeAtReturn = 0;
+    if (point.kind == Kind::Backup) {
+        FbBackup backup;
+        Configure(backup, source, target + QStringLiteral(".fbk"));
+        message = RunStopped(backup, point.line, [&] { backup.Backup(); });
+        EXPECT_TRUE(backup.Stopped());
+        sizeAtReturn = QFileInfo(target + QStringLiteral(".fbk")).size();
+    } else {
+        FbRestore restore;
+        Configure(restore, target + QStringLiteral(".fdb"), sourceBackup);
+        message = RunStopped(restore, point.line, [&] { restore.Restore(); });
+        EXPECT_TRUE(restore.Stopped());
+        sizeAtReturn = QFileInfo(target + QStringLiteral(".fdb")).size();
+    }
+    EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString() << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("closing file, committing, and finishing")));
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("adjusting the ONLINE and FORCED WRITES flags")));
+
+    // Nothing goes on writing once the call has returned, and no attachment of the job is
+    // left on the source.
+    QThread::msleep(1500);
+    const QString written = target + (point.kind == Kind::Backup ? QStringLiteral(".fbk") : QStringLiteral(".fdb"));
+    EXPECT_EQ(QFileInfo(written).size(), sizeAtReturn) << "the server went on with the job";
+    EXPECT_EQ(Attachments(source), QStringList());
+    if (point.kind == Kind::Restore && QFileInfo::exists(written)) {
+        // What the stopped restore left is no database anyone may use.
+        EXPECT_THROW(ReadDatabaseState(FbClientLibrary::Instance(), Address(written)), Exception);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, JobStop,
+    testing::Values(StopPoint{"backup_early", Kind::Backup, "gbak:readied database"},
+                    StopPoint{"backup_data", Kind::Backup, "records written"},
+                    StopPoint{"restore_early", Kind::Restore, "gbak:opened file"},
+                    StopPoint{"restore_data", Kind::Restore, "records restored"},
+                    StopPoint{"restore_indexes", Kind::Restore, "activating and creating deferred index"}),
+    [](const testing::TestParamInfo<StopPoint>& info) { return std::string(info.param.name); });
+
+TEST_F(JobStop, LeavesAnotherClientsJobAndAttachmentAlone)
+{
+    // Another client reads the database, and runs a backup of its own, while ours is stopped.
+    DatabaseAttachment bystander(FbClientLibrary::Instance(), Address(source), DatabaseAttachment::Read);
+    FbBackup theirs;
+    Configure(theirs, source, folder + QStringLiteral("/deles.fbk"));
+    QStringList theirLines;
+    theirs.OnProgress = [&](FbService*, const QString& text) {
+        if (!text.isEmpty()) theirLines << text;
+    };
+    QString theirFailure;
+    std::thread other([&] { theirFailure = MessageOf([&] { theirs.Backup(); }); });
+
+    FbBackup ours;
+    Configure(ours, source, folder + QStringLiteral("/nosso.fbk"));
+    const QString message = RunStopped(ours, "records written", [&] { ours.Backup(); });
+    other.join();
+
+    EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString();
+    EXPECT_EQ(theirFailure, QStringLiteral("<no failure>")) << "the other client's backup was ended";
+    ASSERT_FALSE(theirLines.isEmpty());
+    EXPECT_TRUE(theirLines.last().contains(QStringLiteral("closing file, committing, and finishing")));
+    EXPECT_EQ(bystander.Column("select count(*) from rdb$database"), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(JobStop, AStopWantedBeforeTheStartStartsNothing)
+{
+    FbBackup backup;
+    const QString file = folder + QStringLiteral("/nunca.fbk");
+    Configure(backup, source, file);
+    backup.StopWanted = [] { return true; };
+    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), JobStoppedText());
+    EXPECT_FALSE(backup.JobStarted());
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(JobStop, ReadingInBlocksDeliversTheSameLines)
+{
+    FbBackup lineByLine;
+    FbBackup inBlocks;
+    inBlocks.OutputReading = FbService::Reading::InBlocks;
+    QStringList seen[2];
+    int index = 0;
+    for (FbBackup* backup : {&lineByLine, &inBlocks}) {
+        Configure(*backup, source, folder + QStringLiteral("/leitura.fbk"));
+        QStringList& into = seen[index++];
+        // A line asked for alone comes with a trailing blank.
+        backup->OnProgress = [&into](FbService*, const QString& text) {
+            if (!text.isEmpty()) into << text.trimmed();
+        };
+        backup->Backup();
+    }
+    EXPECT_GT(seen[0].size(), 50);
+    EXPECT_EQ(seen[1], seen[0]);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setlocale(LC_ALL, "C.UTF-8");
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
