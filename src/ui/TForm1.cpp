@@ -161,6 +161,7 @@ void TForm1::CreateControls()
 
     btnProcedimento = NewButton(this, "btnProcedimento", kStartCaption, {326, 422, 75, 25});
     btnSair = NewButton(this, "btnSair", kExitCaption, {422, 422, 75, 25});
+    progress_ = std::make_unique<ProgressDisplay>(*this);
 
     odDirBase = new OpenFileDialog(this);
     odDirBase->setObjectName(QStringLiteral("odDirBase"));
@@ -285,7 +286,7 @@ void TForm1::JobReady(Job /*job*/, FbService& service) { service.Cursor = &FDGUI
 // The server's lines of both jobs go to the log as they come.
 void TForm1::ServerLine(Job /*job*/, const QString& line) { log_->Append(line); }
 
-void TForm1::ShowProgress(const Progress& /*progress*/) {}
+void TForm1::ShowProgress(const Progress& progress) { progress_->Show(progress); }
 
 void TForm1::Show(const Outcome& outcome)
 {
@@ -317,12 +318,14 @@ void TForm1::SetActivity(Activity activity)
     switch (activity) {
     case Activity::Idle:
         HabilitaBotoes(true);
+        progress_->End();
         break;
     case Activity::Preparing:
         btnProcedimento->setEnabled(false);
         break;
     case Activity::Working:
         HabilitaBotoes(false);
+        progress_->Begin();
         break;
     }
 }

@@ -3,8 +3,11 @@
 #include "FormsWaitCursor.h"
 #include "FrontEnd.h"
 #include "MaintenanceLogic.h"
+#include "ProgressDisplay.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class OpenFileDialog;
 class ProgressLog;
@@ -91,4 +94,5 @@ private:
     MaintenanceLogic logic_;
     QButtonGroup* procedureItems_;
     ProgressLog* log_;
+    std::unique_ptr<ProgressDisplay> progress_;
 };
