@@ -2,12 +2,12 @@
 // lines and the time, rewritten in place and gone before an outcome.
 #include "QtPrinting.h"
 #include "StatusLine.h"
+#include "StreamRedirect.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -20,25 +20,21 @@ namespace {
 class StandardOutputOnATerminal {
 public:
     StandardOutputOnATerminal()
+        : controller_(::posix_openpt(O_RDWR | O_NOCTTY)), terminal_(OpenTerminal(controller_)),
+          redirect_(stdout, terminal_)
     {
-        controller_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (controller_ < 0 || ::grantpt(controller_) != 0 || ::unlockpt(controller_) != 0) return;
-        terminal_ = ::open(::ptsname(controller_), O_RDWR | O_NOCTTY);
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        ::dup2(terminal_, STDOUT_FILENO);
     }
     ~StandardOutputOnATerminal()
     {
-        Restore();
+        redirect_.Restore();
         for (int fd : {terminal_, controller_})
             if (fd >= 0) ::close(fd);
     }
-    bool Ready() const { return saved_ >= 0; }
+    bool Ready() const { return terminal_ >= 0 && redirect_.Redirected(); }
     // Everything shown until now, standard output back where it was.
     QByteArray Shown()
     {
-        Restore();
+        redirect_.Restore();
         // A mark after the rest: once it has come through, all before it has.
         static const QByteArray kMark = "<fim>";
         if (::write(terminal_, kMark.constData(), size_t(kMark.size())) != kMark.size()) return {};
@@ -55,17 +51,14 @@ public:
     }
 
 private:
-    void Restore()
+    static int OpenTerminal(int controller)
     {
-        if (saved_ < 0) return;
-        std::fflush(stdout);
-        ::dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
-        saved_ = -1;
+        if (controller < 0 || ::grantpt(controller) != 0 || ::unlockpt(controller) != 0) return -1;
+        return ::open(::ptsname(controller), O_RDWR | O_NOCTTY);
     }
-    int controller_ = -1;
-    int terminal_ = -1;
-    int saved_ = -1;
+    int controller_;
+    int terminal_;
+    StreamRedirect redirect_;
 };
 
 struct StatusCase {

@@ -1,15 +1,13 @@
 // The taskbar entry's progress: the launcher-entry signal that the desktops read, on a
 // private session bus that the test starts itself, and nothing at all without a bus.
 #include "FormFixture.h"
+#include "StreamRedirect.h"
 
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryFile>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -71,32 +69,17 @@ private:
 // What the process writes on standard error while it lives.
 class StandardErrorCapture {
 public:
-    StandardErrorCapture()
-    {
-        file_.open();
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        ::dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~StandardErrorCapture() { Restore(); }
+    StandardErrorCapture() : redirect_(stderr, file_.open() ? file_.handle() : -1) {}
     QByteArray Written()
     {
-        Restore();
+        redirect_.Restore();
         file_.seek(0);
         return file_.readAll();
     }
 
 private:
-    void Restore()
-    {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-        saved_ = -1;
-    }
     QTemporaryFile file_;
-    int saved_ = -1;
+    StreamRedirect redirect_;
 };
 
 // Each case runs in a process of its own (see CMakeLists.txt): the session bus a
