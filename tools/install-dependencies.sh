@@ -16,7 +16,7 @@ esac
 
 packages=(
     build-essential cmake pkg-config dpkg-dev lintian
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libsystemd-dev
     libgtest-dev libgmock-dev
     libfbclient2 "${firebird[@]}"
     xvfb xauth x11-utils imagemagick xdotool openbox e2fsprogs

@@ -36,7 +36,7 @@ void CommandFrontEnd::ServerLine(Job job, const QString& line)
     status_.Print(job == Job::Backup ? kBackupStep : kRestoreStep, line);
 }
 
-void CommandFrontEnd::ShowProgress(const Progress& /*progress*/) {}
+void CommandFrontEnd::ShowProgress(const Progress& progress) { status_.ShowProgress(progress); }
 
 void CommandFrontEnd::Show(const Outcome& outcome)
 {

@@ -1,5 +1,8 @@
 #include "StatusLine.h"
 
+#include "LogicTexts.h"
+#include "TaskTexts.h"
+
 #include <unistd.h>
 
 namespace {
@@ -32,21 +35,38 @@ void StatusLine::Print(const QString& step, const QString& line)
     ++lines_;
     if (!step.isEmpty()) step_ = step;
     if (terminal_ && shown_) std::fputs("\r\033[K", stdout);
+    shown_ = false;
     std::fputs(line.toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
-    if (!terminal_) {
-        pending_ = true;
-        return;
-    }
-    const qint64 seconds = elapsed_.elapsed() / 1000;
-    std::fprintf(stdout, "[%s] %ld linhas, %02lld:%02lld:%02lld", step_.toLocal8Bit().constData(), lines_,
-                 seconds / 3600, seconds / 60 % 60, seconds % 60);
+    if (!terminal_) pending_ = true;
+    Update();
+}
+
+void StatusLine::ShowProgress(const Progress& progress)
+{
+    progress_ = progress;
+    Update();
+}
+
+QString StatusLine::Text() const
+{
+    return StatusText(step_, ProgressText(progress_.fraction, progress_.secondsLeft), lines_, elapsed_.elapsed() / 1000);
+}
+
+void StatusLine::Update()
+{
+    const QString text = Text();
+    unit_.Update(text);
+    if (!terminal_ || (shown_ && text == shownText_)) return;
+    std::fputs(((shown_ ? QStringLiteral("\r\033[K") : QString()) + text).toLocal8Bit().constData(), stdout);
     shown_ = true;
+    shownText_ = text;
     std::fflush(stdout);
 }
 
 void StatusLine::Clear()
 {
+    unit_.Flush();
     if (shown_) std::fputs("\r\033[K", stdout);
     shown_ = false;
     pending_ = false;

@@ -12,6 +12,16 @@ inline const QString kCommandName = QStringLiteral("utilitario-backup-tarefa");
 inline const QString kBackupStep = QStringLiteral("backup");
 inline const QString kRestoreStep = QStringLiteral("restauração");
 
+// The status line on a terminal and the unit's status under systemd: the step, how far
+// the procedure is, the lines so far and the time since the start.
+inline QString StatusText(const QString& step, const QString& progress, long lines, qint64 seconds)
+{
+    return QStringLiteral("[%1] %2, %3 linhas, %4:%5:%6")
+        .arg(step, progress, QString::number(lines), QString::number(seconds / 3600).rightJustified(2, u'0'),
+             QString::number(seconds / 60 % 60).rightJustified(2, u'0'),
+             QString::number(seconds % 60).rightJustified(2, u'0'));
+}
+
 // The usage: a line for each subcommand, with the file it takes and its options.
 inline const QString kDatabaseArgument = QStringLiteral("CAMINHO.FDB");
 inline const QString kBackupArgument = QStringLiteral("CAMINHO.FBK");

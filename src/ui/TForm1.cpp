@@ -163,6 +163,7 @@ void TForm1::CreateControls()
 
     btnProcedimento = NewButton(this, "btnProcedimento", kStartCaption, {326, 422, 75, 25});
     btnSair = NewButton(this, "btnSair", kExitCaption, {422, 422, 75, 25});
+    progress_ = std::make_unique<ProgressDisplay>(*this);
 
     odDirBase = new OpenFileDialog(this);
     odDirBase->setObjectName(QStringLiteral("odDirBase"));
@@ -287,7 +288,11 @@ void TForm1::JobReady(Job /*job*/, FbService& service) { service.Cursor = &FDGUI
 // The server's lines of both jobs go to the log as they come.
 void TForm1::ServerLine(Job /*job*/, const QString& line) { log_->Append(line); }
 
-void TForm1::ShowProgress(const Progress& /*progress*/) { stop_->Poll(); }
+void TForm1::ShowProgress(const Progress& progress)
+{
+    progress_->Show(progress);
+    stop_->Poll();
+}
 
 void TForm1::Show(const Outcome& outcome)
 {
@@ -320,6 +325,7 @@ void TForm1::SetActivity(Activity activity)
     case Activity::Idle:
         stop_->End();
         HabilitaBotoes(true);
+        progress_->End();
         break;
     case Activity::Preparing:
         stop_->Reset();
@@ -328,6 +334,7 @@ void TForm1::SetActivity(Activity activity)
     case Activity::Working:
         HabilitaBotoes(false);
         stop_->Begin();
+        progress_->Begin();
         break;
     }
 }

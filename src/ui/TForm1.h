@@ -3,8 +3,11 @@
 #include "FormsWaitCursor.h"
 #include "FrontEnd.h"
 #include "MaintenanceLogic.h"
+#include "ProgressDisplay.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class OpenFileDialog;
 class ProgressLog;
@@ -93,4 +96,5 @@ private:
     QButtonGroup* procedureItems_;
     ProgressLog* log_;
     StopDuringWork* stop_;
+    std::unique_ptr<ProgressDisplay> progress_;
 };

@@ -27,6 +27,11 @@ inline const ProcedureItem kProcedureItems[] = {
 inline const QString kSystemsCaption = QStringLiteral("Sistemas Diponíveis");
 inline const QString kStartCaption = QStringLiteral("Começar");
 inline const QString kExitCaption = QStringLiteral("Sair");
+// The window's title while a procedure works, after its percentage.
+inline QString ProgressTitle(int percent, const QString& title)
+{
+    return QStringLiteral("%1 % - %2").arg(QString::number(percent), title);
+}
 inline const QString kSelectDatabaseName = QStringLiteral("Selecionar o banco de dados");
 
 inline const QString kFileFilter = QStringLiteral("Firebird (*.FDB *FBK)");

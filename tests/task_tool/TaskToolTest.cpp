@@ -2,6 +2,7 @@
 // server: exit statuses, its output and the files it leaves.
 #include "ExpectedTexts.h"
 #include "FolderEntries.h"
+#include "NotificationSocket.h"
 #include "OwnerOnlyFile.h"
 #include "PseudoTerminal.h"
 #include "QtPrinting.h"
@@ -363,6 +364,41 @@ TEST_F(TaskToolTest, OnATerminalOneStatusLineKeepsBeingRewritten)
     ASSERT_GT(outcome, 0);
     EXPECT_EQ(shown.mid(outcome).count("\x1b"), 0) << shown.mid(outcome).toStdString();
     EXPECT_TRUE(shown.left(outcome).endsWith("\r\x1b[K")) << shown.right(200).toStdString();
+}
+
+TEST_F(TaskToolTest, UnderTheCLocaleTheStatusLineSaysItIsEstimatingInUtf8)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    PseudoTerminal terminal(QStringLiteral(TASK_TOOL), On("backup", QStringLiteral("DUV.FDB")),
+                            Environment(QStringLiteral("C")));
+    ASSERT_TRUE(terminal.Started());
+    const QByteArray shown = terminal.Read();
+
+    EXPECT_EQ(terminal.Wait(), 0) << shown.toStdString();
+    // The banner is the first line; no estimate can be there yet.
+    EXPECT_TRUE(shown.contains("\n[backup] estimando\xe2\x80\xa6, 1 linhas, 00:00:")) << shown.toStdString();
+}
+
+TEST_F(TaskToolTest, UnderSystemdTheUnitsStatusFollowsTheRunToItsLastLine)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    NotificationSocket unit;
+    ASSERT_FALSE(unit.Path().isEmpty());
+    // As the unit runs it: a C locale, no terminal, systemd's socket named.
+    QProcessEnvironment environment = Environment(QStringLiteral("C"));
+    environment.insert(QStringLiteral("NOTIFY_SOCKET"), unit.Path());
+    const CommandRun run = RunCommand(QStringLiteral(TASK_TOOL), On("backup", QStringLiteral("DUV.FDB")), environment);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    const QStringList statuses = unit.Messages();
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_TRUE(statuses.first().startsWith(QStringLiteral("STATUS=[backup] estimando…, 1 linhas, ")))
+        << statuses.first().toStdString();
+    const QRegularExpression form(QStringLiteral("^STATUS=\\[backup\\] .+, (\\d+) linhas, \\d\\d:\\d\\d:\\d\\d$"));
+    for (const QString& status : statuses) EXPECT_TRUE(form.match(status).hasMatch()) << status.toStdString();
+    // The last status counts every line before the outcome's.
+    const QRegularExpressionMatch last = form.match(statuses.last());
+    EXPECT_EQ(last.captured(1).toLong(), run.out.count(u'\n') - 1) << statuses.last().toStdString();
 }
 
 TEST_F(TaskToolTest, SigtermMidRestoreFinishesTheRestoreFirst)

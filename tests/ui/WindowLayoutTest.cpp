@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -35,6 +36,7 @@ const ControlPlace kControls[] = {
     {"mmoProgresso", "QPlainTextEdit", "", {24, 227, 473, 169}},
     {"btnProcedimento", "QPushButton", "Começar", {326, 422, 75, 25}},
     {"btnSair", "QPushButton", "Sair", {422, 422, 75, 25}},
+    {"pbProgresso", "QProgressBar", "", {24, 422, 292, 25}},
 };
 
 // Labels take the size of their caption; the table gives where they begin.
@@ -72,6 +74,7 @@ QString Caption(QWidget* control)
     if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
     if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return memo->toPlainText();
+    if (auto* bar = qobject_cast<QProgressBar*>(control)) return bar->text();
     return QStringLiteral("<no caption>");
 }
 

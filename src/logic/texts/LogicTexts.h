@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 // Every text that the logic shows the user, in one place.
 
 // The Start command's notices, question and banners.
@@ -226,6 +230,26 @@ inline QString LockHeldText(const QString& database, const QString& lockFile)
 inline QString StoppedBySignalText(const QString& program, const QString& report)
 {
     return QStringLiteral("%1: encerrado por sinal. %2").arg(program, report);
+}
+
+// How far a running procedure is, as both front ends show it: "estimando…" before the
+// first estimate, then "42 %" and, with the time left, "42 % — faltam 3 min".
+// The whole percent, rounded down: 100 only once the procedure is done.
+inline int WholePercent(double fraction) { return std::clamp(int(std::floor(fraction * 100)), 0, 100); }
+// Seconds under a minute; then minutes, rounded up, and hours with their minutes.
+inline QString TimeLeftText(qint64 seconds)
+{
+    if (seconds < 60) return (seconds == 1 ? QStringLiteral("falta %1 s") : QStringLiteral("faltam %1 s")).arg(seconds);
+    const qint64 minutes = (seconds + 59) / 60;
+    if (minutes == 1) return QStringLiteral("falta 1 min");
+    if (minutes < 60) return QStringLiteral("faltam %1 min").arg(minutes);
+    return QStringLiteral("faltam %1 h %2 min").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+inline QString ProgressText(std::optional<double> fraction, std::optional<qint64> secondsLeft)
+{
+    if (!fraction) return QStringLiteral("estimando…");
+    const QString percent = QStringLiteral("%1 %").arg(WholePercent(*fraction));
+    return secondsLeft ? percent + QStringLiteral(" — ") + TimeLeftText(*secondsLeft) : percent;
 }
 
 // The reasons of file work that failed.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <chrono>
+
+// The status that systemd shows for the unit running the command ("systemctl status"),
+// told through the notification socket that systemd names in NOTIFY_SOCKET; without
+// that variable nothing is sent. A busy job changes the status many times a second:
+// it goes out at most once an interval, and what was held back goes out on Flush.
+class ServiceManagerStatus {
+public:
+    explicit ServiceManagerStatus(std::chrono::milliseconds interval = std::chrono::seconds(1));
+
+    void Update(const QString& text);
+    // Sends the status that the interval held back, if any.
+    void Flush();
+
+private:
+    void Send(const QString& text);
+
+    std::chrono::milliseconds interval_;
+    QElapsedTimer sinceSent_;
+    QString heldBack_;
+};
