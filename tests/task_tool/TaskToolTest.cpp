@@ -401,26 +401,4 @@ TEST_F(TaskToolTest, UnderSystemdTheUnitsStatusFollowsTheRunToItsLastLine)
     EXPECT_EQ(last.captured(1).toLong(), run.out.count(u'\n') - 1) << statuses.last().toStdString();
 }
 
-TEST_F(TaskToolTest, SigtermMidRestoreFinishesTheRestoreFirst)
-{
-    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("backed up"), 300000);
-    ASSERT_EQ(Task(On("backup", QStringLiteral("DUV.FDB"))).status, 0);
-    SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
-
-    const auto restore = Launch(On("restaurar", QStringLiteral("DUV.FBK")));
-    // The restore's lines have begun: the server is at work.
-    QByteArray seen;
-    while (!seen.contains("restoring data for table") && restore->waitForReadyRead(60000))
-        seen += restore->readAllStandardOutput();
-    ASSERT_TRUE(seen.contains("restoring data for table"));
-    ::kill(pid_t(restore->processId()), SIGTERM);
-    const CommandRun run = FinishCommand(*restore);
-
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("encerrado por sinal. Backup restaurado com sucesso!")))
-        << run.err.toStdString();
-    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
-    EXPECT_TRUE(Files().filter(QStringLiteral("ANTERIOR")).isEmpty());
-}
-
 } // namespace

@@ -1,0 +1,130 @@
+// A stop signal during a run of the command, at several points of each procedure: the
+// job is ended on the server (or, where the server cannot end it, its result undone),
+// every file is as it was before the run, and the exit status tells the signal.
+#include "DatabaseState.h"
+#include "FbClientLibrary.h"
+#include "QtPrinting.h"
+#include "TaskFixture.h"
+#include "VerificationRecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+struct StopCase {
+    const char* name;
+    const char* procedure;
+    const char* file;   // the file the procedure is given
+    const char* extra;  // one more option, or nothing
+    const char* line;   // the signal goes on the first output line that holds this
+    int signal;
+};
+
+// Each file of the folder as it stands: name, inode, size, modification time.
+QStringList Snapshot(const TaskToolTest& test)
+{
+    QStringList state;
+    for (const QString& name : test.Files()) {
+        const QFileInfo info(test.Path(name));
+        state << QStringLiteral("%1 %2 %3").arg(name).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    return state;
+}
+
+// Long enough that a signal finds each step still running, with indexes of its own to
+// build at the end of a restore: the output comes in blocks, a second apart at most, so
+// the signal on the first index's line finds the others still being built.
+const QString kOrders = QStringLiteral(
+    "create table PEDIDOS (ID integer primary key, CLIENTE varchar(60));\n"
+    "create index PEDIDOS_CLIENTE on PEDIDOS (CLIENTE);\n"
+    "create descending index PEDIDOS_CLIENTE_DESC on PEDIDOS (CLIENTE);\n"
+    "create index PEDIDOS_CLIENTE_ID on PEDIDOS (CLIENTE, ID);\ncommit;\nset term ^;\n"
+    "execute block as declare i integer = 0; begin\n"
+    "  while (i < 800000) do begin insert into PEDIDOS values (:i, 'cliente ' || (:i * 7919 - :i / 3)); "
+    "i = i + 1; end\n"
+    "end^\nset term ;^\ncommit;\n");
+
+// A folder on the server like a case's, for the files every case starts from.
+struct ModelFolder : TaskToolTest {
+    void TestBody() override {}
+};
+
+class StopTest : public TaskToolTest, public testing::WithParamInterface<StopCase> {
+protected:
+    // The database and its backup are made once, then copied into each case's folder: the
+    // database changed since the backup, so that a restore left in place would show.
+    static void SetUpTestSuite()
+    {
+        model_ = std::make_unique<ModelFolder>();
+        model_->ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"),
+                                             QStringLiteral("backed up"), kOrders);
+        ASSERT_EQ(model_->Task(model_->On("backup", QStringLiteral("DUV.FDB"))).status, 0);
+        model_->SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
+    }
+    static void TearDownTestSuite() { model_.reset(); }
+
+    void SetUp() override
+    {
+        for (const QString& name : model_->Files()) ASSERT_TRUE(QFile::copy(model_->Path(name), Path(name)));
+    }
+
+    static inline std::unique_ptr<ModelFolder> model_;
+};
+
+TEST_P(StopTest, LeavesEveryFileAsItWas)
+{
+    const StopCase& stop = GetParam();
+    const QStringList backups = Snapshot(*this).filter(QStringLiteral(".FBK"));
+    const QStringList names = Files();
+
+    QStringList more;
+    if (stop.extra) more << QString::fromUtf8(stop.extra);
+    const auto run = Launch(On(stop.procedure, QString::fromUtf8(stop.file), more));
+    QByteArray seen;
+    while (!seen.contains(stop.line) && run->waitForReadyRead(60000)) seen += run->readAllStandardOutput();
+    ASSERT_TRUE(seen.contains(stop.line)) << seen.toStdString();
+    ::kill(pid_t(run->processId()), stop.signal);
+    const CommandRun result = FinishCommand(*run);
+
+    EXPECT_EQ(result.status, 128 + stop.signal) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("utilitario-backup-tarefa: encerrado por sinal.")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("interromp"))) << result.err.toStdString();
+    EXPECT_EQ(Files(), names) << "a file was left or lost: " << result.err.toStdString();
+    EXPECT_EQ(Snapshot(*this).filter(QStringLiteral(".FBK")), backups) << "a backup was changed";
+    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("changed later")) << result.err.toStdString();
+    const DatabaseState state = ReadDatabaseState(
+        FbClientLibrary::Instance(),
+        {QStringLiteral("localhost"), Server().Port(), Path(QStringLiteral("DUV.FDB")), QStringLiteral("QMTDUV"),
+         Server().Password(QStringLiteral("QMTDUV"))});
+    EXPECT_TRUE(state.Online());
+    EXPECT_TRUE(state.inactiveIndices.isEmpty());
+    EXPECT_EQ(ReadVerification(Path(QStringLiteral("DUV.FBK"))).outcome, Verification::Never)
+        << "a stopped verification recorded an outcome";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StopTest,
+    testing::Values(
+        StopCase{"backup_early", "backup", "DUV.FDB", nullptr, "gbak:readied database", SIGTERM},
+        StopCase{"backup_data", "backup", "DUV.FDB", nullptr, "records written", SIGINT},
+        StopCase{"backup_verification_indexes", "backup", "DUV.FDB", "--verificar",
+                 "activating and creating deferred index", SIGTERM},
+        StopCase{"restore_early", "restaurar", "DUV.FBK", nullptr, "gbak:opened file", SIGTERM},
+        StopCase{"restore_data", "restaurar", "DUV.FBK", nullptr, "records restored", SIGINT},
+        StopCase{"restore_indexes", "restaurar", "DUV.FBK", nullptr, "activating and creating deferred index", SIGTERM},
+        StopCase{"reindex_backup", "reindexar", "DUV.FDB", nullptr, "records written", SIGTERM},
+        StopCase{"reindex_indexes", "reindexar", "DUV.FDB", nullptr, "activating and creating deferred index", SIGINT},
+        StopCase{"verification_data", "verificar", "DUV.FBK", nullptr, "records restored", SIGTERM},
+        StopCase{"verification_indexes", "verificar", "DUV.FBK", nullptr, "activating and creating deferred index",
+                 SIGINT}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+} // namespace
