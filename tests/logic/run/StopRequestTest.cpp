@@ -1,5 +1,6 @@
-// A stop signal during a procedure: the running service call finishes, no further
-// step starts, no box is shown, and the outcome goes to the front end's report.
+// A stop during a procedure: the running job is ended on the server or, where the server
+// cannot end it, its result is undone; no further step starts, no box is shown, and the
+// outcome goes to the front end's report.
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackup
     EXPECT_TRUE(frontEnd_.startEnabled);
 }
 
-TEST_F(StopRequestTest, DuringAVerifiedBackupTheBackupIsFinishedButNotVerifiedNorKept)
+TEST_F(StopRequestTest, DuringAVerifiedBackupTheNewBackupIsEndedAndTheEarlierKept)
 {
     CreateDatabase(kQmtduv, kDuv, QStringLiteral("first"));
     frontEnd_.logic.settings.verify = true;
@@ -69,20 +70,23 @@ TEST_F(StopRequestTest, DuringAVerifiedBackupTheBackupIsFinishedButNotVerifiedNo
     frontEnd_.events.clear();
 
     frontEnd_.Choose(Path(kDuv));
-    StartStoppedAt(Procedure::Backup, QStringLiteral("writing data for table"),
-                   expected::kBackupHeading +
-                       QStringLiteral("\r\nBackup interrompido antes da verificação: o novo backup não verificado "
-                                      "foi removido; o backup anterior %1 foi mantido como estava.")
-                           .arg(Path(QStringLiteral("DUV.FBK"))));
-    EXPECT_EQ(frontEnd_.Events(QStringLiteral("log")).filter(QStringLiteral("closing file, committing")).size(), 1)
-        << "the backup's job is finished";
+    StopAt(QStringLiteral("writing data for table"));
+    frontEnd_.Start(Procedure::Backup);
+    ExpectNoBoxes();
+    const QStringList stopped = frontEnd_.Events(QStringLiteral("stopped"));
+    ASSERT_EQ(stopped.size(), 1);
+    EXPECT_TRUE(stopped.first().endsWith(QStringLiteral("\r\nBackup interrompido a pedido: o novo backup foi "
+                                                         "removido; o backup anterior %1 foi mantido como estava.")
+                                             .arg(Path(QStringLiteral("DUV.FBK")))))
+        << stopped.first().toStdString();
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("log")).filter(QStringLiteral("VERIFICA-")).isEmpty())
         << "the verification must not start";
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuv}));
     EXPECT_EQ(QFileInfo(Path(QStringLiteral("DUV.FBK"))).lastModified(), earlier);
 }
 
-TEST_F(StopRequestTest, DuringARestoreTheRestoreIsFinished)
+// Where the server cannot end a restore, the restore is undone once it is over.
+TEST_F(StopRequestTest, DuringARestoreTheEarlierDatabaseIsPutBack)
 {
     CreateDatabase(kQmtduv, kDuv, QStringLiteral("backed up"));
     frontEnd_.Choose(Path(kDuv));
@@ -97,9 +101,9 @@ TEST_F(StopRequestTest, DuringARestoreTheRestoreIsFinished)
     ExpectNoBoxes();
     const QStringList stopped = frontEnd_.Events(QStringLiteral("stopped"));
     ASSERT_EQ(stopped.size(), 1);
-    EXPECT_TRUE(stopped.first().startsWith(QStringLiteral("Backup restaurado com sucesso!\r\rTempo Gasto: ")))
-        << stopped.first().toStdString();
-    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("backed up"));
+    EXPECT_TRUE(stopped.first().startsWith(expected::kRestoreHeading)) << stopped.first().toStdString();
+    EXPECT_TRUE(stopped.first().contains(QStringLiteral("interrompido"))) << stopped.first().toStdString();
+    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("changed later"));
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuv}));
 }
 
