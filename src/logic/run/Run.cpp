@@ -72,7 +72,11 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     service.Verbose = true;
     service.Database = database;
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
-    service.OnProgress = [this, job](FbService*, const QString& line) { frontEnd_.ServerLine(job, line); };
+    estimate_.JobReady(job, database, backupFile);
+    service.OnProgress = [this, job](FbService*, const QString& line) {
+        frontEnd_.ServerLine(job, line);
+        if (estimate_.Note(line)) frontEnd_.ShowProgress(estimate_.Current());
+    };
     frontEnd_.JobReady(job, service);
 }
 
