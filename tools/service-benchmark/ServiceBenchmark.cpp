@@ -6,6 +6,7 @@
 //
 //   service-benchmark [--tables N] [--rows N] [--runs N]
 #include "BenchmarkFigures.h"
+#include "BenchmarkSchemas.h"
 #include "DatabaseSafetyCopy.h"
 #include "FbService.h"
 #include "FileOperations.h"
@@ -50,26 +51,6 @@ Options ParseOptions(const QStringList& arguments)
             options.runs = value;
     }
     return options;
-}
-
-QString SchemaSql(const Options& options)
-{
-    QString sql;
-    for (int t = 0; t < options.tables; ++t)
-        sql += QStringLiteral("create table t%1 (id integer primary key, nome varchar(40), valor numeric(12,2), "
-                              "criado timestamp);\n")
-                   .arg(t);
-    sql += QStringLiteral("create table grande (id integer primary key, nome varchar(40), valor integer);\n"
-                          "commit;\n"
-                          "set term ^ ;\n"
-                          "execute block as declare i integer = 0; begin\n"
-                          "  while (i < %1) do begin\n"
-                          "    insert into grande values (:i, 'linha ' || :i, :i * 2); i = i + 1;\n"
-                          "  end\n"
-                          "end^\n"
-                          "set term ; ^\n")
-               .arg(options.rows);
-    return sql;
 }
 
 // Wall time of one call; its processor time is added to `cpu`.
@@ -175,7 +156,7 @@ int main(int argc, char** argv)
 
     std::printf("building a database of %d tables and one of %d rows...\n", options.tables, options.rows);
     std::fflush(stdout);
-    server.CreateDatabase(account, database, SchemaSql(options));
+    server.CreateDatabase(account, database, ManyTablesAndOneBigSql(options.tables, options.rows));
 
     long lines = 0;
     FbBackup backup;
