@@ -10,7 +10,7 @@
 namespace {
 
 constexpr char kVersion[] = "v1";
-constexpr qsizetype kFields = 9; // the job's letter and eight numbers
+constexpr qsizetype kFields = 8; // the job's letter and seven numbers
 
 // Upper case: a restore finds the database it replaces ignoring case.
 QByteArray AttributeName(const QString& database)

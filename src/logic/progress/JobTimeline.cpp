@@ -25,6 +25,9 @@ void JobTimeline::Note(const GbakLine& line, qint64 nowMs)
         return;
     case GbakLine::Other:
     case GbakLine::IndexesBegin:
+        // The metadata's steps stay in the lead; any step after the data ends it.
+        if (phase_ == Lead) return;
+        break;
     case GbakLine::Closing:
         break;
     }
