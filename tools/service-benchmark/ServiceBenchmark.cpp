@@ -6,6 +6,7 @@
 //
 //   service-benchmark [--tables N] [--rows N] [--runs N]
 #include "BenchmarkFigures.h"
+#include "BenchmarkOptions.h"
 #include "BenchmarkSchemas.h"
 #include "DatabaseSafetyCopy.h"
 #include "FbService.h"
@@ -31,27 +32,6 @@
 #include <vector>
 
 namespace {
-
-struct Options {
-    int tables = 1000;
-    int rows = 1000000;
-    int runs = 5;
-};
-
-Options ParseOptions(const QStringList& arguments)
-{
-    Options options;
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        const int value = arguments[i + 1].toInt();
-        if (arguments[i] == QLatin1String("--tables"))
-            options.tables = value;
-        else if (arguments[i] == QLatin1String("--rows"))
-            options.rows = value;
-        else if (arguments[i] == QLatin1String("--runs"))
-            options.runs = value;
-    }
-    return options;
-}
 
 // Wall time of one call; its processor time is added to `cpu`.
 template <typename Call>
@@ -144,7 +124,7 @@ int main(int argc, char** argv)
 {
     setlocale(LC_ALL, "");
     QCoreApplication app(argc, argv);
-    const Options options = ParseOptions(app.arguments());
+    const BenchmarkOptions options = ParseBenchmarkOptions(app.arguments());
 
     PrivateFirebird server;
     const QString account = QStringLiteral("MKLHEUR2");
