@@ -182,13 +182,16 @@ std::optional<double> ProgressEstimate::ShareFraction() const
     const JobTimeline& job = *job_;
     std::optional<double> ofJob;
     const Expected expected = ExpectedData(jobIndex_);
+    const bool bySize = job.Kind() == Job::Backup && databaseSize_ > 0;
+    const bool counted = (job.Kind() == Job::Backup ? priorCounts_ : restoredCounts_) || HistoryOf(job.Kind());
+    if (!counted && !bySize) return std::nullopt; // nothing measures this job
     if (job.CurrentPhase() == JobTimeline::Done || job.CurrentPhase() == JobTimeline::Rest)
         ofJob = 1;
     else if (expected.records && *expected.records > 0)
         ofJob = double(job.RecordsDone()) / *expected.records;
     else if (expected.records && expected.tables > 0)
         ofJob = double(job.FinishedTables().size()) / expected.tables;
-    else if (job.Kind() == Job::Backup && databaseSize_ > 0)
+    else if (bySize)
         ofJob = double(QFileInfo(writtenBackup_).size()) / databaseSize_;
     if (!ofJob) return std::nullopt;
     return (jobIndex_ + kBelowEnd * std::min(*ofJob, 1.0)) / plan_.size();
