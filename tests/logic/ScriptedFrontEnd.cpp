@@ -45,7 +45,11 @@ void ScriptedFrontEnd::JobReady(Job job, FbService& service)
 
 void ScriptedFrontEnd::ServerLine(Job /*job*/, const QString& line) { Log(line); }
 
-void ScriptedFrontEnd::ShowProgress(const Progress& shown) { progress.push_back(shown); }
+void ScriptedFrontEnd::ShowProgress(const Progress& shown)
+{
+    progress.push_back(shown);
+    progressAt.push_back(log.size());
+}
 
 void ScriptedFrontEnd::Show(const Outcome& outcome)
 {

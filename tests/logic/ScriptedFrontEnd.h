@@ -55,6 +55,7 @@ public:
     std::vector<JobSeen> jobs;
     // Every progress the logic reported, in order.
     std::vector<Progress> progress;
+    std::vector<qsizetype> progressAt; // the length of `log` when each progress came
     // Called after each event is recorded, to look at the world at that moment.
     std::function<void(const QString& event)> onEvent;
 

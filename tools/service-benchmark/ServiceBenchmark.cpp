@@ -6,6 +6,8 @@
 //
 //   service-benchmark [--tables N] [--rows N] [--runs N]
 #include "BenchmarkFigures.h"
+#include "BenchmarkOptions.h"
+#include "BenchmarkSchemas.h"
 #include "DatabaseSafetyCopy.h"
 #include "FbService.h"
 #include "FileOperations.h"
@@ -30,47 +32,6 @@
 #include <vector>
 
 namespace {
-
-struct Options {
-    int tables = 1000;
-    int rows = 1000000;
-    int runs = 5;
-};
-
-Options ParseOptions(const QStringList& arguments)
-{
-    Options options;
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        const int value = arguments[i + 1].toInt();
-        if (arguments[i] == QLatin1String("--tables"))
-            options.tables = value;
-        else if (arguments[i] == QLatin1String("--rows"))
-            options.rows = value;
-        else if (arguments[i] == QLatin1String("--runs"))
-            options.runs = value;
-    }
-    return options;
-}
-
-QString SchemaSql(const Options& options)
-{
-    QString sql;
-    for (int t = 0; t < options.tables; ++t)
-        sql += QStringLiteral("create table t%1 (id integer primary key, nome varchar(40), valor numeric(12,2), "
-                              "criado timestamp);\n")
-                   .arg(t);
-    sql += QStringLiteral("create table grande (id integer primary key, nome varchar(40), valor integer);\n"
-                          "commit;\n"
-                          "set term ^ ;\n"
-                          "execute block as declare i integer = 0; begin\n"
-                          "  while (i < %1) do begin\n"
-                          "    insert into grande values (:i, 'linha ' || :i, :i * 2); i = i + 1;\n"
-                          "  end\n"
-                          "end^\n"
-                          "set term ; ^\n")
-               .arg(options.rows);
-    return sql;
-}
 
 // Wall time of one call; its processor time is added to `cpu`.
 template <typename Call>
@@ -163,7 +124,7 @@ int main(int argc, char** argv)
 {
     setlocale(LC_ALL, "");
     QCoreApplication app(argc, argv);
-    const Options options = ParseOptions(app.arguments());
+    const BenchmarkOptions options = ParseBenchmarkOptions(app.arguments());
 
     PrivateFirebird server;
     const QString account = QStringLiteral("MKLHEUR2");
@@ -175,7 +136,7 @@ int main(int argc, char** argv)
 
     std::printf("building a database of %d tables and one of %d rows...\n", options.tables, options.rows);
     std::fflush(stdout);
-    server.CreateDatabase(account, database, SchemaSql(options));
+    server.CreateDatabase(account, database, ManyTablesAndOneBigSql(options.tables, options.rows));
 
     long lines = 0;
     FbBackup backup;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JobProgress.h"
 #include "SystemLabel.h"
 
 #include <QString>
@@ -20,18 +21,6 @@ enum class Activity {
     Preparing, // a procedure is about to start: its question, its database's lock
     Working,   // a procedure runs; nothing may start or end the program
 };
-
-// How far the running procedure is, as well as it can be told.
-struct Progress {
-    // Of the whole procedure, from 0 to 1, and under 1 until the job's closing line;
-    // nothing while there is no estimate yet ("estimando…").
-    std::optional<double> fraction;
-    // The time still to go; nothing while there is no estimate.
-    std::optional<qint64> secondsLeft;
-};
-
-// The two kinds of service job a run calls; a verification's test restore is a Restore.
-enum class Job { Backup, Restore };
 
 class FbService;
 

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FileOperations.h"
 #include "LogicTexts.h"
+#include "RecordCounts.h"
 #include "RestoreCheck.h"
 #include "Run.h"
 #include "VerificationRecord.h"
@@ -36,6 +37,8 @@ void BackupInto(Run& run, const QString& file)
     if (const auto failure = CreateForServer(run.Backup.Database, file))
         throw Exception(BackupFileNotCreatedText(file, *failure));
     RemovingOnFailure(file, [&run] { run.Backup.Backup(); });
+    // Where the file system keeps no record, a later restore is measured otherwise.
+    KeepRecordCounts(file, run.Estimate().BackupCounts());
 }
 
 void RestoreKeeping(Run& run, const QString& database)

@@ -21,6 +21,7 @@ void GerarBackup(Run& run)
     run.Perform([&run] {
         const QString target = run.Names().Backup();
         run.Files().backupFile = target;
+        run.Estimate().Plan(run.Request().path, run.Settings().verify ? std::vector{Job::Backup, Job::Restore} : std::vector{Job::Backup}, target);
         CheckBackupSpace(run.Request().path, target, run.Settings().verify);
         // The server writes beside the earlier backup, which is replaced only by a complete one.
         const QString temporary = run.Names().NewBackup();
@@ -35,6 +36,7 @@ void GerearRestore(Run& run)
 {
     run.Perform([&run] {
         const QString target = run.Names().Database();
+        run.Estimate().Plan(target, {Job::Restore});
         CheckRestoreSpace(run.Request().path, target);
         run.Configure(run.Restore, target, run.Request().path);
         run.StartClock();
@@ -60,6 +62,7 @@ void Reindexa(Run& run)
         [&] {
             // The rebuilt database goes back over the one backed up.
             const QString database = run.Request().path;
+            run.Estimate().Plan(database, {Job::Backup, Job::Restore}, run.Names().Backup());
             CheckReindexSpace(database, run.Names().Backup(), false);
             run.Configure(run.Backup, database, temporary);
             BackupInto(run, temporary);
@@ -78,6 +81,7 @@ void Verifica(Run& run)
 {
     run.Perform([&run] {
         CheckVerifySpace(run.Request().path);
+        run.Estimate().Plan(run.Files().database, {Job::Restore});
         run.StartClock();
         VerifyBackup(run, run.Request().path);
     });

@@ -72,12 +72,11 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     service.Verbose = true;
     service.Database = database;
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
+    estimate_.JobReady(job, database, backupFile);
     service.OnProgress = [this, job](FbService*, const QString& line) {
         if (!line.isEmpty()) frontEnd_.ServerLine(job, line);
-        if (line.isEmpty() || !sinceProgress_.isValid() || sinceProgress_.hasExpired(250)) {
-            sinceProgress_.start();
-            frontEnd_.ShowProgress({});
-        }
+        // After a second without output too: the window handles its events then.
+        if (estimate_.Note(line) || line.isEmpty()) frontEnd_.ShowProgress(estimate_.Current());
     };
     // A stop ends the running job on the server, not only here.
     service.StopWanted = [this] { return StopRequested(); };

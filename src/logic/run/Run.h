@@ -6,9 +6,9 @@
 #include "FbService.h"
 #include "FrontEnd.h"
 #include "ProcedureTable.h"
+#include "ProgressEstimate.h"
 #include "RunNames.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -59,6 +59,8 @@ public:
     const RunNames& Names() const { return names_; }
     RunFiles& Files() { return files_; }
     FrontEnd& Front() { return frontEnd_; }
+    // How far the procedure's jobs are; the procedure tells it which jobs come.
+    ProgressEstimate& Estimate() { return estimate_; }
     bool StopRequested() const;
 
     // The run's two service jobs; their lines go to the front end.
@@ -112,5 +114,5 @@ private:
     DatabaseLock lock_;
     RunClock clock_;
     std::optional<DatabaseSafetyCopy> safetyCopy_;
-    QElapsedTimer sinceProgress_;
+    ProgressEstimate estimate_;
 };

@@ -1,0 +1,73 @@
+#include "JobHistory.h"
+
+#include "ExtendedAttribute.h"
+
+#include <QFileInfo>
+#include <QList>
+
+#include <cmath>
+
+namespace {
+
+constexpr char kVersion[] = "v1";
+constexpr qsizetype kFields = 8; // the job's letter and seven numbers
+
+// Upper case: a restore finds the database it replaces ignoring case.
+QByteArray AttributeName(const QString& database)
+{
+    return "user.utilitario-backup.duracoes." + QFileInfo(database).fileName().toUpper().toUtf8();
+}
+
+QString Folder(const QString& database) { return QFileInfo(database).absolutePath(); }
+
+char Letter(Job job) { return job == Job::Backup ? 'B' : 'R'; }
+
+QByteArray MeasureLine(Job job, const JobMeasure& m)
+{
+    QList<QByteArray> fields{QByteArray(1, Letter(job))};
+    for (const qint64 value : {m.leadMs, m.dataMs, m.restMs, m.records, m.tables,
+                               qint64(std::llround(m.tableMs * 1e3)), qint64(std::llround(m.recordMs * 1e6))})
+        fields << QByteArray::number(value);
+    return fields.join(' ');
+}
+
+std::optional<JobMeasure> ParseMeasure(const QByteArray& line)
+{
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() != kFields) return std::nullopt;
+    qint64 values[kFields - 1];
+    for (qsizetype i = 1; i < kFields; ++i) {
+        bool isNumber = false;
+        values[i - 1] = fields[i].toLongLong(&isNumber);
+        if (!isNumber || values[i - 1] < 0) return std::nullopt;
+    }
+    return JobMeasure{values[0], values[1], values[2], values[3], values[4], values[5] / 1e3, values[6] / 1e6};
+}
+
+// The record's lines after its version, one a job.
+QList<QByteArray> MeasureLines(const QString& database)
+{
+    const std::optional<QByteArray> record = ReadAttribute(Folder(database), AttributeName(database));
+    if (!record) return {};
+    QList<QByteArray> lines = record->split('\n');
+    if (lines.first() != kVersion) return {};
+    return lines.mid(1);
+}
+
+} // namespace
+
+std::optional<JobMeasure> ReadJobHistory(const QString& database, Job job)
+{
+    for (const QByteArray& line : MeasureLines(database))
+        if (line.startsWith(Letter(job))) return ParseMeasure(line);
+    return std::nullopt;
+}
+
+std::optional<QString> RecordJobHistory(const QString& database, Job job, const JobMeasure& measure)
+{
+    QList<QByteArray> lines{kVersion};
+    for (const QByteArray& line : MeasureLines(database))
+        if (!line.startsWith(Letter(job))) lines << line;
+    lines << MeasureLine(job, measure);
+    return WriteAttribute(Folder(database), AttributeName(database), lines.join('\n'));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+// The two kinds of service job a run calls; a verification's test restore is a Restore.
+enum class Job { Backup, Restore };
+
+// How far the running procedure is, as well as it can be told.
+struct Progress {
+    // Of the whole procedure, from 0 to 1, and under 1 until the job's closing line;
+    // nothing while there is no estimate yet ("estimando…").
+    std::optional<double> fraction;
+    // The time still to go; nothing while there is no estimate.
+    std::optional<qint64> secondsLeft;
+};

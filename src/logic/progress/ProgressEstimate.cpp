@@ -1,0 +1,225 @@
+#include "ProgressEstimate.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How often, at most, the front end is told of a progress that is not the end.
+constexpr qint64 kShowEveryMs = 250;
+// The fraction stays below this until the last job's closing line.
+constexpr double kBelowEnd = 0.99;
+// The weight, in the data's predicted time, that holds the speed of a run to its
+// history's until the data shows its own.
+constexpr double kSpeedPrior = 0.1;
+
+// The data's time as the history's costs predict it for `tables` and `records`.
+double PredictedDataMs(const JobMeasure& history, qint64 tables, qint64 records)
+{
+    if (history.tableMs > 0 || history.recordMs > 0) return history.tableMs * tables + history.recordMs * records;
+    if (history.records > 0) return double(history.dataMs) * records / history.records;
+    return double(history.dataMs);
+}
+
+// A restore's deferred indexes grow with its records; a backup's last steps do not.
+double PredictedRestMs(Job job, const JobMeasure& history, qint64 records)
+{
+    if (job == Job::Restore && history.records > 0 && records > 0)
+        return double(history.restMs) * records / history.records;
+    return double(history.restMs);
+}
+
+// Records still expected of a job that is reading its tables, by the counts of its
+// backup: the listed tables not yet done, and the rest of the total.
+qint64 RecordsLeft(const RecordCounts& counts, const JobTimeline& job)
+{
+    QHash<QString, qint64> listed;
+    qint64 listedLeft = 0;
+    for (const auto& [name, count] : counts.largest) {
+        listed.insert(name, count);
+        listedLeft += count;
+    }
+    qint64 unlistedLeft = counts.total - listedLeft;
+    const auto take = [&](const QString& table, qint64 records) {
+        const auto found = listed.constFind(table);
+        if (found == listed.cend())
+            unlistedLeft -= records;
+        else
+            listedLeft -= std::min(records, *found);
+    };
+    for (const auto& [name, records] : job.FinishedTables()) take(name, records);
+    if (!job.CurrentTable().isNull()) take(job.CurrentTable(), job.CurrentRecords());
+    return std::max<qint64>(listedLeft, 0) + std::max<qint64>(unlistedLeft, 0);
+}
+
+} // namespace
+
+void ProgressEstimate::Plan(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup)
+{
+    database_ = database;
+    plan_ = jobs;
+    backupHistory_ = ReadJobHistory(database, Job::Backup);
+    restoreHistory_ = ReadJobHistory(database, Job::Restore);
+    priorCounts_ = priorBackup.isEmpty() ? std::nullopt : ReadRecordCounts(priorBackup);
+}
+
+void ProgressEstimate::JobReady(Job job, const QString& databaseFile, const QString& backupFile)
+{
+    const qint64 now = clock_.elapsed();
+    if (job_) ++jobIndex_;
+    if (jobIndex_ >= plan_.size()) plan_.push_back(job);
+    plan_[jobIndex_] = job;
+    if (job == Job::Restore)
+        restoredCounts_ = lastBackup_ ? CountsOfTables(lastBackup_->FinishedTables()) : ReadRecordCounts(backupFile);
+    else {
+        databaseSize_ = QFileInfo(databaseFile).size();
+        writtenBackup_ = backupFile;
+    }
+    job_.emplace(job, now);
+    if (firstJobMs_ < 0) firstJobMs_ = now;
+}
+
+bool ProgressEstimate::Note(const QString& line)
+{
+    const qint64 now = clock_.elapsed();
+    if (job_ && !line.isEmpty() && job_->CurrentPhase() != JobTimeline::Done) {
+        job_->Note(ReadGbakLine(line), now);
+        if (job_->CurrentPhase() == JobTimeline::Done) {
+            const JobMeasure measure = job_->Measure();
+            if (const std::optional<JobMeasure>& history = HistoryOf(job_->Kind())) {
+                const double predicted = history->leadMs + PredictedDataMs(*history, measure.tables, measure.records) +
+                                         PredictedRestMs(job_->Kind(), *history, measure.records);
+                if (predicted > 0) speed_ = (measure.leadMs + measure.dataMs + measure.restMs) / predicted;
+            }
+            if (job_->Kind() == Job::Backup) lastBackup_ = job_;
+            if (!database_.isEmpty()) RecordJobHistory(database_, job_->Kind(), measure);
+            finished_ = jobIndex_ + 1 >= plan_.size();
+            return true;
+        }
+    }
+    return lastShownMs_ < 0 || now - lastShownMs_ >= kShowEveryMs;
+}
+
+const std::optional<JobMeasure>& ProgressEstimate::HistoryOf(Job job) const
+{
+    return job == Job::Backup ? backupHistory_ : restoreHistory_;
+}
+
+ProgressEstimate::Expected ProgressEstimate::ExpectedData(std::size_t index) const
+{
+    const Job kind = plan_[index];
+    const bool running = job_ && index == jobIndex_;
+    if (running && job_->CurrentPhase() >= JobTimeline::Rest)
+        return {job_->RecordsDone(), qint64(job_->FinishedTables().size())};
+    // A restore after this run's backup reads what that backup wrote.
+    if (kind == Job::Restore && !running && index > 0 && plan_[index - 1] == Job::Backup)
+        return ExpectedData(index - 1);
+    const std::optional<RecordCounts>& counts = kind == Job::Backup ? priorCounts_ : restoredCounts_;
+    const std::optional<JobMeasure>& history = HistoryOf(kind);
+    Expected expected;
+    if (counts && (kind == Job::Backup || running)) {
+        expected.records = running ? job_->RecordsDone() + RecordsLeft(*counts, *job_) : counts->total;
+        expected.tables = counts->tables;
+    } else if (history) {
+        expected.records = std::max(history->records, running ? job_->RecordsDone() : 0);
+        expected.tables = history->tables;
+    }
+    if (running && job_->TablesDeclared() > 0) expected.tables = job_->TablesDeclared();
+    return expected;
+}
+
+std::optional<qint64> ProgressEstimate::RemainingMs(qint64 nowMs) const
+{
+    if (finished_) return 0;
+    double remaining = 0;
+    double speed = speed_;
+    std::size_t next = 0;
+    if (job_) {
+        next = jobIndex_ + 1;
+        const JobTimeline& job = *job_;
+        const std::optional<JobMeasure>& history = HistoryOf(job.Kind());
+        if (job.CurrentPhase() != JobTimeline::Done) {
+            if (!history) return std::nullopt;
+            const Expected expected = ExpectedData(jobIndex_);
+            const qint64 records = expected.records.value_or(history->records);
+            const double data = PredictedDataMs(*history, expected.tables, records);
+            const double rest = PredictedRestMs(job.Kind(), *history, records);
+            const qint64 elapsed = job.PhaseElapsed(nowMs);
+            if (job.CurrentPhase() == JobTimeline::Lead) {
+                remaining = std::max(history->leadMs * speed - elapsed, 0.0) + (data + rest) * speed;
+            } else {
+                // The run's own speed, from its data against the history's costs.
+                const qint64 tablesDone = job.FinishedTables().size();
+                const double done = history->tableMs > 0 || history->recordMs > 0
+                                        ? history->tableMs * tablesDone + history->recordMs * job.RecordsDone()
+                                        : (records > 0 ? data * job.RecordsDone() / records : 0);
+                const double prior = kSpeedPrior * data + 1;
+                speed = (job.DataElapsed(nowMs) + prior * speed) / (done + prior);
+                remaining = job.CurrentPhase() == JobTimeline::Data
+                                ? (std::max(data - done, 0.0) + rest) * speed
+                                : std::max(rest * speed - elapsed, 0.0);
+            }
+        }
+    }
+    for (std::size_t index = next; index < plan_.size(); ++index) {
+        const std::optional<JobMeasure>& history = HistoryOf(plan_[index]);
+        if (!history) return std::nullopt;
+        const Expected expected = ExpectedData(index);
+        const qint64 records = expected.records.value_or(history->records);
+        remaining += (history->leadMs + PredictedDataMs(*history, expected.tables, records) +
+                      PredictedRestMs(plan_[index], *history, records)) *
+                     speed;
+    }
+    return std::llround(remaining);
+}
+
+std::optional<double> ProgressEstimate::ShareFraction() const
+{
+    if (!job_ || plan_.empty()) return std::nullopt;
+    const JobTimeline& job = *job_;
+    std::optional<double> ofJob;
+    const Expected expected = ExpectedData(jobIndex_);
+    const bool bySize = job.Kind() == Job::Backup && databaseSize_ > 0;
+    const bool counted = (job.Kind() == Job::Backup ? priorCounts_ : restoredCounts_) || HistoryOf(job.Kind());
+    if (!counted && !bySize) return std::nullopt; // nothing measures this job
+    if (job.CurrentPhase() == JobTimeline::Done || job.CurrentPhase() == JobTimeline::Rest)
+        ofJob = 1;
+    else if (expected.records && *expected.records > 0)
+        ofJob = double(job.RecordsDone()) / *expected.records;
+    else if (expected.records && expected.tables > 0)
+        ofJob = double(job.FinishedTables().size()) / expected.tables;
+    else if (bySize)
+        ofJob = double(QFileInfo(writtenBackup_).size()) / databaseSize_;
+    if (!ofJob) return std::nullopt;
+    return (jobIndex_ + kBelowEnd * std::min(*ofJob, 1.0)) / plan_.size();
+}
+
+Progress ProgressEstimate::Current()
+{
+    const qint64 now = clock_.elapsed();
+    lastShownMs_ = now;
+    const std::optional<qint64> remaining = RemainingMs(now);
+    std::optional<double> fraction;
+    if (finished_)
+        fraction = 1;
+    else if (remaining && firstJobMs_ >= 0) {
+        const double elapsed = double(now - firstJobMs_);
+        fraction = elapsed + *remaining > 0 ? elapsed / (elapsed + *remaining) : 0;
+    } else
+        fraction = ShareFraction();
+    if (fraction && !finished_) fraction = std::min(std::max(*fraction, shown_.value_or(0)), kBelowEnd);
+    if (fraction) shown_ = fraction;
+    Progress progress{shown_, std::nullopt};
+    if (remaining) progress.secondsLeft = (*remaining + 999) / 1000;
+    return progress;
+}
+
+std::optional<qint64> ProgressEstimate::MillisecondsLeft() const { return RemainingMs(clock_.elapsed()); }
+
+RecordCounts ProgressEstimate::BackupCounts() const
+{
+    return lastBackup_ ? CountsOfTables(lastBackup_->FinishedTables()) : RecordCounts{};
+}

@@ -1,0 +1,84 @@
+#include "RecordCounts.h"
+
+#include "ErrnoText.h"
+#include "ExtendedAttribute.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr char kAttribute[] = "user.utilitario-backup.registros";
+constexpr char kVersion[] = "v1";
+constexpr qsizetype kRecordLimit = 2048;
+
+// "<size> <mtime s.ns>": the file the record was made for. Not the inode: a copy that
+// keeps the times and the attribute (cp -a) has the same records.
+std::optional<QByteArray> StampOf(const QString& file)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0) return std::nullopt;
+    return QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(info.st_mtim.tv_nsec));
+}
+
+} // namespace
+
+std::optional<qint64> RecordCounts::Of(const QString& table) const
+{
+    for (const auto& [name, count] : largest)
+        if (name == table) return count;
+    return std::nullopt;
+}
+
+RecordCounts CountsOfTables(const QList<std::pair<QString, qint64>>& tables)
+{
+    RecordCounts counts;
+    counts.tables = tables.size();
+    counts.largest = tables;
+    for (const auto& table : tables) counts.total += table.second;
+    std::stable_sort(counts.largest.begin(), counts.largest.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    return counts;
+}
+
+std::optional<QString> KeepRecordCounts(const QString& backup, const RecordCounts& counts)
+{
+    const std::optional<QByteArray> stamp = StampOf(backup);
+    if (!stamp) return ErrnoText();
+    QByteArray record = QByteArray(kVersion) + ' ' + *stamp + ' ' + QByteArray::number(counts.total) + ' ' +
+                        QByteArray::number(counts.tables);
+    for (const auto& [name, count] : counts.largest) {
+        const QByteArray line = '\n' + QByteArray::number(count) + ' ' + name.toUtf8();
+        if (name.contains(u'\n')) continue;
+        if (record.size() + line.size() > kRecordLimit) break;
+        record += line;
+    }
+    return WriteAttribute(backup, kAttribute, record);
+}
+
+std::optional<RecordCounts> ReadRecordCounts(const QString& backup)
+{
+    const std::optional<QByteArray> stamp = StampOf(backup);
+    const std::optional<QByteArray> record = ReadAttribute(backup, kAttribute);
+    if (!stamp || !record) return std::nullopt;
+    const QList<QByteArray> lines = record->split('\n');
+    const QList<QByteArray> head = lines.first().split(' ');
+    if (head.size() != 5 || head[0] != kVersion || head[1] + ' ' + head[2] != *stamp) return std::nullopt;
+    RecordCounts counts;
+    bool totalRead = false, tablesRead = false;
+    counts.total = head[3].toLongLong(&totalRead);
+    counts.tables = head[4].toLongLong(&tablesRead);
+    if (!totalRead || !tablesRead) return std::nullopt;
+    for (const QByteArray& line : lines.mid(1)) {
+        const qsizetype space = line.indexOf(' ');
+        bool isNumber = false;
+        const qint64 count = line.left(space).toLongLong(&isNumber);
+        if (space <= 0 || !isNumber) return std::nullopt;
+        counts.largest.append({QString::fromUtf8(line.mid(space + 1)), count});
+    }
+    return counts;
+}

@@ -1,0 +1,208 @@
+// The progress a run reports, on the private server: rising, under 1 until the last
+// job's closing line, nothing where nothing measures it, and the facts it keeps.
+#include "BackupGenerations.h"
+#include "JobHistory.h"
+#include "QtPrinting.h"
+#include "RecordCounts.h"
+#include "ServerFixture.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include <sys/xattr.h>
+
+namespace {
+
+const QString kAccount = QStringLiteral("MKLHEUR2");
+// Lower case, as a server's files often are: the recognised name is found ignoring case.
+const QString kDatabase = QStringLiteral("korv2021.fdb");
+const QString kBackup = QStringLiteral("KORV2021.FBK");
+
+// Many small tables, one with a name of spaces and accents, and one big enough that
+// the server reports its records as it goes.
+const QString kTablesSql = QStringLiteral(
+    "create table \"Tabela Ação\" (id integer primary key, x varchar(10));\n"
+    "create table grande (id integer primary key, nome varchar(40), valor integer);\n"
+    "create index grande_valor on grande (valor);\n"
+    "create table p1 (id integer); create table p2 (id integer); create table p3 (id integer);\n"
+    "commit;\n"
+    "insert into \"Tabela Ação\" values (1, 'um'); insert into \"Tabela Ação\" values (2, 'dois');\n"
+    "insert into \"Tabela Ação\" values (3, 'três');\n"
+    "set term ^ ;\n"
+    "execute block as declare i integer = 0; begin\n"
+    "  while (i < 60000) do begin insert into grande values (:i, 'linha ' || :i, :i * 2); i = i + 1; end\n"
+    "end^\n"
+    "set term ; ^\n"
+    "commit;\n");
+
+const QString kRestoreClosing = QStringLiteral("adjusting the ONLINE and FORCED WRITES flags");
+
+class ProgressTest : public ServerFixture {
+protected:
+    ProgressTest() { CreateDatabase(kAccount, kDatabase, QStringLiteral("medido"), kTablesSql); }
+
+    void Run(const QString& file, Procedure procedure)
+    {
+        frontEnd_.progress.clear();
+        frontEnd_.progressAt.clear();
+        frontEnd_.Choose(Path(file));
+        frontEnd_.Start(procedure);
+        ASSERT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty())
+            << frontEnd_.Events(QStringLiteral("error")).join(u'\n').toStdString();
+    }
+
+    // The fraction rises, stays under 1 until the closing line of the run's last job
+    // (`closing`), and is 1 at the end.
+    void ExpectRisingToTheEnd(const QString& closing) const
+    {
+        const std::vector<Progress>& seen = frontEnd_.progress;
+        ASSERT_FALSE(seen.empty());
+        qsizetype closingAt = -1;
+        for (qsizetype i = 0; i < frontEnd_.log.size(); ++i)
+            if (frontEnd_.log[i].contains(closing)) closingAt = i;
+        ASSERT_GE(closingAt, 0) << "no closing line " << closing.toStdString();
+        double last = 0;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (!seen[i].fraction) continue;
+            EXPECT_GE(*seen[i].fraction, last);
+            last = *seen[i].fraction;
+            if (frontEnd_.progressAt[i] <= closingAt) {
+                EXPECT_LT(*seen[i].fraction, 1.0);
+            }
+        }
+        EXPECT_EQ(seen.back().fraction, std::optional<double>(1.0));
+        EXPECT_EQ(seen.back().secondsLeft, std::optional<qint64>(0));
+    }
+
+    // The reports that came before the closing line of the run's last job.
+    std::vector<Progress> BeforeTheEnd(const QString& closing) const
+    {
+        qsizetype closingAt = 0;
+        while (closingAt < frontEnd_.log.size() && !frontEnd_.log[closingAt].contains(closing)) ++closingAt;
+        std::vector<Progress> before;
+        for (std::size_t i = 0; i < frontEnd_.progress.size(); ++i)
+            if (frontEnd_.progressAt[i] <= closingAt) before.push_back(frontEnd_.progress[i]);
+        return before;
+    }
+
+    bool ToldTimeLeft(const QString& closing) const
+    {
+        const std::vector<Progress> before = BeforeTheEnd(closing);
+        return std::any_of(before.cbegin(), before.cend(), [](const Progress& p) { return p.secondsLeft.has_value(); });
+    }
+};
+
+
+TEST_F(ProgressTest, ABackupWithoutHistoryHasAFractionButNoTimeLeftAndTheNextHasBoth)
+{
+    frontEnd_.logic.settings.verify = true;
+    Run(kDatabase, Procedure::Backup);
+    ExpectRisingToTheEnd(kRestoreClosing); // the verification's restore is the last job
+    EXPECT_FALSE(ToldTimeLeft(kRestoreClosing));
+    for (const Progress& progress : frontEnd_.progress) EXPECT_TRUE(progress.fraction.has_value());
+
+    Run(kDatabase, Procedure::Backup);
+    ExpectRisingToTheEnd(kRestoreClosing);
+    EXPECT_TRUE(frontEnd_.progress.front().secondsLeft.has_value()) << "the history tells the time from the start";
+}
+
+TEST_F(ProgressTest, TheBackupsCountsAreKeptWithItThroughItsRenameAndItsGeneration)
+{
+    frontEnd_.logic.settings.keep = 2;
+    Run(kDatabase, Procedure::Backup);
+    const std::optional<RecordCounts> first = ReadRecordCounts(Path(kBackup));
+    ASSERT_TRUE(first.has_value()) << "no counts with the backup";
+    // The table T of every test database holds its one row of marker.
+    EXPECT_EQ(first->total, 60004);
+    EXPECT_EQ(first->tables, 6);
+    EXPECT_EQ(first->Of(QStringLiteral("GRANDE")), std::optional<qint64>(60000));
+    // The name as the service client reads it under the tests' locale, spaces kept.
+    const auto accented = std::find_if(first->largest.cbegin(), first->largest.cend(), [](const auto& table) {
+        return table.first.startsWith(QStringLiteral("Tabela A")) && table.first.endsWith(u'o');
+    });
+    ASSERT_NE(accented, first->largest.cend());
+    EXPECT_EQ(accented->second, 3);
+    EXPECT_EQ(first->Of(QStringLiteral("P1")), std::optional<qint64>(0));
+
+    Server().Query(kAccount, Path(kDatabase), QStringLiteral("insert into p1 values (1); commit;"));
+    Run(kDatabase, Procedure::Backup);
+    const QStringList generations = Generations(Path(kBackup));
+    ASSERT_EQ(generations.size(), 1);
+    const std::optional<RecordCounts> kept = ReadRecordCounts(generations.first());
+    ASSERT_TRUE(kept.has_value()) << "the dated generation lost its counts";
+    EXPECT_EQ(kept->total, 60004);
+    const std::optional<RecordCounts> newest = ReadRecordCounts(Path(kBackup));
+    ASSERT_TRUE(newest.has_value());
+    EXPECT_EQ(newest->total, 60005);
+}
+
+TEST_F(ProgressTest, ARestoreIsMeasuredByTheCountsOfItsBackupThenByItsHistory)
+{
+    Run(kDatabase, Procedure::Backup);
+    Run(kBackup, Procedure::Restaurar);
+    ExpectRisingToTheEnd(kRestoreClosing);
+    EXPECT_FALSE(ToldTimeLeft(kRestoreClosing)) << "no restore ran on this database before";
+    for (const Progress& progress : frontEnd_.progress) EXPECT_TRUE(progress.fraction.has_value());
+
+    // The restored database is another file: the history stays with its folder.
+    Run(kBackup, Procedure::Restaurar);
+    ExpectRisingToTheEnd(kRestoreClosing);
+    EXPECT_TRUE(frontEnd_.progress.front().secondsLeft.has_value());
+}
+
+// A backup that carries no counts of its own, and a restore never run on its database:
+// nothing measures the restore until its end.
+TEST_F(ProgressTest, NothingMeasuresARestoreOfABackupWithoutCountsOrHistory)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& backup)> spoil;
+    };
+    const std::vector<Case> cases{
+        {"attribute removed", [](const QString& backup) {
+             ::removexattr(QFile::encodeName(backup).constData(), "user.utilitario-backup.registros");
+         }},
+        {"file changed since", [](const QString& backup) {
+             QFile file(backup);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("x");
+         }},
+        {"attribute of another file", [this](const QString& backup) {
+             const QString other = Path(QStringLiteral("outro.fbk"));
+             ASSERT_TRUE(QFile::copy(backup, other));
+             ASSERT_FALSE(KeepRecordCounts(other, CountsOfTables({{QStringLiteral("X"), 5}})).has_value());
+             char value[4096];
+             const ssize_t size = ::getxattr(QFile::encodeName(other).constData(), "user.utilitario-backup.registros",
+                                             value, sizeof value);
+             ASSERT_GT(size, 0);
+             ::setxattr(QFile::encodeName(backup).constData(), "user.utilitario-backup.registros", value,
+                        static_cast<size_t>(size), 0);
+         }},
+    };
+    Run(kDatabase, Procedure::Backup);
+    for (const Case& spoilt : cases) {
+        SCOPED_TRACE(spoilt.name);
+        const QString backup = Path(kBackup);
+        const QString copy = Path(QStringLiteral("KORV2021-copia.FBK"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(backup, copy));
+        ASSERT_TRUE(ReadRecordCounts(backup).has_value());
+        spoilt.spoil(copy);
+        EXPECT_FALSE(ReadRecordCounts(copy).has_value());
+    }
+    // The restore of such a backup, with the database's history gone.
+    ::removexattr(QFile::encodeName(Folder()).constData(), "user.utilitario-backup.duracoes.KORV2021.FDB");
+    ::removexattr(QFile::encodeName(Path(kBackup)).constData(), "user.utilitario-backup.registros");
+    Run(kBackup, Procedure::Restaurar);
+    ExpectRisingToTheEnd(kRestoreClosing);
+    const std::vector<Progress> before = BeforeTheEnd(kRestoreClosing);
+    EXPECT_FALSE(before.empty());
+    for (const Progress& progress : before) {
+        EXPECT_FALSE(progress.fraction.has_value());
+        EXPECT_FALSE(progress.secondsLeft.has_value());
+    }
+}
+
+} // namespace

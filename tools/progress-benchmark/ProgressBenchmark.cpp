@@ -1,0 +1,177 @@
+// What the progress estimate costs and how well it tells the time left, on a private
+// server: (a) the same verbose backup and restore with and without the estimate,
+// alternating, their medians and ratio; (b) on two shapes of database, a first run
+// that leaves its history, then a repeated run whose time left, as the estimate told
+// it at 25 %, 50 % and 75 % of the run, is set against the time it really had left.
+//
+//   progress-benchmark [--tables N] [--rows N] [--runs N]
+#include "BenchmarkFigures.h"
+#include "BenchmarkOptions.h"
+#include "BenchmarkSchemas.h"
+#include "FbService.h"
+#include "PrivateFirebird.h"
+#include "ProgressEstimate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The time left that the estimate told, sampled as the job ran.
+struct Sample {
+    double atSeconds;
+    std::optional<qint64> leftMs;
+};
+
+// A backup and a restore of one database, as a run calls them.
+class Jobs {
+public:
+    Jobs(PrivateFirebird& server, const QString& account, const QString& database)
+        : database_(database), backupFile_(database.left(database.size() - 4) + QStringLiteral(".FBK")),
+          restored_(database.left(database.size() - 4) + QStringLiteral("-R.FDB"))
+    {
+        for (FbService* service : {static_cast<FbService*>(&backup_), static_cast<FbService*>(&restore_)}) {
+            service->UserName = account;
+            service->Password = server.Password(account);
+            service->SetHost(QStringLiteral("localhost"));
+            service->Port = server.Port();
+            service->Verbose = true;
+        }
+        backup_.Database = database;
+        backup_.BackupFiles = QStringList{backupFile_};
+        restore_.Options = roReplace;
+        restore_.Database = restored_;
+        restore_.BackupFiles = QStringList{backupFile_};
+    }
+
+    // Wall time of a job with the lines only counted, as without an estimate.
+    double Bare(Job job)
+    {
+        long lines = 0;
+        return Timed(job, [&lines](FbService*, const QString&) { ++lines; });
+    }
+
+    // Wall time of a job followed by an estimate as a run follows it; `samples`, when
+    // given, gets the time left every tenth of a second.
+    double Estimated(Job job, std::vector<Sample>* samples = nullptr)
+    {
+        ProgressEstimate estimate;
+        const QString database = job == Job::Backup ? database_ : restored_;
+        estimate.Plan(database, {job});
+        estimate.JobReady(job, database, backupFile_);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 sampledMs = -100;
+        long shown = 0;
+        const double seconds = Timed(job, [&](FbService*, const QString& line) {
+            if (estimate.Note(line)) shown += estimate.Current().fraction.has_value();
+            if (samples && clock.elapsed() - sampledMs >= 100) {
+                sampledMs = clock.elapsed();
+                samples->push_back({sampledMs / 1e3, estimate.MillisecondsLeft()});
+            }
+        });
+        if (job == Job::Backup) KeepRecordCounts(backupFile_, estimate.BackupCounts());
+        return seconds;
+    }
+
+private:
+    double Timed(Job job, const FbService::TProgressEvent& onProgress)
+    {
+        FbService& service = job == Job::Backup ? static_cast<FbService&>(backup_) : restore_;
+        service.OnProgress = onProgress;
+        QElapsedTimer timer;
+        timer.start();
+        if (job == Job::Backup)
+            backup_.Backup();
+        else
+            restore_.Restore();
+        return timer.nsecsElapsed() / 1e9;
+    }
+
+    QString database_, backupFile_, restored_;
+    FbBackup backup_;
+    FbRestore restore_;
+};
+
+const char* JobName(Job job) { return job == Job::Backup ? "backup" : "restore"; }
+
+void CostOfProgress(Jobs& jobs, int runs)
+{
+    for (const Job job : {Job::Backup, Job::Restore}) {
+        std::vector<double> with, without;
+        for (int run = 0; run < runs; ++run) {
+            // Alternate which goes first, so that neither always meets a warm cache.
+            if (run % 2 == 0) with.push_back(jobs.Estimated(job));
+            without.push_back(jobs.Bare(job));
+            if (run % 2 != 0) with.push_back(jobs.Estimated(job));
+        }
+        std::printf("cost %-7s with estimate median %7.3f s | without %7.3f s | ratio %.4f\n", JobName(job),
+                    Median(with), Median(without), Median(with) / Median(without));
+        std::fflush(stdout);
+    }
+}
+
+// The repeated run's time left told at `share` of its time, against the real one.
+void ReportAccuracy(const char* shape, Job job, const std::vector<Sample>& samples, double total)
+{
+    std::printf("%-24s %-7s run %6.2f s |", shape, JobName(job), total);
+    for (const double share : {0.25, 0.50, 0.75}) {
+        const Sample* nearest = nullptr;
+        for (const Sample& sample : samples)
+            if (!nearest || std::abs(sample.atSeconds - share * total) < std::abs(nearest->atSeconds - share * total))
+                nearest = &sample;
+        if (!nearest || !nearest->leftMs) {
+            std::printf(" %2.0f%%: no estimate |", share * 100);
+            continue;
+        }
+        const double real = total - nearest->atSeconds;
+        const double told = *nearest->leftMs / 1e3;
+        std::printf(" %2.0f%%: told %6.2f s, real %6.2f s, error %+6.1f%% |", share * 100, told, real,
+                    (told - real) / real * 100);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void Accuracy(Jobs& jobs, const char* shape)
+{
+    for (const Job job : {Job::Backup, Job::Restore}) {
+        jobs.Estimated(job); // the first run, which leaves the history
+        std::vector<Sample> samples;
+        const double total = jobs.Estimated(job, &samples);
+        ReportAccuracy(shape, job, samples, total);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setlocale(LC_ALL, "");
+    QCoreApplication app(argc, argv);
+    const BenchmarkOptions options = ParseBenchmarkOptions(app.arguments());
+
+    PrivateFirebird server;
+    const QString account = QStringLiteral("MKLHEUR2");
+    const QString manyTables = server.DataDir() + QStringLiteral("/KORV2021.FDB");
+    const QString fewLarge = server.DataDir() + QStringLiteral("/DUV.FDB");
+    std::printf("building a database of %d tables and one of %d rows, and one of 4 tables of %d rows and %d of "
+                "200...\n",
+                options.tables, options.rows, options.rows / 4, options.tables / 3);
+    std::fflush(stdout);
+    server.CreateDatabase(account, manyTables, ManyTablesAndOneBigSql(options.tables, options.rows));
+    server.CreateDatabase(account, fewLarge, FewLargeAndManySmallSql(4, options.rows / 4, options.tables / 3, 200));
+
+    Jobs many(server, account, manyTables);
+    Jobs few(server, account, fewLarge);
+    CostOfProgress(many, options.runs);
+    Accuracy(many, "many tables + one big");
+    Accuracy(few, "few large + many small");
+    return 0;
+}
