@@ -230,14 +230,18 @@ ok "a failed run started meu-alerta@utilitario-backup-tarefa@falha.service.servi
 
 # A stop during a run, while the server writes the backup: the server is held (SIGSTOP)
 # as soon as the new backup's file appears, the stop is asked for, and the server goes
-# on. The running step is finished, no other starts (not the verification), the program
-# ends by itself (TimeoutStopSec=infinity, KillMode=mixed), the unverified backup is
-# removed and the earlier one kept; the run failed, so the alert starts.
+# on. The backup's job is ended on the server, no other step starts (not the
+# verification), the program ends by itself with 128 + SIGTERM well within the unit's
+# TimeoutStopSec, the new backup is removed and the earlier one kept; the run failed, so
+# the alert starts.
 earlier=$(inside stat -c %i:%Y:%s "$folder/DUV.FBK")
 inside systemctl start --no-block "$service"
 inside timeout 600 sh -c "until ls $folder/DUV.BACKUP-*.FBK >/dev/null 2>&1; do :; done
     kill -STOP \$(pidof firebird)" || fail "the run wrote no backup"
 inside sh -c "ls $folder/DUV.VERIFICA-*.FDB" 2>/dev/null && fail "the backup was over before the server was held"
+# The run's progress is the unit's status (sd_notify), as systemctl status shows it.
+wait_for "the run's status" sh -c "nsenter -t $init -a systemctl show -P StatusText $service | grep -q '^\[backup\] '"
+inside systemctl status --no-pager -n 0 "$service" | sed -n '1,/Status:/p'
 inside systemctl stop --no-block "$service"
 wait_for "the stop's signal" sh -c "[ \"\$(nsenter -t $init -a systemctl show -P ActiveState $service)\" = deactivating ]"
 inside sh -c 'kill -CONT $(pidof firebird)'
@@ -246,14 +250,14 @@ run=$(inside journalctl --no-pager -o cat _SYSTEMD_INVOCATION_ID="$(inside syste
 echo "$run" | grep -v '^gbak:' | tail -n 8
 [ "$(inside systemctl show -P ExecMainCode "$service")" = 1 ] || fail "the program was killed, not ended by itself"
 grep -qF 'utilitario-backup-tarefa: encerrado por sinal.' <<<"$run" || fail "the program did not tell how it ended"
-grep -q '^gbak:closing file, committing, and finishing' <<<"$run" || fail "the running backup was not finished"
 grep -q 'VERIFICA-' <<<"$run" && fail "the verification was started after the stop"
 inside sh -c "ls $folder" | grep -E 'BACKUP-|VERIFICA-' && fail "the stopped run left its temporary files"
-grep -qF 'Backup interrompido antes da verificação' <<<"$run" || fail "the stopped run did not tell what became of its backup"
+grep -qF 'Backup interrompido a pedido' <<<"$run" || fail "the stopped run did not tell what became of its backup"
+[ "$(inside systemctl show -P ExecMainStatus "$service")" = 143 ] || fail "the stopped run's exit status: $(inside systemctl show -P ExecMainStatus "$service")"
 [ "$(inside stat -c %i:%Y:%s "$folder/DUV.FBK")" = "$earlier" ] || fail "the earlier backup was replaced"
 [ "$(inside systemctl show -P Result "$service")" = exit-code ] || fail "the stopped run's result: $(inside systemctl show -P Result "$service")"
 wait_for "the stopped run's alert" inside grep -qxF "$service falhou" /run/alertas
-ok "systemctl stop during the backup: the backup's job finished, no verification started, the earlier backup kept, the run failed and alerted"
+ok "systemctl stop during the backup: the backup's job ended, no verification started, the earlier backup kept, the run failed (143) and alerted"
 
 # The backups, of every run above, are not readable by other accounts.
 inside ls -l "$folder"

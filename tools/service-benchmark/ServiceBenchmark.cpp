@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/mount.h>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -119,6 +121,24 @@ std::vector<double> PeakExtraSpace(PrivateFirebird& server, FbRestore& restore, 
 }
 
 } // namespace
+
+// The command run with `arguments`, SIGTERM sent on its first output line that holds
+// `line`: the seconds from the signal to the command's end, when all is as it was.
+double StopSeconds(const QStringList& arguments, const QProcessEnvironment& environment, const char* line)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(TASK_TOOL), arguments);
+    QByteArray seen;
+    while (!seen.contains(line) && process.waitForReadyRead(600000)) seen += process.readAllStandardOutput();
+    QElapsedTimer timer;
+    timer.start();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    while (!process.waitForFinished(600000)) {}
+    if (process.exitCode() != 128 + SIGTERM) std::printf("(the stopped run exited with %d)\n", process.exitCode());
+    return timer.nsecsElapsed() / 1e9;
+}
 
 int main(int argc, char** argv)
 {
@@ -233,6 +253,32 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    // How long a stop takes to leave everything as it was, at several points of each procedure.
+    struct StopPoint {
+        const char* name;
+        QStringList arguments;
+        const char* line;
+    };
+    const QStringList portOption{QStringLiteral("--porta"), port};
+    const StopPoint stops[] = {
+        {"backup, in the data", QStringList{QStringLiteral("backup"), database} + portOption, "records written"},
+        {"backup --verificar, in the verification", QStringList{QStringLiteral("backup"), database,
+                                                                QStringLiteral("--verificar")} + portOption,
+         "records restored"},
+        {"restaurar, in the data", QStringList{QStringLiteral("restaurar"), backupFile} + portOption,
+         "records restored"},
+        {"restaurar, in the indexes", QStringList{QStringLiteral("restaurar"), backupFile} + portOption,
+         "creating indexes"},
+        {"reindexar, in the backup", QStringList{QStringLiteral("reindexar"), database} + portOption,
+         "records written"},
+        {"reindexar, in the restore", QStringList{QStringLiteral("reindexar"), database} + portOption,
+         "records restored"},
+        {"verificar, in the data", QStringList{QStringLiteral("verificar"), backupFile} + portOption,
+         "records restored"},
+    };
+    std::vector<std::pair<const char*, double>> stopTimes;
+    for (const StopPoint& stop : stops) stopTimes.emplace_back(stop.name, StopSeconds(stop.arguments, environment, stop.line));
+
     Report("backup", clientBackup, toolBackup, backupLines, backupCpu);
     Report("restore", clientRestore, toolRestore, restoreLines, restoreCpu);
     std::printf("safety copy (%s) of a %.1f MiB database: median %.3f s, ratio to the restore alone %.3f\n",
@@ -248,6 +294,8 @@ int main(int argc, char** argv)
                 Median(commandRestore), Median(aloneRestore), Median(commandRestore) / Median(aloneRestore));
     std::printf("backup --verificar median %7.3f s | ratio to the backup alone %.3f\n", Median(commandVerified),
                 Median(commandVerified) / Median(commandBackup));
+    for (const auto& [name, seconds] : stopTimes)
+        std::printf("stop: %-40s %6.3f s from SIGTERM to all as it was\n", name, seconds);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("client peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
