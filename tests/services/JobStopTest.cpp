@@ -164,11 +164,16 @@ TEST_F(JobStop, LeavesAnotherClientsJobAndAttachmentAlone)
     FbBackup theirs;
     Configure(theirs, source, folder + QStringLiteral("/deles.fbk"));
     QStringList theirLines;
+    std::atomic<bool> theirsRunning{false};
     theirs.OnProgress = [&](FbService*, const QString& text) {
         if (!text.isEmpty()) theirLines << text;
+        theirsRunning = true;
     };
     QString theirFailure;
     std::thread other([&] { theirFailure = MessageOf([&] { theirs.Backup(); }); });
+    // Two connections made at the same moment in one process cannot be told apart, and a
+    // doubt ends nothing: ours starts once theirs runs.
+    while (!theirsRunning) QThread::msleep(10);
 
     FbBackup ours;
     Configure(ours, source, folder + QStringLiteral("/nosso.fbk"));
