@@ -167,6 +167,17 @@ choose() { # PATH, typed into the dialog at once, then Enter
     visible_windows | grep -qx "$dialog" && fail "the dialog did not accept the typed path $1"
     sleep 0.5
 }
+shows() { # TEXT...: the program's shown labels hold every TEXT within a few seconds; they go to $texts
+    local text missing
+    for _ in $(seq 20); do
+        texts=$(/usr/bin/python3 "$find_control" --names "$prog" LABEL) || texts=
+        missing=
+        for text in "$@"; do grep -qF "$text" <<<"$texts" || missing=1; done
+        [ -z "$missing" ] && return 0
+        sleep 0.25
+    done
+    return 1
+}
 procedure() { click RADIO_BUTTON "$1"; } # an item of the group Procedimento
 start() { click PUSH_BUTTON "Começar"; }
 wait_file() { # GLOB: waits until a file matches
@@ -267,15 +278,12 @@ if command -v import >/dev/null; then
 fi
 press_in "$window" Escape
 confirm=$(wait_box Confirmar)
-/usr/bin/python3 "$find_control" --names "$prog" LABEL | grep -qF "Interromper o procedimento em andamento?" ||
-    fail "the box after Escape does not ask whether to stop"
+shows "Interromper o procedimento em andamento?" || fail "the box after Escape does not ask whether to stop"
 press_in "$confirm" alt+s # the box's "&Sim"; its default is "Não"
 error=$(wait_box Erro)
-texts=$(/usr/bin/python3 "$find_control" --names "$prog" LABEL)
-for text in "Erro ao Restaurar Backup" "interrompido" \
-    "O banco de dados $data/DUV.FDB foi devolvido como estava antes da restauração."; do
-    grep -qF "$text" <<<"$texts" || fail "the Erro box does not say \"$text\": $texts"
-done
+shows "Erro ao Restaurar Backup" "interrompido" \
+    "O banco de dados $data/DUV.FDB foi devolvido como estava antes da restauração." ||
+    fail "the Erro box does not tell of the stop: $texts"
 close_box "$error"
 kill -0 "$prog" 2>/dev/null || fail "the program ended after the stop"
 [ "$(query 'select mon$shutdown_mode from mon$database;')" = 0 ] || fail "the database is not online"
