@@ -53,13 +53,20 @@ int EndToEnd::Rows(const QString& account, const QString& name)
     return QRegularExpression(QStringLiteral("(\\d+)\\s*$")).match(out.trimmed()).captured(1).toInt();
 }
 
-void EndToEnd::BackedUpThenChanged(const QString& account, const QString& database)
+void EndToEnd::BackUp(const QString& database)
 {
-    CreateDatabase(account, database);
     TypePort(server.Port());
     Choose(database);
     answers.PressInBox(QStringLiteral("OK"));
     Start();
+    ASSERT_FALSE(answers.boxes.empty());
+    ASSERT_EQ(answers.boxes.back().title, QStringLiteral("Informação")) << answers.boxes.back().text.toStdString();
+}
+
+void EndToEnd::BackedUpThenChanged(const QString& account, const QString& database)
+{
+    CreateDatabase(account, database);
+    ASSERT_NO_FATAL_FAILURE(BackUp(database));
     server.Query(account, Path(database), QStringLiteral("insert into CLIENTE values (2, 'Bia'); commit;"));
 }
 

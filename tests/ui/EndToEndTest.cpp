@@ -260,12 +260,8 @@ TEST_P(UnusableRestore, EndsInTheErroBoxAndTheDatabaseStaysOnline)
     server.CreateDatabase(account, Path(database),
                           QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n") +
                               unrestorable::Sql());
-    TypePort(server.Port());
-    Choose(database);
-    answers.PressInBox(QStringLiteral("OK"));
-    Start();
+    ASSERT_NO_FATAL_FAILURE(BackUp(database));
     ASSERT_EQ(answers.boxes.size(), 1u);
-    ASSERT_EQ(answers.boxes[0].title, QStringLiteral("Informação")) << answers.boxes[0].text.toStdString();
 
     Choose(QString::fromLatin1(GetParam().file));
     ChooseProcedure(GetParam().item);

@@ -78,12 +78,8 @@ protected:
     void BackedUpDatabase()
     {
         databases.CreateDatabase(kAccount, kDatabase, kBackedUp, kManyRows);
-        TypePort(server.Port());
-        Choose(kDatabase);
-        answers.PressInBox(QStringLiteral("OK"));
-        Start();
+        ASSERT_NO_FATAL_FAILURE(BackUp(kDatabase));
         ASSERT_EQ(answers.boxes.size(), 1u);
-        ASSERT_EQ(answers.boxes[0].title, QStringLiteral("Informação")) << answers.boxes[0].text.toStdString();
         databases.SetMarker(kAccount, kDatabase, kLater);
     }
 
@@ -148,7 +144,7 @@ class RestoreStop : public WindowStop, public testing::WithParamInterface<Restor
 TEST_P(RestoreStop, AsksAndDoesWhatTheAnswerSays)
 {
     const RestoreStopCase& stop = GetParam();
-    BackedUpDatabase();
+    ASSERT_NO_FATAL_FAILURE(BackedUpDatabase());
     Choose(kBackup);
     ASSERT_EQ(ChosenItem(), 1);
     const Fields before = Current();
@@ -187,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A backup stopped with Esc and "Sim" keeps the earlier backup as it was and no new file.
 TEST_F(WindowStop, AStoppedBackupKeepsTheEarlierOne)
 {
-    BackedUpDatabase();
+    ASSERT_NO_FATAL_FAILURE(BackedUpDatabase());
     const FileStamp earlier = StampOf(Path(kBackup));
     Choose(kDatabase);
     ASSERT_EQ(ChosenItem(), 0);
