@@ -97,7 +97,8 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
     ISC_STATUS detachStatus[kStatusLength] = {};
     const ISC_STATUS detached = library_.ServiceDetach(detachStatus, &handle);
     handle = 0;
-    if (!IsErrorStatus(detached)) {
+    // A job ended on the server on request leaves its connection failing: the stop says all.
+    if (!IsErrorStatus(detached) || (failure && stopped_)) {
         if (failure) std::rethrow_exception(failure);
         return;
     }

@@ -6,6 +6,7 @@
 #include "FbClientLibrary.h"
 #include "FbService.h"
 #include "ServiceBlocks.h"
+#include "ServiceTexts.h"
 #include "fake_fbclient.h"
 
 #include <QDir>
@@ -154,6 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"detach failure follows the query's", 0, 0, 335544002, 1,
                                 FakeError(335544000) + QStringLiteral("\r\n") + FakeError(335544002), 1, 1, 1}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// The connection of a job ended on request fails its detach: the user hears of the stop only.
+TEST_F(FakeLibrary, AStoppedJobsFailingDetachAddsNothingToTheStop)
+{
+    script->detach_status = 335544001;
+    SetLine(script, 0, "gbak:writing data for table T");
+    backup.Verbose = true;
+    backup.StopWanted = [this] { return !lines.isEmpty(); };
+    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), JobStoppedText());
+    EXPECT_EQ(script->detach_calls, 1);
+}
 
 TEST_F(FakeLibrary, StatusWithATopBitSetIsNoFailure)
 {

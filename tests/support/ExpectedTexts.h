@@ -34,5 +34,25 @@ inline QString InactiveIndicesLine(const QString& names)
     return QStringLiteral("Índices que não puderam ser ativados: ") + names;
 }
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
+// Esc or the close box while a procedure works.
+inline const QString kStopQuestion =
+    QStringLiteral("Interromper o procedimento em andamento?\n\nO trabalho no servidor será encerrado e o que ele já "
+                   "mudou será desfeito: o backup anterior e o banco de dados ficam como estavam.");
+// A stopped job: ended on the server, or ended before the stop reached it and undone.
+inline const QString kJobStopped = kErrorPrefix + QStringLiteral("O trabalho foi interrompido no servidor a pedido do "
+                                                                 "usuário.");
+inline const QString kStoppedAfterJob =
+    QStringLiteral("Procedimento interrompido a pedido: o que o servidor terminou foi descartado.");
+// What a stopped restore and a stopped backup leave.
+inline QString DatabasePutBack(const QString& database)
+{
+    return QStringLiteral("\n\nO banco de dados %1 foi devolvido como estava antes da restauração.").arg(database);
+}
+inline QString BackupStopped(const QString& earlier)
+{
+    return QStringLiteral("\nBackup interrompido a pedido: o novo backup foi removido; o backup anterior %1 foi "
+                          "mantido como estava.")
+        .arg(earlier);
+}
 
 } // namespace expected

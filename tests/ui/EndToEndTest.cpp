@@ -1,9 +1,6 @@
 #include "CommandRun.h"
-#include "ExpectedTexts.h"
-#include "FormFixture.h"
-#include "PrivateFirebird.h"
+#include "EndToEndFixture.h"
 #include "QtPrinting.h"
-#include "ServerFolder.h"
 #include "UnrestorableIndex.h"
 
 #include <QDir>
@@ -24,136 +21,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace {
-
 using namespace expected;
-
-
-bool Busy()
-{
-    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-}
-
-QRegularExpression SuccessBox(const QString& text)
-{
-    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(text) +
-                              QStringLiteral("\n\nTempo Gasto: \\d\\d:\\d\\d:\\d\\d$"));
-}
-
-// The real window against the private server: the test types, picks files in the
-// real dialog, chooses the procedure, presses Start and answers the boxes.
-class EndToEnd : public FormFixture {
-protected:
-    EndToEnd()
-        : FormFixture(PrivateFirebird::Shared().Passwords(RecognisedAccounts())),
-          server(PrivateFirebird::Shared()),
-          databases(server, QStringLiteral("windowXXXXXX"))
-    {
-        // Every server line passes through the window's own handlers; the test notes
-        // the busy pointer on the way.
-        form->onServerLine = [this](const QString& line) {
-            serverLines << line;
-            busyOnEveryLine = busyOnEveryLine && Busy();
-        };
-    }
-
-    QString Path(const QString& name) const { return databases.Path(name); }
-
-    // A database with one customer, whose rows the tests count.
-    void CreateDatabase(const QString& account, const QString& name)
-    {
-        databases.CreateDatabase(account, name, QStringLiteral("Ana"),
-                                 QStringLiteral("create table CLIENTE (ID integer not null primary key, NOME varchar(40));"
-                                                "insert into CLIENTE values (1, 'Ana');"));
-    }
-
-    int Rows(const QString& account, const QString& name)
-    {
-        const QString out = server.Query(account, Path(name), QStringLiteral("select count(*) from CLIENTE;"));
-        return QRegularExpression(QStringLiteral("(\\d+)\\s*$")).match(out.trimmed()).captured(1).toInt();
-    }
-
-    // A database of `account` backed up through the window, then given a second row.
-    void BackedUpThenChanged(const QString& account, const QString& database)
-    {
-        CreateDatabase(account, database);
-        TypePort(server.Port());
-        Choose(database);
-        answers.PressInBox(QStringLiteral("OK"));
-        Start();
-        server.Query(account, Path(database), QStringLiteral("insert into CLIENTE values (2, 'Bia'); commit;"));
-    }
-
-    // Chooses `backup` in the dialog, whose hook moves the choice to Restaurar, and
-    // restores it: the second box of the test is the restore's success.
-    void RestoreWithSuccess(const QString& backup)
-    {
-        Choose(backup);
-        EXPECT_EQ(ChosenItem(), 1);
-        answers.PressInBox(QStringLiteral("OK"));
-        Start();
-        ASSERT_EQ(answers.boxes.size(), 2u);
-        EXPECT_TRUE(
-            SuccessBox(QStringLiteral("Backup restaurado com sucesso!")).match(answers.boxes[1].text).hasMatch())
-            << answers.boxes[1].text.toStdString();
-    }
-
-    void TypePort(int port)
-    {
-        form->edtPorta->clear();
-        QTest::keyClicks(form->edtPorta, QString::number(port));
-    }
-
-    void Choose(const QString& name)
-    {
-        answers.AcceptFile(Path(name));
-        QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
-    }
-
-    void ChooseProcedure(int index)
-    {
-        QTest::mouseClick(form->rdgProc->findChildren<QRadioButton*>().at(index), Qt::LeftButton);
-    }
-
-    void Start()
-    {
-        serverLines.clear();
-        busyOnEveryLine = true;
-        QTest::mouseClick(form->btnProcedimento, Qt::LeftButton);
-        EXPECT_TRUE(answers.AllAnswered());
-    }
-
-    // The log after a successful run: the banner, the server's lines, two empty lines
-    // and the closing line.
-    void ExpectSuccessLog(const QString& banner)
-    {
-        const QStringList expected =
-            QStringList{banner} + serverLines + QStringList{QString(), QString(), kClosingLine};
-        EXPECT_EQ(LogLines(), expected);
-        EXPECT_TRUE(busyOnEveryLine);
-    }
-
-    void ExpectButtonsEnabledAndPointerBack()
-    {
-        EXPECT_TRUE(form->btnProcedimento->isEnabled());
-        EXPECT_TRUE(form->btnSair->isEnabled());
-        EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }));
-    }
-
-    QStringList Files() const { return databases.Files(); }
-
-    PrivateFirebird& server;
-    ServerFolder databases;
-    QStringList serverLines;
-    bool busyOnEveryLine = true;
-};
-
-bool AnyLineStartsWith(const QStringList& lines, const QString& start)
-{
-    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); });
-}
-
-} // namespace
 
 TEST_F(EndToEnd, BackupOfAYearSuffixedDatabase)
 {
@@ -392,12 +260,8 @@ TEST_P(UnusableRestore, EndsInTheErroBoxAndTheDatabaseStaysOnline)
     server.CreateDatabase(account, Path(database),
                           QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n") +
                               unrestorable::Sql());
-    TypePort(server.Port());
-    Choose(database);
-    answers.PressInBox(QStringLiteral("OK"));
-    Start();
+    ASSERT_NO_FATAL_FAILURE(BackUp(database));
     ASSERT_EQ(answers.boxes.size(), 1u);
-    ASSERT_EQ(answers.boxes[0].title, QStringLiteral("Informação")) << answers.boxes[0].text.toStdString();
 
     Choose(QString::fromLatin1(GetParam().file));
     ChooseProcedure(GetParam().item);

@@ -5,9 +5,14 @@
 #    click on a procedure item takes;
 #  - idle after a procedure, SIGTERM ends the program at once with status 0, and no
 #    settings file was written;
-#  - SIGTERM during a restore lets the restore finish, then ends the program;
+#  - SIGTERM during a restore undoes it: the earlier database is put back, then the
+#    program ends;
 #  - SIGTERM during the backup half of a reindex leaves the database untouched and
-#    no temporary backup; a second signal ends the program at once.
+#    no temporary backup;
+#  - Escape during a restore, confirmed with "Sim" in the box that asks, ends in the
+#    Erro box that tells of the stop, with the earlier database back and online; a
+#    picture of the window at about 40 % of that restore is saved, and its path printed;
+#  - a second signal ends the program at once.
 #
 # The controls are found as a screen reader finds them, by their role (the Atspi.Role
 # constant, the same on every release) and accessible name on the accessibility bus
@@ -93,6 +98,7 @@ DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 # Qt joins the accessibility bus only when asked to, as a screen reader would ask.
 export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
+sql() { bash "$firebird" sql "$work/fb" QMTDUV "$password" "$data/DUV.FDB"; }
 query() { echo "$1" | bash "$firebird" sql "$work/fb" QMTDUV "$password" "$data/DUV.FDB" | awk 'NF {v=$1} END {print v}'; }
 created() { echo "select mon\$creation_date from mon\$database;" | bash "$firebird" sql "$work/fb" QMTDUV "$password" "$data/DUV.FDB" | tail -n 2 | tr -d ' \n'; }
 
@@ -161,6 +167,17 @@ choose() { # PATH, typed into the dialog at once, then Enter
     visible_windows | grep -qx "$dialog" && fail "the dialog did not accept the typed path $1"
     sleep 0.5
 }
+shows() { # TEXT...: the program's shown labels hold every TEXT within a few seconds; they go to $texts
+    local text missing
+    for _ in $(seq 20); do
+        texts=$(/usr/bin/python3 "$find_control" --names "$prog" LABEL) || texts=
+        missing=
+        for text in "$@"; do grep -qF "$text" <<<"$texts" || missing=1; done
+        [ -z "$missing" ] && return 0
+        sleep 0.25
+    done
+    return 1
+}
 procedure() { click RADIO_BUTTON "$1"; } # an item of the group Procedimento
 start() { click PUSH_BUTTON "Começar"; }
 wait_file() { # GLOB: waits until a file matches
@@ -211,11 +228,13 @@ kill -TERM "$prog"
 kill -0 "$prog" 2>/dev/null || fail "the program ended before the restore finished"
 ends_within 120
 [ "$status" = 0 ] || fail "SIGTERM during a restore: status $status"
-grep -q "encerrado por sinal. Backup restaurado com sucesso!" "$work/stderr" || fail "no report of the finished restore: $(cat "$work/stderr")"
-[ "$(query 'select count(*) from ROWS_;')" = "$rows" ] || fail "the restored database lacks rows"
-[ "$(created)" != "$before" ] || fail "the database was not restored"
+grep -qF "encerrado por sinal. Erro ao Restaurar Backup" "$work/stderr" || fail "no report of the stopped restore: $(cat "$work/stderr")"
+grep -qF "O banco de dados $data/DUV.FDB foi devolvido como estava antes da restauração." "$work/stderr" ||
+    fail "the report does not say the database was put back: $(cat "$work/stderr")"
+[ "$(query 'select count(*) from ROWS_;')" = "$rows" ] || fail "the database lacks rows"
+[ "$(created)" = "$before" ] || fail "the earlier database is not back"
 compgen -G "$data/DUV.ANTERIOR-*" >/dev/null && fail "the safety copy was left behind"
-ok "SIGTERM during a restore: the restore finished, its rows read back, status 0"
+ok "SIGTERM during a restore: the restore undone, the earlier database back with its rows, status 0"
 
 # ---- 3: SIGTERM during the backup half of a reindex ----
 before=$(created)
@@ -228,13 +247,55 @@ wait_file "$data/DUV.REINDEX-*.FBK"
 kill -TERM "$prog"
 ends_within 120
 [ "$status" = 0 ] || fail "SIGTERM during a reindex: status $status"
-grep -q "Reindexação interrompida depois do backup" "$work/stderr" || fail "no report of the stopped reindex"
+grep -qF "encerrado por sinal. Erro ao Reindexar [FireDAC][Phys][FB]O trabalho foi interrompido no servidor a pedido do usuário." "$work/stderr" ||
+    fail "no report of the stopped reindex: $(cat "$work/stderr")"
 compgen -G "$data/DUV.REINDEX-*" >/dev/null && fail "the temporary backup was left behind"
 [ "$(created)" = "$before" ] || fail "the database was rebuilt after the signal"
 [ "$(query 'select count(*) from ROWS_;')" = "$rows" ] || fail "the database lost rows"
 ok "SIGTERM during a reindex's backup: the database untouched, no temporary backup, status 0"
 
-# ---- 4: a second signal ends the program at once ----
+# ---- 4: Escape during a restore, and "Sim" in the box that asks ----
+echo "update T set V = 'anterior'; commit;" | sql >/dev/null
+before=$(created)
+size=$(stat -c %s "$data/DUV.FDB")
+start_program
+choose "$data/DUV.FBK"
+start
+wait_file "$data/DUV.ANTERIOR-*.FDB"
+# About 40 % of the restore: the new database, written from nothing (first smaller than the
+# earlier one), at 40 % of the earlier one's size.
+size_now() { stat -c %s "$data/DUV.FDB" 2>/dev/null || echo 0; }
+for _ in $(seq 1000); do [ "$(size_now)" -lt "$size" ] && break; sleep 0.01; done
+[ "$(size_now)" -lt "$size" ] || fail "the restore did not start writing the database"
+for _ in $(seq 3000); do [ $(($(size_now) * 100)) -ge $((size * 40)) ] && break; sleep 0.01; done
+now_size=$(size_now)
+[ $((now_size * 100)) -ge $((size * 40)) ] || fail "the restore never reached 40 %"
+kill -0 "$prog" 2>/dev/null || fail "the program ended during the restore"
+if command -v import >/dev/null; then
+    shot=${TMPDIR:-/tmp}/desktop-test-restore-40.png
+    import -window "$window" "$shot" && [ -s "$shot" ] || fail "no picture of the window was taken"
+    echo "screenshot: $shot (at $((now_size * 100 / size)) % of the earlier database's size; title \"$(xdotool getwindowname "$window")\")"
+fi
+press_in "$window" Escape
+confirm=$(wait_box Confirmar)
+shows "Interromper o procedimento em andamento?" || fail "the box after Escape does not ask whether to stop"
+press_in "$confirm" alt+s # the box's "&Sim"; its default is "Não"
+error=$(wait_box Erro)
+shows "Erro ao Restaurar Backup" "interrompido" \
+    "O banco de dados $data/DUV.FDB foi devolvido como estava antes da restauração." ||
+    fail "the Erro box does not tell of the stop: $texts"
+close_box "$error"
+kill -0 "$prog" 2>/dev/null || fail "the program ended after the stop"
+[ "$(query 'select mon$shutdown_mode from mon$database;')" = 0 ] || fail "the database is not online"
+[ "$(query 'select V from T;')" = anterior ] || fail "the earlier data is not back: $(query 'select V from T;')"
+[ "$(created)" = "$before" ] || fail "the database is not the earlier one"
+[ "$(query 'select count(*) from ROWS_;')" = "$rows" ] || fail "the database lost rows"
+compgen -G "$data/DUV.ANTERIOR-*" >/dev/null && fail "the safety copy was left behind"
+kill -TERM "$prog"
+ends_within 1
+ok "Escape and Sim during a restore: the Erro box told of the stop, the earlier database back online with its data"
+
+# ---- 5: a second signal ends the program at once ----
 start_program
 choose "$data/DUV.FBK"
 start

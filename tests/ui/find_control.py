@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Finds a control of a running program by what it is, as a screen reader finds it,
-and prints where its centre is on the screen:
+and prints where its centre is on the screen, or reads what the program shows:
 
     find_control.py PID ROLE NAME      e.g.  find_control.py 4242 PUSH_BUTTON Começar
+    find_control.py --names PID ROLE   e.g.  find_control.py --names 4242 LABEL
 
 ROLE is the AT-SPI role as its Atspi.Role constant names it (PUSH_BUTTON, RADIO_BUTTON,
 TEXT): the role's number, which every release reports alike, where its printed name
 changes (a push button is "push button" in AT-SPI 2.46, "button" in 2.56). NAME is the
 control's accessible name (an edit takes its label's caption). Waits until exactly one
 such control of the program is shown and enabled, and prints "X Y"; says what it found
-and exits with 1 when there is none or more than one after a while.
+and exits with 1 when there is none or more than one after a while. With --names, prints
+the names of the program's shown controls of that role (a label's name is its text).
 
 Needs Debian's python3-gi and gir1.2-atspi-2.0 (hence Debian's own interpreter), and a
 session bus whose accessibility bus the program joined.
@@ -47,19 +49,27 @@ def usable(node):
     return states.contains(Atspi.StateType.SHOWING) and states.contains(Atspi.StateType.ENABLED)
 
 
-def matches(pid, role, name):
+def shown(pid, role):
     app = application(pid)
     if app is None:
         return []
     return [node for node in descendants(app)
-            if node.get_role() == role and node.get_name() == name and usable(node)]
+            if node.get_role() == role and node.get_state_set().contains(Atspi.StateType.SHOWING)]
+
+
+def matches(pid, role, name):
+    return [node for node in shown(pid, role) if node.get_name() == name and usable(node)]
 
 
 def main():
-    pid, role, name = int(sys.argv[1]), getattr(Atspi.Role, sys.argv[2]), sys.argv[3]
     # Nothing here listens for the program's change events, so a cache would go stale
     # between two looks: every look asks the program.
     Atspi.get_desktop(0).set_cache_mask(Atspi.Cache.NONE)
+    if sys.argv[1] == "--names":
+        for node in shown(int(sys.argv[2]), getattr(Atspi.Role, sys.argv[3])):
+            print(node.get_name())
+        return 0
+    pid, role, name = int(sys.argv[1]), getattr(Atspi.Role, sys.argv[2]), sys.argv[3]
     found = []
     deadline = time.monotonic() + WAIT_SECONDS
     while time.monotonic() < deadline:
