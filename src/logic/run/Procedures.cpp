@@ -53,8 +53,11 @@ void Reindexa(Run& run)
     Run::Ending ending;
     ending.afterSuccess = [&temporary] { QFile::remove(temporary); };
     ending.failureNote = [&run, &temporary] {
-        // A stop leaves no file behind once the database is as it was.
-        if (run.StopRequested() && run.DatabaseAsItWas()) QFile::remove(temporary);
+        // A stop leaves no file behind once the database is as it was, and says so.
+        if (run.StopRequested() && run.DatabaseAsItWas()) {
+            QFile::remove(temporary);
+            return kReindexStoppedNote;
+        }
         // After a failed restore it may be the only copy of the data, under a name nobody knows.
         return QFileInfo::exists(temporary) ? KeptReindexBackupText(temporary) : QString();
     };
@@ -69,7 +72,7 @@ void Reindexa(Run& run)
             if (run.StopRequested()) {
                 // The database is untouched yet: leave it so, and the backup has no use.
                 QFile::remove(temporary);
-                throw Exception(kReindexStopped);
+                throw Exception(kStoppedAfterJob);
             }
             run.Configure(run.Restore, database, temporary);
             RestoreKeeping(run, database);

@@ -135,9 +135,10 @@ inline const QString kStoppedAfterJob =
 inline const QString kVerificationStopped =
     QStringLiteral("\r\nVerificação interrompida a pedido: nada foi registrado sobre o backup.");
 
-// A stop signal between the two halves of a reindex.
-inline const QString kReindexStopped = QStringLiteral(
-    "Reindexação interrompida depois do backup: o banco de dados não foi alterado e o backup temporário foi removido.");
+// A reindex stopped on request, once the database is as it was.
+inline const QString kReindexStoppedNote =
+    QStringLiteral("\r\nO banco de dados ficou como estava e o backup temporário foi removido.");
+
 
 // What the unattended command's additions to a backup tell.
 inline QString GenerationNotKeptText(const QString& backup, const QString& reason, const QString& kept)
