@@ -127,12 +127,14 @@ TEST_P(JobStop, EndsTheJobOnTheServer)
         EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString() << output.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("closing file, committing, and finishing")));
     } else if (message != QStringLiteral("<no failure>")) {
+        RecordProperty("restore", "ended on the server");
         EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("adjusting the ONLINE and FORCED WRITES flags")));
     } else {
         // A database under restore takes no other attachment, not even to end the restore's
         // own (Firebird 3.0): the call then returns once the job is over, and says it was
         // stopped, so that its caller undoes what it made.
+        RecordProperty("restore", "ran to its end");
         EXPECT_TRUE(output.contains(QStringLiteral("adjusting the ONLINE and FORCED WRITES flags")));
     }
 
