@@ -27,8 +27,13 @@ void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, task_.path
 
 void CommandFrontEnd::Log(const QString& line) { status_.Print(QString(), line); }
 
-// The command reads the server's output in blocks: fewer round trips than a line each.
-void CommandFrontEnd::JobReady(Job /*job*/, FbService& service) { service.OutputReading = FbService::Reading::InBlocks; }
+// The command reads a backup's output in blocks: fewer round trips than a line each. A
+// restore's stays a line per query: Firebird 4.0 answers the block that holds a failed
+// restore's last lines with the failure alone, and those lines name the index and the key.
+void CommandFrontEnd::JobReady(Job job, FbService& service)
+{
+    if (job == Job::Backup) service.OutputReading = FbService::Reading::InBlocks;
+}
 
 // The status line names the step that each of the server's lines belongs to.
 void CommandFrontEnd::ServerLine(Job job, const QString& line)

@@ -241,7 +241,8 @@ inside timeout 600 sh -c "until ls $folder/DUV.BACKUP-*.FBK >/dev/null 2>&1; do 
 inside sh -c "ls $folder/DUV.VERIFICA-*.FDB" 2>/dev/null && fail "the backup was over before the server was held"
 # The run's progress is the unit's status (sd_notify), as systemctl status shows it.
 wait_for "the run's status" sh -c "nsenter -t $init -a systemctl show -P StatusText $service | grep -q '^\[backup\] '"
-inside systemctl status --no-pager -n 0 "$service" | sed -n '1,/Status:/p'
+# (systemctl status exits with 3 for a unit still activating.)
+{ inside systemctl status --no-pager -n 0 "$service" || true; } | sed -n '1,/Status:/p'
 inside systemctl stop --no-block "$service"
 wait_for "the stop's signal" sh -c "[ \"\$(nsenter -t $init -a systemctl show -P ActiveState $service)\" = deactivating ]"
 inside sh -c 'kill -CONT $(pidof firebird)'
