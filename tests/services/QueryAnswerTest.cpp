@@ -25,6 +25,14 @@ TEST(QueryAnswer, LineCarriesExactlyItsBytes)
     EXPECT_EQ(answer.text, QByteArray("gbak:"));
 }
 
+TEST(QueryAnswer, BlockCarriesItsLinesAsTheyCame)
+{
+    auto buffer = Response({63, 5, 0, 'a', '\n', 'b', '\n', 'c', 64});
+    const QueryAnswer answer = ReadQueryAnswer(buffer.data(), 1024);
+    EXPECT_EQ(answer.kind, QueryAnswer::Line);
+    EXPECT_EQ(answer.text, QByteArray("a\nb\nc"));
+}
+
 TEST(QueryAnswer, LengthIsLowByteFirst)
 {
     auto buffer = Response({62, 0x01, 0x01}, 257);
@@ -64,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, QueryAnswerKinds,
     testing::Values(KindCase{"empty line ends the output", {62, 0, 0}, 1024, QueryAnswer::End},
                     KindCase{"running asks again", {67, 9, 9}, 1024, QueryAnswer::Running},
+                    KindCase{"no line within the query's timeout", {62, 0, 0, 64}, 1024, QueryAnswer::Running},
+                    KindCase{"no block within the query's timeout", {63, 0, 0, 64}, 1024, QueryAnswer::Running},
+                    KindCase{"an empty block then the end item", {63, 0, 0, 1}, 1024, QueryAnswer::End},
+                    KindCase{"the timeout flag past a short answer", {62, 0, 0, 64}, 3, QueryAnswer::End},
                     KindCase{"end item", {1}, 1024, QueryAnswer::End},
                     KindCase{"truncated item", {2}, 1024, QueryAnswer::End},
                     KindCase{"length one past the buffer", {62, 0xFE, 0x03}, 1024, QueryAnswer::Malformed},
