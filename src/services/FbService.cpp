@@ -138,9 +138,12 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
                 break;
             }
             partial += answer.text;
-            for (qsizetype lineEnd; (lineEnd = partial.indexOf('\n')) >= 0;) {
-                Deliver(end, partial.left(lineEnd), closingLine);
-                partial.remove(0, lineEnd + 1);
+            {
+                // The block's whole lines, then what is left kept once: no shifting per line.
+                qsizetype lineStart = 0;
+                for (qsizetype lineEnd; (lineEnd = partial.indexOf('\n', lineStart)) >= 0; lineStart = lineEnd + 1)
+                    Deliver(end, partial.sliced(lineStart, lineEnd - lineStart), closingLine);
+                partial.remove(0, lineStart);
             }
             break;
         case QueryAnswer::Running:
