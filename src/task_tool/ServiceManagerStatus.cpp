@@ -1,11 +1,17 @@
 #include "ServiceManagerStatus.h"
 
+#include <QtGlobal>
+
 #include <systemd/sd-daemon.h>
 
-ServiceManagerStatus::ServiceManagerStatus(std::chrono::milliseconds interval) : interval_(interval) {}
+ServiceManagerStatus::ServiceManagerStatus(std::chrono::milliseconds interval)
+    : listening_(!qEnvironmentVariableIsEmpty("NOTIFY_SOCKET")), interval_(interval)
+{
+}
 
 void ServiceManagerStatus::Update(const QString& text)
 {
+    if (!listening_) return;
     if (sinceSent_.isValid() && sinceSent_.elapsed() < interval_.count()) {
         heldBack_ = text;
         return;

@@ -13,6 +13,8 @@ class ServiceManagerStatus {
 public:
     explicit ServiceManagerStatus(std::chrono::milliseconds interval = std::chrono::seconds(1));
 
+    // Whether systemd listens: NOTIFY_SOCKET was set when this was made.
+    bool Listening() const { return listening_; }
     void Update(const QString& text);
     // Sends the status that the interval held back, if any.
     void Flush();
@@ -20,6 +22,7 @@ public:
 private:
     void Send(const QString& text);
 
+    bool listening_;
     std::chrono::milliseconds interval_;
     QElapsedTimer sinceSent_;
     QString heldBack_;

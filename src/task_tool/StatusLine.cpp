@@ -55,6 +55,8 @@ QString StatusLine::Text() const
 
 void StatusLine::Update()
 {
+    // Into a pipe with no systemd to tell, no status is shown: none is made for each line.
+    if (!terminal_ && !unit_.Listening()) return;
     const QString text = Text();
     unit_.Update(text);
     if (!terminal_ || (shown_ && text == shownText_)) return;
