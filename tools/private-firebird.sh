@@ -196,7 +196,7 @@ cmd_kill() {
     local root=$1 pid
     pid=$(cat "$root/server.pid") || die "$root holds no server"
     kill -9 "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 50); do process_runs "$pid" || break; sleep 0.1; done
     rm -f "$root/server.pid"
 }
 
@@ -231,8 +231,12 @@ end_server() {
     [ -f "$root/server.pid" ] || return 0
     pid=$(cat "$root/server.pid")
     kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do process_runs "$pid" || break; sleep 0.1; done
+    # A server too slow to shut down is killed, and gone before this returns.
+    if process_runs "$pid"; then
+        kill -9 "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do process_runs "$pid" || break; sleep 0.1; done
+    fi
     rm -f "$root/server.pid"
 }
 

@@ -42,7 +42,10 @@ protected:
             service->Port = server.Port();
             service->Verbose = true;
             service->Cursor = &cursor;
-            service->OnProgress = [this](FbService*, const QString& text) { lines << text; };
+            // A quiet second hands over an empty line; only the server's lines count here.
+            service->OnProgress = [this](FbService*, const QString& text) {
+                if (!text.isEmpty()) lines << text;
+            };
         }
         restore.Options = roReplace;
         backup.Database = database;

@@ -22,8 +22,13 @@ child_running() { # PARENT PROGRAM
     done
     return 0
 }
-ended() { # PID SECONDS: the process is gone within that time
-    for _ in $(seq $(($2 * 10))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+ended() { # PID SECONDS: the process is gone (or a zombie not yet reaped) within that time
+    local state
+    for _ in $(seq $(($2 * 10))); do
+        state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
+        [ "$state" = Z ] && return 0
+        sleep 0.1
+    done
     return 1
 }
 

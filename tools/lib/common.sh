@@ -11,6 +11,14 @@ random_password() { # LENGTH
     echo "${s:0:length}"
 }
 
+# Whether process PID still runs: a zombie has ended, though kill -0 still finds it
+# until its new parent reaps it.
+process_runs() { # PID
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
 # Whether something listens on 127.0.0.1:PORT: a connection is tried, and closed at once.
 port_in_use() { # PORT
     (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
