@@ -4,7 +4,10 @@
 // that leaves its history, then a repeated run whose time left, as the estimate told
 // it at 25 %, 50 % and 75 % of the run, is set against the time it really had left.
 //
-//   progress-benchmark [--tables N] [--rows N] [--runs N]
+//   progress-benchmark [--tables N] [--rows N] [--runs N] [--lines FILE]
+//
+// --lines writes each line of the repeated runs to FILE with the milliseconds since
+// the job began and the time left the estimate told then.
 #include "BenchmarkFigures.h"
 #include "BenchmarkOptions.h"
 #include "BenchmarkSchemas.h"
@@ -28,6 +31,9 @@ struct Sample {
     double atSeconds;
     std::optional<qint64> leftMs;
 };
+
+// Where the repeated runs' lines go with their times, when --lines names a file.
+QFile* linesFile = nullptr;
 
 // A backup and a restore of one database, as a run calls them.
 class Jobs {
@@ -71,6 +77,14 @@ public:
         long shown = 0;
         const double seconds = Timed(job, [&](FbService*, const QString& line) {
             if (estimate.Note(line)) shown += estimate.Current().fraction.has_value();
+            if (samples && linesFile && !line.isEmpty()) {
+                const std::optional<qint64> left = estimate.MillisecondsLeft();
+                linesFile->write(QStringLiteral("%1 %2 %3\n")
+                                     .arg(clock.elapsed(), 7)
+                                     .arg(left ? QString::number(*left) : QStringLiteral("-"), 7)
+                                     .arg(line)
+                                     .toUtf8());
+            }
             if (samples && clock.elapsed() - sampledMs >= 100) {
                 sampledMs = clock.elapsed();
                 samples->push_back({sampledMs / 1e3, estimate.MillisecondsLeft()});
@@ -144,6 +158,7 @@ void Accuracy(Jobs& jobs, const char* shape)
     for (const Job job : {Job::Backup, Job::Restore}) {
         jobs.Estimated(job); // the first run, which leaves the history
         std::vector<Sample> samples;
+        if (linesFile) linesFile->write(QStringLiteral("== %1 %2\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
         const double total = jobs.Estimated(job, &samples);
         ReportAccuracy(shape, job, samples, total);
     }
@@ -156,6 +171,11 @@ int main(int argc, char** argv)
     setlocale(LC_ALL, "");
     QCoreApplication app(argc, argv);
     const BenchmarkOptions options = ParseBenchmarkOptions(app.arguments());
+    QFile lines;
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--lines")); at > 0 && at + 1 < app.arguments().size()) {
+        lines.setFileName(app.arguments()[at + 1]);
+        if (lines.open(QIODevice::WriteOnly | QIODevice::Truncate)) linesFile = &lines;
+    }
 
     PrivateFirebird server;
     const QString account = QStringLiteral("MKLHEUR2");
