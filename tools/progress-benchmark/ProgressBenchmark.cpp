@@ -6,7 +6,7 @@
 //
 //   progress-benchmark [--tables N] [--rows N] [--runs N] [--lines FILE]
 //
-// --lines writes each line of the repeated runs to FILE with the milliseconds since
+// --lines writes each line of the accuracy runs to FILE with the milliseconds since
 // the job began and the time left the estimate told then.
 #include "BenchmarkFigures.h"
 #include "BenchmarkOptions.h"
@@ -32,8 +32,9 @@ struct Sample {
     std::optional<qint64> leftMs;
 };
 
-// Where the repeated runs' lines go with their times, when --lines names a file.
+// Where the accuracy runs' lines go with their times, when --lines names a file.
 QFile* linesFile = nullptr;
+bool tracing = false;
 
 // A backup and a restore of one database, as a run calls them.
 class Jobs {
@@ -77,7 +78,7 @@ public:
         long shown = 0;
         const double seconds = Timed(job, [&](FbService*, const QString& line) {
             if (estimate.Note(line)) shown += estimate.Current().fraction.has_value();
-            if (samples && linesFile && !line.isEmpty()) {
+            if (tracing && linesFile && !line.isEmpty()) {
                 const std::optional<qint64> left = estimate.MillisecondsLeft();
                 linesFile->write(QStringLiteral("%1 %2 %3\n")
                                      .arg(clock.elapsed(), 7)
@@ -156,10 +157,13 @@ void ReportAccuracy(const char* shape, Job job, const std::vector<Sample>& sampl
 void Accuracy(Jobs& jobs, const char* shape)
 {
     for (const Job job : {Job::Backup, Job::Restore}) {
+        tracing = true;
+        if (linesFile) linesFile->write(QStringLiteral("== %1 %2 first\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
         jobs.Estimated(job); // the first run, which leaves the history
         std::vector<Sample> samples;
-        if (linesFile) linesFile->write(QStringLiteral("== %1 %2\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
+        if (linesFile) linesFile->write(QStringLiteral("== %1 %2 repeated\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
         const double total = jobs.Estimated(job, &samples);
+        tracing = false;
         ReportAccuracy(shape, job, samples, total);
     }
 }
