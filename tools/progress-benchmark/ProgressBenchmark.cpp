@@ -1,6 +1,6 @@
 // What the progress estimate costs and how well it tells the time left, on a private
-// server: (a) the same verbose backup and restore with and without the estimate,
-// alternating, their medians and ratio; (b) on two shapes of database, a first run
+// server: (a) the same verbose backup and restore with and without the estimate, in
+// pairs that alternate which goes first, their medians and the pairs' ratios; (b) on two shapes of database, a first run
 // that leaves its history, then a repeated run whose time left, as the estimate told
 // it at 25 %, 50 % and 75 % of the run, is set against the time it really had left.
 //
@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -116,18 +117,26 @@ private:
 
 const char* JobName(Job job) { return job == Job::Backup ? "backup" : "restore"; }
 
+// The cost as pairs of runs, one with the estimate and one without, in turn first:
+// the median of the pairs' ratios, and their middle half, the noise that hides
+// anything narrower.
 void CostOfProgress(Jobs& jobs, int runs)
 {
     for (const Job job : {Job::Backup, Job::Restore}) {
-        std::vector<double> with, without;
+        std::vector<double> with, without, ratios;
         for (int run = 0; run < runs; ++run) {
             // Alternate which goes first, so that neither always meets a warm cache.
             if (run % 2 == 0) with.push_back(jobs.Estimated(job));
             without.push_back(jobs.Bare(job));
             if (run % 2 != 0) with.push_back(jobs.Estimated(job));
+            ratios.push_back(with.back() / without.back());
         }
-        std::printf("cost %-7s with estimate median %7.3f s | without %7.3f s | ratio %.4f\n", JobName(job),
-                    Median(with), Median(without), Median(with) / Median(without));
+        std::sort(ratios.begin(), ratios.end());
+        const double low = ratios[ratios.size() / 4], high = ratios[(ratios.size() * 3) / 4];
+        std::printf("cost %-7s with estimate median %7.3f s | without %7.3f s | %zu pairs, ratio median %.4f, "
+                    "middle half %.4f..%.4f%s\n",
+                    JobName(job), Median(with), Median(without), ratios.size(), Median(ratios), low, high,
+                    high - low > 0.02 ? " (the noise hides 1 %)" : "");
         std::fflush(stdout);
     }
 }
