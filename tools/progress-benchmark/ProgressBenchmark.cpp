@@ -1,10 +1,13 @@
 // What the progress estimate costs and how well it tells the time left, on a private
-// server: (a) the same verbose backup and restore with and without the estimate,
-// alternating, their medians and ratio; (b) on two shapes of database, a first run
+// server: (a) the same verbose backup and restore with and without the estimate, in
+// pairs that alternate which goes first, their medians and the pairs' ratios; (b) on two shapes of database, a first run
 // that leaves its history, then a repeated run whose time left, as the estimate told
 // it at 25 %, 50 % and 75 % of the run, is set against the time it really had left.
 //
-//   progress-benchmark [--tables N] [--rows N] [--runs N]
+//   progress-benchmark [--tables N] [--rows N] [--runs N] [--lines FILE]
+//
+// --lines writes each line of the accuracy runs to FILE with the milliseconds since
+// the job began and the time left the estimate told then.
 #include "BenchmarkFigures.h"
 #include "BenchmarkOptions.h"
 #include "BenchmarkSchemas.h"
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +32,10 @@ struct Sample {
     double atSeconds;
     std::optional<qint64> leftMs;
 };
+
+// Where the accuracy runs' lines go with their times, when --lines names a file.
+QFile* linesFile = nullptr;
+bool tracing = false;
 
 // A backup and a restore of one database, as a run calls them.
 class Jobs {
@@ -71,6 +79,14 @@ public:
         long shown = 0;
         const double seconds = Timed(job, [&](FbService*, const QString& line) {
             if (estimate.Note(line)) shown += estimate.Current().fraction.has_value();
+            if (tracing && linesFile && !line.isEmpty()) {
+                const std::optional<qint64> left = estimate.MillisecondsLeft();
+                linesFile->write(QStringLiteral("%1 %2 %3\n")
+                                     .arg(clock.elapsed(), 7)
+                                     .arg(left ? QString::number(*left) : QStringLiteral("-"), 7)
+                                     .arg(line)
+                                     .toUtf8());
+            }
             if (samples && clock.elapsed() - sampledMs >= 100) {
                 sampledMs = clock.elapsed();
                 samples->push_back({sampledMs / 1e3, estimate.MillisecondsLeft()});
@@ -101,18 +117,26 @@ private:
 
 const char* JobName(Job job) { return job == Job::Backup ? "backup" : "restore"; }
 
+// The cost as pairs of runs, one with the estimate and one without, in turn first:
+// the median of the pairs' ratios, and their middle half, the noise that hides
+// anything narrower.
 void CostOfProgress(Jobs& jobs, int runs)
 {
     for (const Job job : {Job::Backup, Job::Restore}) {
-        std::vector<double> with, without;
+        std::vector<double> with, without, ratios;
         for (int run = 0; run < runs; ++run) {
             // Alternate which goes first, so that neither always meets a warm cache.
             if (run % 2 == 0) with.push_back(jobs.Estimated(job));
             without.push_back(jobs.Bare(job));
             if (run % 2 != 0) with.push_back(jobs.Estimated(job));
+            ratios.push_back(with.back() / without.back());
         }
-        std::printf("cost %-7s with estimate median %7.3f s | without %7.3f s | ratio %.4f\n", JobName(job),
-                    Median(with), Median(without), Median(with) / Median(without));
+        std::sort(ratios.begin(), ratios.end());
+        const double low = ratios[ratios.size() / 4], high = ratios[(ratios.size() * 3) / 4];
+        std::printf("cost %-7s with estimate median %7.3f s | without %7.3f s | %zu pairs, ratio median %.4f, "
+                    "middle half %.4f..%.4f%s\n",
+                    JobName(job), Median(with), Median(without), ratios.size(), Median(ratios), low, high,
+                    high - low > 0.02 ? " (the noise hides 1 %)" : "");
         std::fflush(stdout);
     }
 }
@@ -142,9 +166,13 @@ void ReportAccuracy(const char* shape, Job job, const std::vector<Sample>& sampl
 void Accuracy(Jobs& jobs, const char* shape)
 {
     for (const Job job : {Job::Backup, Job::Restore}) {
+        tracing = true;
+        if (linesFile) linesFile->write(QStringLiteral("== %1 %2 first\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
         jobs.Estimated(job); // the first run, which leaves the history
         std::vector<Sample> samples;
+        if (linesFile) linesFile->write(QStringLiteral("== %1 %2 repeated\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
         const double total = jobs.Estimated(job, &samples);
+        tracing = false;
         ReportAccuracy(shape, job, samples, total);
     }
 }
@@ -156,6 +184,11 @@ int main(int argc, char** argv)
     setlocale(LC_ALL, "");
     QCoreApplication app(argc, argv);
     const BenchmarkOptions options = ParseBenchmarkOptions(app.arguments());
+    QFile lines;
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--lines")); at > 0 && at + 1 < app.arguments().size()) {
+        lines.setFileName(app.arguments()[at + 1]);
+        if (lines.open(QIODevice::WriteOnly | QIODevice::Truncate)) linesFile = &lines;
+    }
 
     PrivateFirebird server;
     const QString account = QStringLiteral("MKLHEUR2");

@@ -39,6 +39,8 @@ GbakLine ReadGbakLine(QStringView line)
     }
     for (const QStringView prefix : {QStringView(u"writing table "), QStringView(u"restoring table ")})
         if (text.startsWith(prefix)) return {GbakLine::TableDeclared, TableAfter(text, prefix), 0};
+    constexpr QStringView kIndex = u"activating and creating deferred index ";
+    if (text.startsWith(kIndex)) return {GbakLine::IndexBuilt, TableAfter(text, kIndex), 0};
     if (text == u"creating indexes") return {GbakLine::IndexesBegin, {}, 0};
     if (text.startsWith(u"closing file, committing, and finishing") ||
         text.startsWith(u"adjusting the ONLINE and FORCED WRITES flags"))

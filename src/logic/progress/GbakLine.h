@@ -13,10 +13,11 @@ struct GbakLine {
         TableData,    // a table's records begin: "writing data for table X"
         Records,      // "N records written", "N records restored": the table's count so far
         IndexesBegin, // "creating indexes": the restore's deferred indexes are built
+        IndexBuilt,   // "activating and creating deferred index X": X is being built
         Closing,      // the line with which the server finishes the job
     };
     Kind kind = Other;
-    QString table;    // TableDeclared, TableData
+    QString table;    // TableDeclared, TableData; the index of IndexBuilt
     qint64 count = 0; // Records
 };
 

@@ -2,7 +2,11 @@
 
 #include "JobProgress.h"
 
+#include <QList>
 #include <QString>
+
+#include <algorithm>
+#include <utility>
 
 #include <optional>
 
@@ -17,6 +21,15 @@ struct JobMeasure {
     // and of a record.
     double tableMs = 0;
     double recordMs = 0;
+    // A restore's rest: its part before the first deferred index, and the indexes'
+    // time and number, with the slowest of them and the time of each, most first (what
+    // is read back holds as many as the record had room for).
+    qint64 beforeIndexesMs = 0;
+    qint64 indexesMs = 0;
+    qint64 indexes = 0;
+    QList<std::pair<QString, qint64>> slowestIndexes;
+
+    qint64 AfterIndexesMs() const { return std::max<qint64>(restMs - beforeIndexesMs - indexesMs, 0); }
 };
 
 // The last measure of each kind of job on a database is kept on the database's folder,

@@ -1,5 +1,7 @@
 #include "JobTimeline.h"
 
+#include <algorithm>
+
 void JobTimeline::Note(const GbakLine& line, qint64 nowMs)
 {
     if (phase_ == Done) return;
@@ -14,14 +16,27 @@ void JobTimeline::Note(const GbakLine& line, qint64 nowMs)
         } else if (phase_ == Data) {
             FinishTable(nowMs);
         }
+        if (phase_ != Data) return;
         current_ = line.table;
         currentRecords_ = 0;
         tableStartMs_ = nowMs;
+        lastDataMs_ = nowMs;
         return;
     case GbakLine::Records:
-        if (phase_ == Data) currentRecords_ = line.count;
+        if (phase_ == Data) {
+            currentRecords_ = line.count;
+            lastDataMs_ = nowMs;
+        }
         return;
     case GbakLine::Detail:
+        if (phase_ == Rest && !index_.isNull()) FinishIndex(nowMs);
+        return;
+    case GbakLine::IndexBuilt:
+        if (phase_ != Rest) return;
+        if (!index_.isNull()) FinishIndex(nowMs);
+        if (firstIndexMs_ < 0) firstIndexMs_ = nowMs;
+        index_ = line.table;
+        indexStartMs_ = nowMs;
         return;
     case GbakLine::Other:
     case GbakLine::IndexesBegin:
@@ -31,11 +46,13 @@ void JobTimeline::Note(const GbakLine& line, qint64 nowMs)
     case GbakLine::Closing:
         break;
     }
-    if (phase_ == Data) FinishTable(nowMs);
-    if (phase_ == Lead) dataStartMs_ = nowMs;
+    if (!index_.isNull()) FinishIndex(nowMs);
+    if (phase_ == Lead) dataStartMs_ = lastDataMs_ = nowMs;
+    if (phase_ == Data) FinishTable(lastDataMs_);
     if (phase_ != Rest) {
         phase_ = Rest;
-        restStartMs_ = nowMs;
+        // The steps after the last table's last line, indented as they are, were the rest's.
+        restStartMs_ = lastDataMs_;
     }
     if (line.kind == GbakLine::Closing) {
         phase_ = Done;
@@ -43,12 +60,12 @@ void JobTimeline::Note(const GbakLine& line, qint64 nowMs)
     }
 }
 
-void JobTimeline::FinishTable(qint64 nowMs)
+void JobTimeline::FinishTable(qint64 endMs)
 {
     if (current_.isNull()) return;
     finished_.append({current_, currentRecords_});
     finishedRecords_ += currentRecords_;
-    const double x = double(currentRecords_), y = double(nowMs - tableStartMs_);
+    const double x = double(currentRecords_), y = double(endMs - tableStartMs_);
     n_ += 1;
     sx_ += x;
     sy_ += y;
@@ -56,6 +73,14 @@ void JobTimeline::FinishTable(qint64 nowMs)
     sxy_ += x * y;
     current_ = QString();
     currentRecords_ = 0;
+}
+
+void JobTimeline::FinishIndex(qint64 nowMs)
+{
+    indexes_.append({index_, nowMs - indexStartMs_});
+    indexesMs_ += nowMs - indexStartMs_;
+    afterIndexesMs_ = nowMs;
+    index_ = QString();
 }
 
 qint64 JobTimeline::PhaseElapsed(qint64 nowMs) const
@@ -73,11 +98,30 @@ qint64 JobTimeline::PhaseElapsed(qint64 nowMs) const
     return 0;
 }
 
-qint64 JobTimeline::DataElapsed(qint64 nowMs) const
+qint64 JobTimeline::DataElapsed() const { return dataStartMs_ < 0 ? 0 : lastDataMs_ - dataStartMs_; }
+
+qint64 JobTimeline::SinceDataMs(qint64 nowMs) const { return phase_ == Data ? nowMs - lastDataMs_ : 0; }
+
+JobTimeline::RestPart JobTimeline::CurrentRestPart() const
 {
-    if (dataStartMs_ < 0) return 0;
-    return (restStartMs_ >= 0 ? restStartMs_ : nowMs) - dataStartMs_;
+    if (firstIndexMs_ < 0) return BeforeIndexes;
+    return index_.isNull() ? AfterIndexes : Indexes;
 }
+
+qint64 JobTimeline::RestPartElapsed(qint64 nowMs) const
+{
+    switch (CurrentRestPart()) {
+    case BeforeIndexes:
+        return nowMs - restStartMs_;
+    case Indexes:
+        return nowMs - indexStartMs_;
+    case AfterIndexes:
+        break;
+    }
+    return nowMs - afterIndexesMs_;
+}
+
+qint64 JobTimeline::BeforeIndexesMs() const { return firstIndexMs_ < 0 ? 0 : firstIndexMs_ - restStartMs_; }
 
 JobMeasure JobTimeline::Measure() const
 {
@@ -87,6 +131,12 @@ JobMeasure JobTimeline::Measure() const
     measure.restMs = endMs_ - restStartMs_;
     measure.records = finishedRecords_;
     measure.tables = finished_.size();
+    measure.beforeIndexesMs = firstIndexMs_ < 0 ? measure.restMs : BeforeIndexesMs();
+    measure.indexesMs = indexesMs_;
+    measure.indexes = indexes_.size();
+    measure.slowestIndexes = indexes_;
+    std::stable_sort(measure.slowestIndexes.begin(), measure.slowestIndexes.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     if (n_ == 0) return measure;
     const double spread = n_ * sxx_ - sx_ * sx_;
     measure.recordMs = spread > 0 ? (n_ * sxy_ - sx_ * sy_) / spread : (sx_ > 0 ? sy_ / sx_ : 0);

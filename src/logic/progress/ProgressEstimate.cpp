@@ -24,12 +24,17 @@ double PredictedDataMs(const JobMeasure& history, qint64 tables, qint64 records)
     return double(history.dataMs);
 }
 
-// A restore's deferred indexes grow with its records; a backup's last steps do not.
+// How a restore's deferred indexes grow from the history's records to `records`; the
+// other steps of the rest do not grow with them.
+double IndexScale(Job job, const JobMeasure& history, qint64 records)
+{
+    if (job == Job::Restore && history.records > 0 && records > 0) return double(records) / history.records;
+    return 1;
+}
+
 double PredictedRestMs(Job job, const JobMeasure& history, qint64 records)
 {
-    if (job == Job::Restore && history.records > 0 && records > 0)
-        return double(history.restMs) * records / history.records;
-    return double(history.restMs);
+    return history.beforeIndexesMs + history.indexesMs * IndexScale(job, history, records) + history.AfterIndexesMs();
 }
 
 // Records still expected of a job that is reading its tables, by the counts of its
@@ -63,6 +68,17 @@ void ProgressEstimate::Plan(const QString& database, const std::vector<Job>& job
     plan_ = jobs;
     backupHistory_ = ReadJobHistory(database, Job::Backup);
     restoreHistory_ = ReadJobHistory(database, Job::Restore);
+    indexCosts_.clear();
+    unlistedIndexMs_ = 0;
+    if (restoreHistory_) {
+        qint64 listedMs = 0;
+        for (const auto& [name, ms] : restoreHistory_->slowestIndexes) {
+            indexCosts_.insert(name, ms);
+            listedMs += ms;
+        }
+        const qint64 unlisted = restoreHistory_->indexes - restoreHistory_->slowestIndexes.size();
+        if (unlisted > 0) unlistedIndexMs_ = double(std::max<qint64>(restoreHistory_->indexesMs - listedMs, 0)) / unlisted;
+    }
     priorCounts_ = priorBackup.isEmpty() ? std::nullopt : ReadRecordCounts(priorBackup);
 }
 
@@ -79,6 +95,7 @@ void ProgressEstimate::JobReady(Job job, const QString& databaseFile, const QStr
         writtenBackup_ = backupFile;
     }
     job_.emplace(job, now);
+    rest_ = RestFollowed{};
     if (firstJobMs_ < 0) firstJobMs_ = now;
 }
 
@@ -87,6 +104,7 @@ bool ProgressEstimate::Note(const QString& line)
     const qint64 now = clock_.elapsed();
     if (job_ && !line.isEmpty() && job_->CurrentPhase() != JobTimeline::Done) {
         job_->Note(ReadGbakLine(line), now);
+        if (job_->CurrentPhase() == JobTimeline::Rest) FollowRest();
         if (job_->CurrentPhase() == JobTimeline::Done) {
             const JobMeasure measure = job_->Measure();
             if (const std::optional<JobMeasure>& history = HistoryOf(job_->Kind())) {
@@ -101,6 +119,54 @@ bool ProgressEstimate::Note(const QString& line)
         }
     }
     return lastShownMs_ < 0 || now - lastShownMs_ >= kShowEveryMs;
+}
+
+double ProgressEstimate::IndexCost(const QString& index) const
+{
+    return indexCosts_.value(index, unlistedIndexMs_);
+}
+
+void ProgressEstimate::FollowRest()
+{
+    const JobTimeline& job = *job_;
+    const std::optional<JobMeasure>& history = HistoryOf(job.Kind());
+    if (!history) return;
+    if (!rest_.beforeCounted && job.CurrentRestPart() != JobTimeline::BeforeIndexes) {
+        rest_.beforeCounted = true;
+        rest_.doneHistoryMs += history->beforeIndexesMs;
+        rest_.doneMs += job.BeforeIndexesMs();
+    }
+    const QList<std::pair<QString, qint64>>& built = job.BuiltIndexes();
+    for (; rest_.indexesSeen < built.size(); ++rest_.indexesSeen) {
+        rest_.builtHistoryMs += IndexCost(built[rest_.indexesSeen].first);
+        rest_.doneMs += built[rest_.indexesSeen].second;
+    }
+    if (job.CurrentIndex() != rest_.index) {
+        rest_.index = job.CurrentIndex();
+        rest_.indexHistoryMs = rest_.index.isNull() ? 0 : IndexCost(rest_.index);
+    }
+}
+
+double ProgressEstimate::RestLeftMs(const JobMeasure& history, double scale, double speed, qint64 nowMs) const
+{
+    const JobTimeline& job = *job_;
+    const double indexes = history.indexesMs * scale, after = history.AfterIndexesMs();
+    // The run's own speed in the rest, from the parts done against the history's.
+    const double prior = kSpeedPrior * (history.beforeIndexesMs + indexes + after) + 1;
+    const double done = rest_.doneHistoryMs + rest_.builtHistoryMs * scale;
+    const double restSpeed = (rest_.doneMs + prior * speed) / (done + prior);
+    const qint64 elapsed = job.RestPartElapsed(nowMs);
+    switch (job.CurrentRestPart()) {
+    case JobTimeline::BeforeIndexes:
+        return std::max(history.beforeIndexesMs * restSpeed - elapsed, 0.0) + (indexes + after) * restSpeed;
+    case JobTimeline::Indexes:
+        return std::max(rest_.indexHistoryMs * scale * restSpeed - elapsed, 0.0) +
+               std::max(indexes - (rest_.builtHistoryMs + rest_.indexHistoryMs) * scale, 0.0) * restSpeed +
+               after * restSpeed;
+    case JobTimeline::AfterIndexes:
+        break;
+    }
+    return std::max(after * restSpeed - elapsed, 0.0);
 }
 
 const std::optional<JobMeasure>& ProgressEstimate::HistoryOf(Job job) const
@@ -157,10 +223,18 @@ std::optional<qint64> ProgressEstimate::RemainingMs(qint64 nowMs) const
                                         ? history->tableMs * tablesDone + history->recordMs * job.RecordsDone()
                                         : (records > 0 ? data * job.RecordsDone() / records : 0);
                 const double prior = kSpeedPrior * data + 1;
-                speed = (job.DataElapsed(nowMs) + prior * speed) / (done + prior);
-                remaining = job.CurrentPhase() == JobTimeline::Data
-                                ? (std::max(data - done, 0.0) + rest) * speed
-                                : std::max(rest * speed - elapsed, 0.0);
+                speed = (job.DataElapsed() + prior * speed) / (done + prior);
+                if (job.CurrentPhase() == JobTimeline::Rest) {
+                    remaining = RestLeftMs(*history, IndexScale(job.Kind(), *history, records), speed, nowMs);
+                } else {
+                    // Since the data's last line, the time goes to what is left of the data,
+                    // or once every record is in, to the steps that follow it.
+                    const qint64 since = job.SinceDataMs(nowMs);
+                    const bool complete = expected.records && job.RecordsDone() >= *expected.records;
+                    const double before = history->beforeIndexesMs * speed;
+                    remaining = complete ? std::max(before - since, 0.0) + rest * speed - before
+                                         : std::max((data - done) * speed - since, 0.0) + rest * speed;
+                }
             }
         }
     }

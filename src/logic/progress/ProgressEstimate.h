@@ -6,6 +6,7 @@
 #include "RecordCounts.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -44,11 +45,28 @@ private:
     std::optional<qint64> RemainingMs(qint64 nowMs) const;
     std::optional<double> ShareFraction() const;
     const std::optional<JobMeasure>& HistoryOf(Job job) const;
+    double IndexCost(const QString& index) const;
+    void FollowRest();
+    double RestLeftMs(const JobMeasure& history, double scale, double speed, qint64 nowMs) const;
+
+    // The running job's rest as done so far: its time, and the history's for the same steps.
+    struct RestFollowed {
+        bool beforeCounted = false;
+        qsizetype indexesSeen = 0;
+        double doneMs = 0;
+        double doneHistoryMs = 0;  // the part before the indexes
+        double builtHistoryMs = 0; // the indexes built, unscaled
+        QString index;             // the one being built
+        double indexHistoryMs = 0;
+    };
 
     QElapsedTimer clock_;
     QString database_;
     std::vector<Job> plan_;
     std::optional<JobMeasure> backupHistory_, restoreHistory_;
+    QHash<QString, qint64> indexCosts_;         // the restore history's slowest indexes
+    double unlistedIndexMs_ = 0;                // and the average of the others
+    RestFollowed rest_;
     std::optional<RecordCounts> priorCounts_;   // the backup a new backup replaces
     std::optional<RecordCounts> restoredCounts_; // the backup a restore reads
     std::optional<JobTimeline> job_;

@@ -1,7 +1,9 @@
 // The progress a run reports, on the private server: rising, under 1 until the last
 // job's closing line, nothing where nothing measures it, and the facts it keeps.
 #include "BackupGenerations.h"
+#include "GbakLine.h"
 #include "JobHistory.h"
+#include "JobTimeline.h"
 #include "QtPrinting.h"
 #include "RecordCounts.h"
 #include "ServerFixture.h"
@@ -9,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 
 #include <sys/xattr.h>
 
@@ -202,6 +205,113 @@ TEST_F(ProgressTest, NothingMeasuresARestoreOfABackupWithoutCountsOrHistory)
     for (const Progress& progress : before) {
         EXPECT_FALSE(progress.fraction.has_value());
         EXPECT_FALSE(progress.secondsLeft.has_value());
+    }
+}
+
+// A real restore's lines, one a millisecond: the data ends at its last line, each
+// deferred index lasts to the next line, and the rest is told apart around them.
+TEST_F(ProgressTest, ARestoresDeferredIndexesAreFollowedOneByOne)
+{
+    Run(kDatabase, Procedure::Backup);
+    Run(kBackup, Procedure::Restaurar);
+    JobTimeline timeline(Job::Restore, 0);
+    QStringList activated;
+    qint64 now = 0, lastData = -1, firstIndex = -1, closing = -1;
+    for (const QString& line : frontEnd_.log) {
+        const GbakLine read = ReadGbakLine(line);
+        timeline.Note(read, ++now);
+        if (read.kind == GbakLine::TableData || read.kind == GbakLine::Records) lastData = now;
+        if (read.kind == GbakLine::Closing && closing < 0) closing = now;
+        if (!line.contains(QStringLiteral("activating and creating deferred index"))) continue;
+        SCOPED_TRACE(line.toStdString());
+        ASSERT_EQ(read.kind, GbakLine::IndexBuilt);
+        EXPECT_EQ(timeline.CurrentRestPart(), JobTimeline::Indexes);
+        EXPECT_EQ(timeline.CurrentIndex(), read.table);
+        if (firstIndex < 0) firstIndex = now;
+        activated << read.table;
+    }
+    ASSERT_EQ(timeline.CurrentPhase(), JobTimeline::Done);
+    for (const char* index : {"GRANDE_VALOR"}) EXPECT_TRUE(activated.contains(QLatin1String(index))) << index;
+    ASSERT_GE(activated.size(), 3); // the two primary keys as well
+    QStringList built;
+    for (const auto& [name, ms] : timeline.BuiltIndexes()) {
+        built << name;
+        EXPECT_EQ(ms, 1) << name.toStdString();
+    }
+    EXPECT_EQ(built, activated);
+    const JobMeasure measure = timeline.Measure();
+    EXPECT_EQ(measure.indexes, activated.size());
+    EXPECT_EQ(measure.indexesMs, activated.size());
+    EXPECT_EQ(measure.restMs, closing - lastData);
+    EXPECT_EQ(measure.beforeIndexesMs, firstIndex - lastData);
+    EXPECT_EQ(measure.AfterIndexesMs(), measure.restMs - measure.beforeIndexesMs - measure.indexesMs);
+    EXPECT_EQ(measure.records, 60004);
+}
+
+TEST_F(ProgressTest, ARestoreKeepsItsIndexesTimesForTheNext)
+{
+    Run(kDatabase, Procedure::Backup);
+    Run(kBackup, Procedure::Restaurar);
+    QStringList activated;
+    for (const QString& line : frontEnd_.log)
+        if (const GbakLine read = ReadGbakLine(line); read.kind == GbakLine::IndexBuilt) activated << read.table;
+    const std::optional<JobMeasure> kept = ReadJobHistory(Path(kDatabase), Job::Restore);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->indexes, activated.size());
+    EXPECT_EQ(kept->slowestIndexes.size(), activated.size()) << "a few indexes fit whole";
+    qint64 listed = 0, previous = std::numeric_limits<qint64>::max();
+    for (const auto& [name, ms] : kept->slowestIndexes) {
+        EXPECT_TRUE(activated.contains(name)) << name.toStdString();
+        EXPECT_LE(ms, previous) << "slowest first";
+        previous = ms;
+        listed += ms;
+    }
+    EXPECT_EQ(listed, kept->indexesMs);
+    EXPECT_LE(kept->beforeIndexesMs + kept->indexesMs, kept->restMs);
+
+    // The next restore tells its time left all the way, through its indexes too.
+    Run(kBackup, Procedure::Restaurar);
+    ExpectRisingToTheEnd(kRestoreClosing);
+    for (const Progress& progress : BeforeTheEnd(kRestoreClosing)) {
+        EXPECT_TRUE(progress.fraction.has_value());
+        EXPECT_TRUE(progress.secondsLeft.has_value());
+    }
+}
+
+// What a folder keeps of a restore's indexes: the slowest, in order, while they fit.
+TEST_F(ProgressTest, TheKeptIndexesAreTheSlowestThatFit)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<QString, qint64>> indexes;
+        qsizetype kept;
+    };
+    QList<std::pair<QString, qint64>> many;
+    for (int i = 0; i < 200; ++i) many.append({QStringLiteral("INDICE_DE_NOME_BEM_COMPRIDO_%1").arg(i), 1000 - i});
+    const std::vector<Case> cases{
+        {"none", {}, 0},
+        {"names of spaces, accents and colons",
+         {{QStringLiteral("Índice: ação"), 900}, {QStringLiteral("a b"), 20}, {QStringLiteral("50%"), 3}}, 3},
+        {"more than the room holds", many, 14},
+    };
+    const QString database = Path(kDatabase);
+    const JobMeasure backup{10, 20, 30, 40, 5, 0.5, 0.25, 30, 0, 0, {}};
+    ASSERT_FALSE(RecordJobHistory(database, Job::Backup, backup).has_value());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobMeasure measure{100, 200, 3000, 400, 5, 1.5, 0.125, 700, 0, c.indexes.size(), c.indexes};
+        for (const auto& index : c.indexes) measure.indexesMs += index.second;
+        ASSERT_FALSE(RecordJobHistory(database, Job::Restore, measure).has_value());
+        const std::optional<JobMeasure> kept = ReadJobHistory(database, Job::Restore);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->beforeIndexesMs, 700);
+        EXPECT_EQ(kept->indexesMs, measure.indexesMs);
+        EXPECT_EQ(kept->indexes, c.indexes.size());
+        EXPECT_EQ(kept->slowestIndexes, c.indexes.mid(0, c.kept));
+        const std::optional<JobMeasure> other = ReadJobHistory(database, Job::Backup);
+        ASSERT_TRUE(other.has_value());
+        EXPECT_EQ(other->restMs, 30);
+        EXPECT_TRUE(other->slowestIndexes.isEmpty());
     }
 }
 
