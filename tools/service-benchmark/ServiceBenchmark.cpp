@@ -1,6 +1,7 @@
 // Times verbose backups and restores through the service client against fbsvcmgr on
 // a private server, alternating the two, and prints the medians and their ratio; then
-// the same jobs through the unattended command against the service client alone, and
+// the same jobs through the unattended command against the service client alone, the
+// command's backup against fbsvcmgr's in pairs that alternate which goes first, and
 // what the command's verification adds to a backup; and the peak extra space of a
 // restore with its safety copy, as the window runs it.
 //
@@ -232,6 +233,8 @@ int main(int argc, char** argv)
                           environment);
     };
     std::vector<double> commandBackup, commandRestore, commandVerified, aloneBackup, aloneRestore;
+    // The command's backup against fbsvcmgr's, pair by pair, each pair in turn started by either.
+    std::vector<double> pairedCommand, pairedFbsvcmgr, pairRatios;
     // Processor time is what the command adds of its own; wall time also carries the
     // disk's and the server's ups and downs.
     std::vector<double> commandBackupCpu, aloneBackupCpu;
@@ -243,6 +246,10 @@ int main(int argc, char** argv)
         const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
         commandBackup.push_back(command({QStringLiteral("backup"), database}));
         commandBackupCpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - childrenBefore);
+        if (run % 2 == 0) pairedFbsvcmgr.push_back(RunFbsvcmgr(fbsvcmgrBackup));
+        pairedCommand.push_back(command({QStringLiteral("backup"), database}));
+        if (run % 2 != 0) pairedFbsvcmgr.push_back(RunFbsvcmgr(fbsvcmgrBackup));
+        pairRatios.push_back(pairedCommand.back() / pairedFbsvcmgr.back());
         commandVerified.push_back(command({QStringLiteral("backup"), database, QStringLiteral("--verificar")}));
         aloneRestore.push_back(TimeClient([&] { restore.Restore(); }, unused));
         commandRestore.push_back(command({QStringLiteral("restaurar"), backupFile}));
@@ -288,6 +295,11 @@ int main(int argc, char** argv)
                 Median(peakSpace), *std::max_element(peakSpace.begin(), peakSpace.end()));
     std::printf("command backup  median %7.3f s | client alone %7.3f s | ratio %.3f\n", Median(commandBackup),
                 Median(aloneBackup), Median(commandBackup) / Median(aloneBackup));
+    std::printf("command backup  median %7.3f s | fbsvcmgr %7.3f s | %zu pairs in turn, ratio median %.3f "
+                "(lowest %.3f, highest %.3f)\n",
+                Median(pairedCommand), Median(pairedFbsvcmgr), pairRatios.size(), Median(pairRatios),
+                *std::min_element(pairRatios.begin(), pairRatios.end()),
+                *std::max_element(pairRatios.begin(), pairRatios.end()));
     std::printf("command backup processor time median %.3f s | client alone %.3f s | the command's own %.3f s\n",
                 Median(commandBackupCpu), Median(aloneBackupCpu), Median(commandBackupCpu) - Median(aloneBackupCpu));
     std::printf("command restore median %7.3f s | client alone %7.3f s | ratio %.3f (with its safety copy)\n",
