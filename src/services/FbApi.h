@@ -119,5 +119,7 @@ constexpr unsigned char isc_info_svc_line = 62;
 constexpr unsigned char isc_info_svc_running = 67;
 constexpr unsigned char isc_info_svc_to_eof = 63;
 constexpr unsigned char isc_info_svc_timeout = 64;
+constexpr unsigned char isc_info_svc_stdin = 78;
+constexpr unsigned char isc_info_data_not_ready = 4;
 
 } // namespace fbapi

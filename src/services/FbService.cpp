@@ -9,6 +9,10 @@
 #include "ServiceTexts.h"
 #include "WaitCursor.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -18,6 +22,8 @@ namespace {
 
 constexpr qsizetype kResponseSize = 1024;
 constexpr qsizetype kBlockSize = 32768;
+// The most input sent with one query; the server takes less than it asked for.
+constexpr qint64 kInputPart = 32768;
 constexpr int kDefaultPort = 3050;
 // A query waits a second at most for output: a job that stays silent (an index being
 // built) can still be followed and stopped.
@@ -57,7 +63,8 @@ void FbService::SetHost(const QString& host)
     host_ = host;
 }
 
-void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine)
+void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine,
+                        QIODevice* input)
 {
     BusyScope busy(Cursor);
     jobStarted_ = false;
@@ -87,7 +94,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
             library_.isc_service_start(status, &handle, nullptr, BlockLength(startBlock), startBlock.constData());
         if (IsErrorStatus(rc)) throw Exception(library_.StatusText(status));
         jobStarted_ = true;
-        const OutputEnd end = ReadOutput(&handle, closingLine);
+        const OutputEnd end = ReadOutput(&handle, closingLine, input);
         if (stopped_ && !end.finished) throw Exception(JobStoppedText());
         if (!closingLine.isEmpty() && !end.finished) throw Exception(JobEndedEarlyText(end.lastLine));
     } catch (...) {
@@ -112,25 +119,42 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
     }
 }
 
-FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView closingLine)
+FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView closingLine, QIODevice* input)
 {
     const bool inBlocks = OutputReading == Reading::InBlocks;
-    const char request = static_cast<char>(inBlocks ? isc_info_svc_to_eof : isc_info_svc_line);
+    QByteArray request(1, static_cast<char>(inBlocks ? isc_info_svc_to_eof : isc_info_svc_line));
+    if (input) request.append(static_cast<char>(isc_info_svc_stdin));
     const qsizetype size = inBlocks ? kBlockSize : kResponseSize;
     QByteArray response(size, '\0');
     QByteArray partial; // a block's last line, until its end comes
+    QByteArray send;
+    qint64 inputWanted = 0;
     ISC_STATUS status[kStatusLength] = {};
     OutputEnd end;
     for (;;) {
         if (Stopping()) EndJobOnServer();
-        const ISC_STATUS rc = library_.isc_service_query(status, handle, nullptr, sizeof kQueryWait, kQueryWait, 1,
-                                                         &request, static_cast<unsigned short>(size), response.data());
+        send = QByteArray(kQueryWait, sizeof kQueryWait);
+        if (input && inputWanted > 0) {
+            // After a stop, or past the file's end or a read error, an empty part: the end
+            // of the input, which a restore takes as a backup cut short.
+            const QByteArray part = stopped_ ? QByteArray() : input->read(std::min(inputWanted, kInputPart));
+            send.append(static_cast<char>(isc_info_svc_line));
+            send.append(static_cast<char>(part.size() & 0xFF));
+            send.append(static_cast<char>(part.size() >> 8));
+            send.append(part);
+        }
+        inputWanted = 0;
+        const ISC_STATUS rc =
+            library_.isc_service_query(status, handle, nullptr, BlockLength(send), send.constData(),
+                                       BlockLength(request), request.constData(), static_cast<unsigned short>(size),
+                                       response.data());
         if (IsErrorStatus(rc)) {
             // A stopped job's connection may go with it.
             if (stopped_) return end;
             throw Exception(library_.StatusText(status));
         }
         const QueryAnswer answer = ReadQueryAnswer(response.constData(), size);
+        inputWanted = answer.inputWanted;
         switch (answer.kind) {
         case QueryAnswer::Line:
             if (!inBlocks) {
@@ -148,6 +172,8 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
             break;
         case QueryAnswer::Running:
             if (OnProgress) OnProgress(this, QString());
+            break;
+        case QueryAnswer::Input:
             break;
         case QueryAnswer::End:
             if (!partial.isEmpty()) Deliver(end, partial, closingLine);
@@ -199,6 +225,16 @@ FbRestore::FbRestore() : FbService(FbClientLibrary::Instance()) {}
 void FbRestore::Restore()
 {
     findings_.Clear();
-    Execute([this] { return RestoreStartBlock(BackupFiles, Database, Verbose, Options & roReplace); },
-            Verbose ? u"adjusting the ONLINE and FORCED WRITES flags" : QStringView());
+    // A single backup file is sent by this client as the job's input, so that a stop can
+    // end the restore on the server while it reads its data. One this client cannot read
+    // is named to the server, whose words then tell why it cannot either.
+    const QStringList files = FilledEntries(BackupFiles);
+    QFile input(files.size() == 1 ? files.first() : QString());
+    const bool sent = files.size() == 1 && QFileInfo(input).isFile() && input.open(QIODevice::ReadOnly);
+    Execute(
+        [&] {
+            return RestoreStartBlock(sent ? QStringList{QStringLiteral("stdin")} : BackupFiles, Database, Verbose,
+                                     Options & roReplace);
+        },
+        Verbose ? u"adjusting the ONLINE and FORCED WRITES flags" : QStringView(), sent ? &input : nullptr);
 }

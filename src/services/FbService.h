@@ -5,6 +5,7 @@
 #include "ServiceBlocks.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,8 @@ class WaitCursor;
 // The client side of the Firebird Services API: one job per call, run on the
 // calling thread through the server's service manager, its verbose output handed
 // line by line to OnProgress. Every failure raises Exception. A job can be stopped:
-// its attachments on the server are ended, and the server's job with them.
+// its attachments on the server are ended, and the server's job with them; a restore,
+// whose backup this client sends, also by the end of that input.
 class FbService {
 public:
     using TProgressEvent = std::function<void(FbService* ASender, const QString& AMessage)>;
@@ -63,7 +65,10 @@ protected:
     // such a job, a job whose output ends without it failed: the server ends a job
     // cut short (a truncated backup file, for one) quietly, without an error status.
     // (Only a verbose backup or restore writes its closing line.)
-    void Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine);
+    // Given an `input`, the job reads it as its standard input: the client sends it as
+    // the server asks for it, and a stop ends it early, which ends the job on the server.
+    void Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine,
+                 QIODevice* input = nullptr);
     // Each line of the job's output, before OnProgress has it.
     virtual void Noted(const QString& line) { (void)line; }
 
@@ -72,7 +77,7 @@ private:
         bool finished = false; // a line held the closing line
         QString lastLine;
     };
-    OutputEnd ReadOutput(fbapi::isc_svc_handle* handle, QStringView closingLine);
+    OutputEnd ReadOutput(fbapi::isc_svc_handle* handle, QStringView closingLine, QIODevice* input);
     void Deliver(OutputEnd& end, const QByteArray& text, QStringView closingLine);
     // Ends the job's attachments on the server, at most once a second: a restore attaches
     // more than once, and the first attachment may not be there yet.

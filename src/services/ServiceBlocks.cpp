@@ -110,6 +110,14 @@ QByteArray BackupStartBlock(const QString& database, const QStringList& backupFi
     return block;
 }
 
+QStringList FilledEntries(const QStringList& backupFiles)
+{
+    QStringList filled;
+    for (const QString& entry : backupFiles)
+        if (!IsBlank(entry)) filled << entry;
+    return filled;
+}
+
 QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace)
 {
     QByteArray block(1, static_cast<char>(isc_action_svc_restore));

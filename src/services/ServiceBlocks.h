@@ -31,4 +31,7 @@ QByteArray BackupStartBlock(const QString& database, const QStringList& backupFi
 QByteArray DatabaseConnectionName(const QString& host, int32_t port, const QString& database);
 QByteArray DatabaseAttachBlock(const QString& userName, const QString& password, bool asUtility = false);
 
+// The entries of a list of backup files that name one (blank ones are left out).
+QStringList FilledEntries(const QStringList& backupFiles);
+
 QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace);

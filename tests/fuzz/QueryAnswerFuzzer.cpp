@@ -17,5 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else if (!answer.text.isEmpty()) {
         std::abort();
     }
+    // The input asked for is four bytes' worth at most, and only with a line or alone.
+    if (answer.inputWanted < 0 || answer.inputWanted > 0xFFFFFFFFLL) std::abort();
+    if (answer.kind == QueryAnswer::Input && answer.inputWanted == 0) std::abort();
+    if ((answer.kind == QueryAnswer::Running || answer.kind == QueryAnswer::End) && answer.inputWanted != 0)
+        std::abort();
     return 0;
 }

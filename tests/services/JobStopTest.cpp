@@ -42,6 +42,9 @@ struct StopPoint {
     const char* name;
     Kind kind;
     const char* line; // the stop is asked for on the first line that holds this
+    // Whether the job is ended on the server: a restore reading its data is, by the end of
+    // the input it reads from this client; one building its indexes may only run to its end.
+    bool endedOnServer = true;
 };
 
 class JobStop : public testing::TestWithParam<StopPoint> {
@@ -126,6 +129,10 @@ TEST_P(JobStop, EndsTheJobOnTheServer)
     if (point.kind == Kind::Backup) {
         EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString() << output.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("closing file, committing, and finishing")));
+    } else if (point.endedOnServer) {
+        EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString() << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("adjusting the ONLINE and FORCED WRITES flags")));
+        EXPECT_FALSE(output.contains(QStringLiteral("activating and creating deferred index")));
     } else if (message != QStringLiteral("<no failure>")) {
         // Ended on the server: at its very end, once the database is online, a restore's
         // attachment can be reached; what it left is then whole, and its caller undoes it.
@@ -152,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
     Server, JobStop,
     testing::Values(StopPoint{"backup_early", Kind::Backup, "gbak:readied database"},
                     StopPoint{"backup_data", Kind::Backup, "records written"},
-                    StopPoint{"restore_early", Kind::Restore, "gbak:opened file"},
+                    StopPoint{"restore_early", Kind::Restore, "gbak:transportable backup"},
                     StopPoint{"restore_data", Kind::Restore, "records restored"},
-                    StopPoint{"restore_indexes", Kind::Restore, "activating and creating deferred index"}),
+                    StopPoint{"restore_indexes", Kind::Restore, "activating and creating deferred index", false}),
     [](const testing::TestParamInfo<StopPoint>& info) { return std::string(info.param.name); });
 
 TEST_F(JobStop, LeavesAnotherClientsJobAndAttachmentAlone)

@@ -49,11 +49,21 @@ TEST(QueryAnswer, LongestLineFillsTheBuffer)
     EXPECT_EQ(answer.text, QByteArray(1021, 'a'));
 }
 
+TEST(QueryAnswer, LineAndTheInputAskedForAfterIt)
+{
+    auto buffer = Response({62, 1, 0, 'x', 78, 0x00, 0x80, 0x00, 0x00, 1});
+    const QueryAnswer answer = ReadQueryAnswer(buffer.data(), 1024);
+    EXPECT_EQ(answer.kind, QueryAnswer::Line);
+    EXPECT_EQ(answer.text, QByteArray("x"));
+    EXPECT_EQ(answer.inputWanted, 32768);
+}
+
 struct KindCase {
     const char* name;
     std::vector<unsigned char> head;
     qsizetype size;
     QueryAnswer::Kind kind;
+    qint64 inputWanted = 0;
 };
 
 class QueryAnswerKinds : public testing::TestWithParam<KindCase> {};
@@ -66,6 +76,7 @@ TEST_P(QueryAnswerKinds, Classifies)
     const QueryAnswer answer = ReadQueryAnswer(buffer.data(), c.size);
     EXPECT_EQ(answer.kind, c.kind) << c.name;
     EXPECT_TRUE(answer.text.isEmpty()) << c.name;
+    EXPECT_EQ(answer.inputWanted, c.inputWanted) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"length far past the buffer", {62, 0xFF, 0xFF}, 1024, QueryAnswer::Malformed},
                     KindCase{"length past a short answer", {62, 10, 0}, 8, QueryAnswer::Malformed},
                     KindCase{"no room for the length", {62, 1}, 2, QueryAnswer::Malformed},
-                    KindCase{"nothing at all", {}, 0, QueryAnswer::Malformed}),
+                    KindCase{"nothing at all", {}, 0, QueryAnswer::Malformed},
+                    KindCase{"no text, input asked for", {62, 0, 0, 78, 0x10, 0, 0, 0, 1}, 1024, QueryAnswer::Input, 16},
+                    KindCase{"input asked for, high bytes last", {62, 0, 0, 78, 1, 2, 3, 4, 1}, 1024,
+                             QueryAnswer::Input, 0x04030201},
+                    KindCase{"no input asked for, the timeout passed", {62, 0, 0, 64, 78, 0, 0, 0, 0, 1}, 1024,
+                             QueryAnswer::Running},
+                    KindCase{"no input asked for, the timeout flag after it", {62, 0, 0, 78, 0, 0, 0, 0, 64, 1}, 1024,
+                             QueryAnswer::Running},
+                    KindCase{"no input asked for, no text: the end", {62, 0, 0, 78, 0, 0, 0, 0, 1}, 1024,
+                             QueryAnswer::End},
+                    KindCase{"the input's size cut by the buffer", {62, 0, 0, 78, 1, 2}, 6, QueryAnswer::Malformed}),
     [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace

@@ -76,11 +76,10 @@ const StatusCase kStatuses[] = {
          ASSERT_TRUE(backup.resize(backup.size() / 2));
          ASSERT_EQ(t.Task(t.On("verificar", kBackup)).status, 1);
      },
-     // The reason follows, on the same line: here, the job that ended early.
+     // The reason follows, on the same line: here, the server's words on the backup cut short.
      nullptr, 2,
      "^CRITICAL - o backup falhou na verificação de \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d: "
-     "\\[FireDAC\\]\\[Phys\\]\\[FB\\]O "
-     "servidor encerrou o trabalho antes do fim[^|]* \\| idade="},
+     "\\[FireDAC\\]\\[Phys\\]\\[FB\\]Unexpected I/O error while reading from backup file[^|]* \\| idade="},
 };
 
 class StatusTest : public MonitoringTest, public testing::WithParamInterface<StatusCase> {};

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"backup_data", "backup", "DUV.FDB", nullptr, "records written", SIGINT},
         StopCase{"backup_verification_indexes", "backup", "DUV.FDB", "--verificar",
                  "activating and creating deferred index", SIGTERM},
-        StopCase{"restore_early", "restaurar", "DUV.FBK", nullptr, "gbak:opened file", SIGTERM},
+        StopCase{"restore_early", "restaurar", "DUV.FBK", nullptr, "gbak:transportable backup", SIGTERM},
         StopCase{"restore_data", "restaurar", "DUV.FBK", nullptr, "records restored", SIGINT},
         StopCase{"restore_indexes", "restaurar", "DUV.FBK", nullptr, "activating and creating deferred index", SIGTERM},
         StopCase{"reindex_backup", "reindexar", "DUV.FDB", nullptr, "records written", SIGTERM},

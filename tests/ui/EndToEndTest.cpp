@@ -132,7 +132,7 @@ TEST_F(EndToEnd, ATruncatedBackupIsNoSuccessAndTheDatabaseSurvives)
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[1].title, QStringLiteral("Erro"));
     EXPECT_TRUE(answers.boxes[1].text.startsWith(kRestoreHeading + u'\n' + kErrorPrefix +
-                                                 QStringLiteral("O servidor encerrou o trabalho antes do fim")))
+                                                 QStringLiteral("Unexpected I/O error while reading from backup file")))
         << answers.boxes[1].text.toStdString();
     EXPECT_TRUE(answers.boxes[1].text.endsWith(
         QStringLiteral("O banco de dados %1 foi devolvido como estava antes da restauração.")

@@ -300,9 +300,10 @@ start_program
 choose "$data/DUV.FBK"
 start
 wait_file "$data/DUV.ANTERIOR-*.FDB"
+# The second at once after the first, while the first's stop is still under way: another
+# signal, so that the two cannot merge into one while both wait to be delivered.
 kill -TERM "$prog"
-sleep 0.2
-kill -TERM "$prog"
+kill -INT "$prog"
 ends_within 1
-[ "$status" = 143 ] || fail "a second SIGTERM: status $status"
-ok "a second SIGTERM ended the program at once (status 143)"
+[ "$status" = 130 ] || fail "SIGINT after SIGTERM: status $status"
+ok "a second signal ended the program at once (status 130)"

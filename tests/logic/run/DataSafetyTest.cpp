@@ -126,8 +126,10 @@ TEST_P(DamagedBackupTest, FailsAndLeavesTheDatabaseAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backups, DamagedBackupTest,
+                         // The restore reads its backup as the input this client sends: one cut
+                         // short ends that input early, which the server reports.
                          testing::Values(DamageCase{"truncated to half",
-                                                    [](const QByteArray& b) { return b.left(b.size() / 2); }, true},
+                                                    [](const QByteArray& b) { return b.left(b.size() / 2); }, false},
                                          DamageCase{"random bytes after a valid start",
                                                     [](const QByteArray& b) {
                                                         QByteArray damaged = b.left(b.size() / 4);
