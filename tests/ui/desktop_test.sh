@@ -301,9 +301,13 @@ choose "$data/DUV.FBK"
 start
 wait_file "$data/DUV.ANTERIOR-*.FDB"
 # The second at once after the first, while the first's stop is still under way: another
-# signal, so that the two cannot merge into one while both wait to be delivered.
+# signal, so that the two cannot merge into one while both wait to be delivered. Two
+# waiting together come lowest number first, so either may be the second.
 kill -TERM "$prog"
 kill -INT "$prog"
 ends_within 1
-[ "$status" = 130 ] || fail "SIGINT after SIGTERM: status $status"
-ok "a second signal ended the program at once (status 130)"
+case $status in
+    130 | 143) ;;
+    *) fail "SIGTERM and SIGINT: status $status" ;;
+esac
+ok "a second signal ended the program at once (status $status)"
