@@ -79,7 +79,8 @@ SftpRemote::SftpRemote(const QString& folder) : password_(RandomPassword())
     server_.start(QStringLiteral("rclone"),
                   {QStringLiteral("serve"), QStringLiteral("sftp"), folder, QStringLiteral("--addr"),
                    QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"), QStringLiteral("copias"),
-                   QStringLiteral("--pass"), password_, QStringLiteral("--config"), ConfigFile()});
+                   QStringLiteral("--pass"), password_, QStringLiteral("--config"), ConfigFile(),
+                   QStringLiteral("--log-level"), QStringLiteral("ERROR")});
     if (!server_.waitForStarted()) return;
     // Until it listens, or has ended.
     for (int attempt = 0; attempt < 600 && server_.state() == QProcess::Running; ++attempt) {

@@ -41,20 +41,24 @@ SentCopy SendCopy(CopyDestination& destination, const QString& backup, int keep)
     const QString hash = Md5OfFile(backup);
     const QString copy = NewCopyName(local.fileName(), local.lastModified(), before);
     const QString partial = PartialName(copy);
+    bool named = false;
     try {
         destination.Send(backup, partial);
         const QString readBack = destination.Md5(partial);
         if (readBack != hash) throw Exception(CopyMismatchText(destination.Where(partial), hash, readBack));
         destination.Rename(partial, copy);
+        named = true;
         const QByteArray checksum = ChecksumText(hash, copy);
         destination.Write(ChecksumName(copy), checksum);
         if (destination.Read(ChecksumName(copy)) != checksum)
             throw Exception(ChecksumNotKeptText(destination.Where(ChecksumName(copy))));
     } catch (const Exception&) {
         // The earlier copies were not touched; this one is not good, and goes.
-        RemoveQuietly(destination, partial);
-        RemoveQuietly(destination, copy);
-        RemoveQuietly(destination, ChecksumName(copy));
+        if (!named) RemoveQuietly(destination, partial);
+        if (named) {
+            RemoveQuietly(destination, ChecksumName(copy));
+            RemoveQuietly(destination, copy);
+        }
         throw;
     }
     for (const QString& old : CopiesToPrune(local.fileName(), destination.List(), keep)) {

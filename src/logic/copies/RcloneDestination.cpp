@@ -16,9 +16,11 @@ namespace {
 // Never a prompt (an encrypted configuration takes its password from
 // RCLONE_CONFIG_PASS), only error lines, and one attempt of a whole operation: a
 // failed copy fails the run, which says so, and the timer tries again the next night.
-// rclone's own low-level retries still ride out a moment's loss of the network.
+// A few low-level retries ride out a moment's loss of the network; rclone's ten take
+// seconds for each call to a server that is gone.
 const QStringList kCommonArguments{QStringLiteral("--ask-password=false"), QStringLiteral("--log-level"),
-                                   QStringLiteral("ERROR"), QStringLiteral("--retries"), QStringLiteral("1")};
+                                   QStringLiteral("ERROR"), QStringLiteral("--retries"), QStringLiteral("1"),
+                                   QStringLiteral("--low-level-retries"), QStringLiteral("3")};
 
 // rclone's exit status for a folder or file that is not there.
 constexpr int kNotFound[] = {3, 4};
