@@ -7,6 +7,7 @@
 #include "SmallDisk.h"
 #include "TaskFixture.h"
 #include "TestFiles.h"
+#include "UnrestorableIndex.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -246,6 +247,23 @@ TEST_F(CopyTest, AWrongPasswordFailsTheCopyAndShowsNoSecret)
     ExpectCopyFailed(run, served.path(), before, QStringLiteral("unable to authenticate"));
     EXPECT_FALSE((run.out + run.err).contains(remote.Password()));
     EXPECT_EQ(Entries(served.path()), (QStringList{before[0], before[0] + QStringLiteral(".md5")}));
+}
+
+TEST_F(TaskToolTest, ABackupThatFailsItsVerificationIsNeverCopied)
+{
+    Server().Password(unrestorable::kReader);
+    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("original"),
+                                 unrestorable::Sql());
+    QTemporaryDir folder;
+    const SmallDisk disk(folder.path(), 64 << 20);
+    ASSERT_TRUE(disk.mounted());
+
+    const CommandRun run = Task(On("backup", QStringLiteral("DUV.FDB"),
+                                   {QStringLiteral("--verificar"), QStringLiteral("--copiar-para"), folder.path()}));
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(unrestorable::kIndex)) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Copiando"))) << run.out.toStdString();
+    EXPECT_EQ(Entries(folder.path()), QStringList());
 }
 
 struct RefusedCase {
