@@ -66,7 +66,10 @@ void JudgeCopies(const CopyFacts& copies, const StatusLimits& limits, const QDat
         find(StatusReport::Critical, CopyTooOldText(age, limits.maxCopyAgeSeconds));
     else if (age > limits.warnCopyAgeSeconds)
         find(StatusReport::Warning, CopyOlderThanWarningText(age, limits.warnCopyAgeSeconds));
-    performance << QStringLiteral("idade_copia=%1s;%2;%3").arg(age).arg(limits.warnCopyAgeSeconds).arg(limits.maxCopyAgeSeconds);
+    performance << QStringLiteral("idade_copia=%1s;%2;%3")
+                       .arg(age)
+                       .arg(limits.warnCopyAgeSeconds)
+                       .arg(limits.maxCopyAgeSeconds);
     summary = CopySummaryText(newest.path, newest.written, age);
 }
 

@@ -72,9 +72,9 @@ QString Remote(const char* name, int port, const QString& obscured)
 SftpRemote::SftpRemote(const QString& folder) : password_(RandomPassword())
 {
     const int port = FreePort();
-    WriteTestFile(ConfigFile(), (Remote("nas", port, Obscured(password_)) +
-                                 Remote("ruim", port, Obscured(RandomPassword())))
-                                    .toUtf8());
+    WriteTestFile(
+        ConfigFile(),
+        (Remote("nas", port, Obscured(password_)) + Remote("ruim", port, Obscured(RandomPassword()))).toUtf8());
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_.start(QStringLiteral("rclone"),
                   {QStringLiteral("serve"), QStringLiteral("sftp"), folder, QStringLiteral("--addr"),

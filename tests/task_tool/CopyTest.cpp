@@ -25,10 +25,7 @@ QString Md5(const QString& path)
     return QString::fromLatin1(QCryptographicHash::hash(FileContent(path), QCryptographicHash::Md5).toHex());
 }
 
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
+QStringList Entries(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 // The destination's good copies of DUV.FBK: each with its checksum file naming it.
 QStringList GoodCopies(const QString& folder)
@@ -64,7 +61,8 @@ public:
     }
     QStringList BackupTo(const QString& destination, const QStringList& more = {}) const
     {
-        return On("backup", QStringLiteral("DUV.FDB"), QStringList{QStringLiteral("--copiar-para"), destination} + more);
+        return On("backup", QStringLiteral("DUV.FDB"),
+                  QStringList{QStringLiteral("--copiar-para"), destination} + more);
     }
     QStringList BringBack(const QString& destination, const QStringList& more = {}) const
     {
@@ -243,9 +241,13 @@ TEST_F(CopyTest, AWrongPasswordFailsTheCopyAndShowsNoSecret)
     const QStringList before = GoodCopies(served.path());
     ASSERT_EQ(before.size(), 1);
 
-    const CommandRun run = With(&remote, BackupTo(QStringLiteral("ruim:")));
+    const QString metrics = Path(QStringLiteral("metricas.prom"));
+    const CommandRun run = With(&remote, BackupTo(QStringLiteral("ruim:"), {QStringLiteral("--metricas"), metrics}));
     ExpectCopyFailed(run, served.path(), before, QStringLiteral("unable to authenticate"));
-    EXPECT_FALSE((run.out + run.err).contains(remote.Password()));
+    EXPECT_FALSE((run.out + run.err + QString::fromUtf8(FileContent(metrics))).contains(remote.Password()));
+    EXPECT_TRUE(QString::fromUtf8(FileContent(metrics))
+                    .contains(QRegularExpression(QStringLiteral("\nutilitario_backup_last_copy_success\\{[^}]*\\} 0\n"))))
+        << FileContent(metrics).toStdString();
     EXPECT_EQ(Entries(served.path()), (QStringList{before[0], before[0] + QStringLiteral(".md5")}));
 }
 
@@ -310,7 +312,8 @@ TEST_F(CopyTest, StatusTellsTheNewestCopysAge)
     CommandRun run = Task(status);
     EXPECT_EQ(run.status, 0) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("; cópia %1/").arg(folder.path()))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral(" idade_copia=\\d+s;86400;93600")))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral(" idade_copia=\\d+s;86400;93600"))))
+        << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("  cópia conferida"))) << run.out.toStdString();
 
     // An older newest copy: the earlier one's checksum file gone with the new one.
@@ -330,7 +333,8 @@ TEST_F(CopyTest, StatusTellsTheNewestCopysAge)
     run = Task({QStringLiteral("estado"), Path(QStringLiteral("DUV.FDB")), QStringLiteral("--copias"),
                 folder.filePath(QStringLiteral("nada"))});
     EXPECT_EQ(run.status, 2) << run.out.toStdString();
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("CRITICAL - não foi possível ler as cópias em "))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("CRITICAL - não foi possível ler as cópias em ")))
+        << run.out.toStdString();
 }
 
 } // namespace

@@ -84,7 +84,7 @@ DestinationFile ChooseCopy(CopyDestination& destination, const QString& backup, 
     throw Exception(NoCopyOfDateText(destination.Describe(), date, dates));
 }
 
-void FetchCopy(CopyDestination& destination, const QString& copy, const QString& local)
+QString FetchCopy(CopyDestination& destination, const QString& copy, const QString& local)
 {
     const std::optional<QString> expected = ChecksumFrom(destination.Read(ChecksumName(copy)), copy);
     if (!expected) throw Exception(BadChecksumFileText(destination.Where(ChecksumName(copy))));
@@ -96,4 +96,5 @@ void FetchCopy(CopyDestination& destination, const QString& copy, const QString&
         QFile::remove(local);
         throw;
     }
+    return *expected;
 }

@@ -24,4 +24,5 @@ DestinationFile ChooseCopy(CopyDestination& destination, const QString& backup, 
 
 // Fetches the good copy `copy` into the local file `local`, which must not exist, and
 // checks it against its checksum file; what was fetched goes when it does not match.
-void FetchCopy(CopyDestination& destination, const QString& copy, const QString& local);
+// Returns its MD5.
+QString FetchCopy(CopyDestination& destination, const QString& copy, const QString& local);

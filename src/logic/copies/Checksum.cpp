@@ -43,7 +43,10 @@ bool IsMd5(const QString& text)
 
 QString ChecksumName(const QString& copy) { return copy + QStringLiteral(".md5"); }
 
-QByteArray ChecksumText(const QString& hash, const QString& copy) { return (hash + QStringLiteral("  ") + copy + u'\n').toUtf8(); }
+QByteArray ChecksumText(const QString& hash, const QString& copy)
+{
+    return (hash + QStringLiteral("  ") + copy + u'\n').toUtf8();
+}
 
 std::optional<QString> ChecksumFrom(const QByteArray& text, const QString& copy)
 {

@@ -1,7 +1,7 @@
 #include "CopyDestination.h"
 
-#include "FolderDestination.h"
 #include "Exception.h"
+#include "FolderDestination.h"
 #include "LogicTexts.h"
 #include "RcloneDestination.h"
 

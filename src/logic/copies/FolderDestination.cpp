@@ -42,7 +42,8 @@ QList<DestinationFile> FolderDestination::List()
     QDir folder(folder_);
     if (!folder.isReadable()) throw Exception(Because(DestinationNotListedText(folder_), kNotReadableText));
     QList<DestinationFile> files;
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden)) files << DestinationFile{file.fileName(), file.size()};
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden))
+        files << DestinationFile{file.fileName(), file.size()};
     return files;
 }
 

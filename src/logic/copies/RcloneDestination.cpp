@@ -18,9 +18,13 @@ namespace {
 // failed copy fails the run, which says so, and the timer tries again the next night.
 // A few low-level retries ride out a moment's loss of the network; rclone's ten take
 // seconds for each call to a server that is gone.
-const QStringList kCommonArguments{QStringLiteral("--ask-password=false"), QStringLiteral("--log-level"),
-                                   QStringLiteral("ERROR"), QStringLiteral("--retries"), QStringLiteral("1"),
-                                   QStringLiteral("--low-level-retries"), QStringLiteral("3")};
+const QStringList kCommonArguments{QStringLiteral("--ask-password=false"),
+                                   QStringLiteral("--log-level"),
+                                   QStringLiteral("ERROR"),
+                                   QStringLiteral("--retries"),
+                                   QStringLiteral("1"),
+                                   QStringLiteral("--low-level-retries"),
+                                   QStringLiteral("3")};
 
 // rclone's exit status for a folder or file that is not there.
 constexpr int kNotFound[] = {3, 4};
@@ -37,8 +41,7 @@ QString RcloneDestination::Reason(const Outcome& outcome)
 }
 
 RcloneDestination::RcloneDestination(RemotePlace place, std::function<bool()> stopWanted)
-    : program_(QStandardPaths::findExecutable(QStringLiteral("rclone"))),
-      place_(std::move(place)),
+    : program_(QStandardPaths::findExecutable(QStringLiteral("rclone"))), place_(std::move(place)),
       stopWanted_(std::move(stopWanted))
 {
     if (program_.isEmpty()) throw Exception(kRcloneMissingText);
@@ -84,9 +87,9 @@ QString RcloneDestination::Md5(const QString& name)
     // The remote's own hash where it has one; else rclone fetches the file and hashes it.
     const Outcome own = Call({QStringLiteral("hashsum"), QStringLiteral("MD5"), Where(name)});
     if (own.exitCode == 0 && IsMd5(HashOf(own.output))) return HashOf(own.output);
-    const QString hash = HashOf(Must({QStringLiteral("hashsum"), QStringLiteral("MD5"), QStringLiteral("--download"),
-                                      Where(name)},
-                                     FileNotReadText(Where(name))));
+    const QString hash =
+        HashOf(Must({QStringLiteral("hashsum"), QStringLiteral("MD5"), QStringLiteral("--download"), Where(name)},
+                    FileNotReadText(Where(name))));
     if (!IsMd5(hash)) throw Exception(Because(FileNotReadText(Where(name)), kNoHashText));
     return hash;
 }

@@ -52,7 +52,8 @@ std::optional<QString> GiveToFolder(const QString& file)
     struct stat folder = {};
     const QByteArray path = QFile::encodeName(file);
     if (::stat(QFile::encodeName(DirectoryPart(file)).constData(), &folder) != 0) return ErrnoText();
-    if (::chown(path.constData(), folder.st_uid, folder.st_gid) != 0) (void)::chown(path.constData(), uid_t(-1), folder.st_gid);
+    if (::chown(path.constData(), folder.st_uid, folder.st_gid) != 0)
+        (void)::chown(path.constData(), uid_t(-1), folder.st_gid);
     if (::chmod(path.constData(), 0640) != 0) return ErrnoText();
     return std::nullopt;
 }
@@ -160,9 +161,8 @@ QString FetchBackupCopy(Run& run, const QString& database)
     QTemporaryDir privateFolder(DirectoryPart(database) + QStringLiteral(".RECUPERA-XXXXXX"));
     if (!privateFolder.isValid()) throw Exception(Because(CopyNotFetchedText(local), privateFolder.errorString()));
     const QString fetched = privateFolder.filePath(chosen.name);
-    FetchCopy(*destination, chosen.name, fetched);
+    const QString hash = FetchCopy(*destination, chosen.name, fetched);
     if (const auto failure = GiveToFolder(fetched)) throw Exception(Because(CopyNotFetchedText(local), *failure));
-    const QString hash = Md5OfFile(fetched);
     if (ExistsIgnoringCase(local)) {
         // The same backup may be there already; any other file of that name stays.
         const QString there = SpelledInFolder(local);
@@ -170,7 +170,8 @@ QString FetchBackupCopy(Run& run, const QString& database)
         run.Log(FetchedLine(there, hash));
         return there;
     }
-    if (const auto failure = MoveReplacing(fetched, local)) throw Exception(Because(CopyNotFetchedText(local), *failure));
+    if (const auto failure = MoveReplacing(fetched, local))
+        throw Exception(Because(CopyNotFetchedText(local), *failure));
     run.Log(FetchedLine(local, hash));
     return local;
 }

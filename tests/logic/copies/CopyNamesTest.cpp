@@ -15,8 +15,8 @@ namespace {
 struct PlaceCase {
     const char* what;
     const char* typed;
-    const char* folder;  // null: not a folder
-    const char* remote;  // null: not a remote
+    const char* folder; // null: not a folder
+    const char* remote; // null: not a remote
     const char* path;
     const char* problem; // the start of the refusal; null: none
 };
@@ -27,7 +27,8 @@ const PlaceCase kPlaces[] = {
     {"a remote and its folder", "nas:copias/duv", nullptr, "nas", "copias/duv", nullptr},
     {"a remote's root", "meu-nas.1:", nullptr, "meu-nas.1", "", nullptr},
     {"a remote made on the fly", ":sftp,host=h,user=u,pass=p:x", nullptr, nullptr, nullptr, "Destino :sftp"},
-    {"a remote given parameters", "nas,pass=segredo:x", nullptr, nullptr, nullptr, "Destino nas,pass=segredo:x recusado"},
+    {"a remote given parameters", "nas,pass=segredo:x", nullptr, nullptr, nullptr,
+     "Destino nas,pass=segredo:x recusado"},
     {"a name rclone cannot have", "-nas:x", nullptr, nullptr, nullptr, "Destino -nas:x inválido"},
     {"nothing", " ", nullptr, nullptr, nullptr, "Destino   inválido"},
 };
@@ -40,7 +41,8 @@ TEST_P(PlaceTest, TakesAFolderOrANamedRemoteAndRefusesTheRest)
     const auto parsed = ParseDestination(QString::fromUtf8(c.typed));
     if (c.problem) {
         ASSERT_TRUE(std::holds_alternative<QString>(parsed));
-        EXPECT_TRUE(std::get<QString>(parsed).startsWith(QString::fromUtf8(c.problem))) << std::get<QString>(parsed).toStdString();
+        EXPECT_TRUE(std::get<QString>(parsed).startsWith(QString::fromUtf8(c.problem)))
+            << std::get<QString>(parsed).toStdString();
         return;
     }
     ASSERT_TRUE(std::holds_alternative<DestinationPlace>(parsed)) << std::get<QString>(parsed).toStdString();
@@ -61,7 +63,8 @@ TEST(Destination, ARelativeFolderIsTakenFromTheCurrentOne)
 {
     const auto parsed = ParseDestination(QStringLiteral("copias"));
     ASSERT_TRUE(std::holds_alternative<DestinationPlace>(parsed));
-    EXPECT_EQ(std::get<FolderPlace>(std::get<DestinationPlace>(parsed)).folder, QDir::current().filePath(QStringLiteral("copias")));
+    EXPECT_EQ(std::get<FolderPlace>(std::get<DestinationPlace>(parsed)).folder,
+              QDir::current().filePath(QStringLiteral("copias")));
 }
 
 QList<DestinationFile> Files(const QStringList& names)
@@ -94,14 +97,17 @@ TEST(CopyNames, TheDatedNameTakesTheSecondsWhenTheMinuteIsTaken)
 TEST(CopyNames, OnlyACopyWithItsChecksumFileIsGood)
 {
     const QList<DestinationFile> files = Files({
-        QStringLiteral("KORV2021.2026-12-14T0300.FBK"), QStringLiteral("KORV2021.2026-12-14T0300.FBK.md5"),
+        QStringLiteral("KORV2021.2026-12-14T0300.FBK"),
+        QStringLiteral("KORV2021.2026-12-14T0300.FBK.md5"),
         QStringLiteral("KORV2021.2026-12-15T0300.FBK"), // its checksum never written
         QStringLiteral("KORV2021.2026-12-16T0300.FBK.parcial"),
-        QStringLiteral("KORV2021.2026-12-13T0300.FBK"), QStringLiteral("KORV2021.2026-12-13T0300.FBK.md5"),
-        QStringLiteral("DUV.2026-12-16T0300.FBK"), QStringLiteral("DUV.2026-12-16T0300.FBK.md5"),
+        QStringLiteral("KORV2021.2026-12-13T0300.FBK"),
+        QStringLiteral("KORV2021.2026-12-13T0300.FBK.md5"),
+        QStringLiteral("DUV.2026-12-16T0300.FBK"),
+        QStringLiteral("DUV.2026-12-16T0300.FBK.md5"),
     });
-    EXPECT_EQ(NamesOf(GoodCopies(kBackup, files)),
-              (QStringList{QStringLiteral("KORV2021.2026-12-13T0300.FBK"), QStringLiteral("KORV2021.2026-12-14T0300.FBK")}));
+    EXPECT_EQ(NamesOf(GoodCopies(kBackup, files)), (QStringList{QStringLiteral("KORV2021.2026-12-13T0300.FBK"),
+                                                                QStringLiteral("KORV2021.2026-12-14T0300.FBK")}));
 }
 
 struct PruneCase {
@@ -112,20 +118,25 @@ struct PruneCase {
 
 const QStringList kSeveral = {
     QStringLiteral("KORV2021.2026-12-12T0300.FBK"), // not good, and older than those kept
-    QStringLiteral("KORV2021.2026-12-13T0300.FBK"), QStringLiteral("KORV2021.2026-12-13T0300.FBK.md5"),
-    QStringLiteral("KORV2021.2026-12-14T0300.FBK"), QStringLiteral("KORV2021.2026-12-14T0300.FBK.md5"),
+    QStringLiteral("KORV2021.2026-12-13T0300.FBK"),
+    QStringLiteral("KORV2021.2026-12-13T0300.FBK.md5"),
+    QStringLiteral("KORV2021.2026-12-14T0300.FBK"),
+    QStringLiteral("KORV2021.2026-12-14T0300.FBK.md5"),
     QStringLiteral("KORV2021.2026-12-15T0300.FBK"), // not good, newer: another run's, or being written
-    QStringLiteral("KORV2021.2026-12-16T0300.FBK"), QStringLiteral("KORV2021.2026-12-16T0300.FBK.md5"),
+    QStringLiteral("KORV2021.2026-12-16T0300.FBK"),
+    QStringLiteral("KORV2021.2026-12-16T0300.FBK.md5"),
     QStringLiteral("OUTRO.TXT"),
 };
 
 const PruneCase kPrunes[] = {
     {"more kept than there are", 5, {}},
     {"as many kept as there are", 3, {}},
-    {"the oldest good one goes, and what is older", 2,
+    {"the oldest good one goes, and what is older",
+     2,
      {QStringLiteral("KORV2021.2026-12-12T0300.FBK"), QStringLiteral("KORV2021.2026-12-13T0300.FBK"),
       QStringLiteral("KORV2021.2026-12-13T0300.FBK.md5")}},
-    {"only the newest good one stays", 1,
+    {"only the newest good one stays",
+     1,
      {QStringLiteral("KORV2021.2026-12-12T0300.FBK"), QStringLiteral("KORV2021.2026-12-13T0300.FBK"),
       QStringLiteral("KORV2021.2026-12-13T0300.FBK.md5"), QStringLiteral("KORV2021.2026-12-14T0300.FBK"),
       QStringLiteral("KORV2021.2026-12-14T0300.FBK.md5"), QStringLiteral("KORV2021.2026-12-15T0300.FBK")}},
