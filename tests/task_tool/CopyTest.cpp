@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 QString Md5(const QString& path)
@@ -38,6 +40,17 @@ QStringList GoodCopies(const QString& folder)
                 (Md5(QDir(folder).filePath(name)) + QStringLiteral("  ") + name + u'\n').toUtf8())
             good << name;
     return good;
+}
+
+// Whether the command's copy was seen under way in `folder` (its partial file there)
+// before the command ended.
+bool WaitForPartialCopy(const QProcess& command, const QString& folder)
+{
+    for (int look = 0; look < 6000 && command.state() != QProcess::NotRunning; ++look) {
+        if (!Entries(folder).filter(QStringLiteral(".parcial")).isEmpty()) return true;
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 // The date in a copy's name, as recuperar --data takes it.
@@ -220,16 +233,32 @@ TEST_F(CopyTest, AServerLostInTheMiddleFailsTheCopyAndKeepsTheEarlierOne)
     // Slow enough to be caught with the copy under way.
     const auto process = StartCommand(QStringLiteral(TASK_TOOL), BackupTo(QStringLiteral("nas:")),
                                       EnvironmentWith(&remote, {QStringLiteral("RCLONE_BWLIMIT=100k")}));
-    bool underWay = false;
-    for (int look = 0; look < 6000 && !underWay && process->state() != QProcess::NotRunning; ++look) {
-        underWay = !Entries(served.path()).filter(QStringLiteral(".parcial")).isEmpty();
-        if (!underWay) QThread::msleep(20);
-    }
-    ASSERT_TRUE(underWay) << "the copy was never seen under way";
+    ASSERT_TRUE(WaitForPartialCopy(*process, served.path()));
     remote.Kill();
     const CommandRun run = FinishCommand(*process);
 
     ExpectCopyFailed(run, served.path(), before, QStringLiteral("Não foi possível gravar nas:"));
+}
+
+TEST_F(CopyTest, AStopDuringTheCopyKeepsTheLocalBackupAndTheEarlierCopy)
+{
+    QTemporaryDir served;
+    const SftpRemote remote(served.path());
+    ASSERT_TRUE(remote.Running());
+    ASSERT_EQ(With(&remote, BackupTo(QStringLiteral("nas:"))).status, 0);
+    const QStringList before = Entries(served.path());
+
+    const auto process = StartCommand(QStringLiteral(TASK_TOOL), BackupTo(QStringLiteral("nas:")),
+                                      EnvironmentWith(&remote, {QStringLiteral("RCLONE_BWLIMIT=100k")}));
+    ASSERT_TRUE(WaitForPartialCopy(*process, served.path()));
+    ::kill(pid_t(process->processId()), SIGTERM);
+    const CommandRun run = FinishCommand(*process);
+
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Cópia interrompida a pedido."))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("foi gerado com sucesso e foi mantido"))) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
+    EXPECT_EQ(Entries(served.path()), before) << "the partial copy is removed, the earlier one stays";
 }
 
 TEST_F(CopyTest, AWrongPasswordFailsTheCopyAndShowsNoSecret)

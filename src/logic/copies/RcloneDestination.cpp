@@ -74,22 +74,22 @@ QList<DestinationFile> RcloneDestination::List()
 
 void RcloneDestination::Send(const QString& local, const QString& name)
 {
-    Must({QStringLiteral("copyto"), local, Where(name)}, CopyNotWrittenText(Where(name)));
+    Must({QStringLiteral("copyto"), local, Where(name)}, CopyNotWrittenText(Where(name)), OnStop::End);
 }
 
 void RcloneDestination::Fetch(const QString& name, const QString& local)
 {
-    Must({QStringLiteral("copyto"), Where(name), local}, CopyNotFetchedText(Where(name)));
+    Must({QStringLiteral("copyto"), Where(name), local}, CopyNotFetchedText(Where(name)), OnStop::End);
 }
 
 QString RcloneDestination::Md5(const QString& name)
 {
     // The remote's own hash where it has one; else rclone fetches the file and hashes it.
-    const Outcome own = Call({QStringLiteral("hashsum"), QStringLiteral("MD5"), Where(name)});
+    const Outcome own = Call({QStringLiteral("hashsum"), QStringLiteral("MD5"), Where(name)}, OnStop::End);
     if (own.exitCode == 0 && IsMd5(HashOf(own.output))) return HashOf(own.output);
     const QString hash =
         HashOf(Must({QStringLiteral("hashsum"), QStringLiteral("MD5"), QStringLiteral("--download"), Where(name)},
-                    FileNotReadText(Where(name))));
+                    FileNotReadText(Where(name)), OnStop::End));
     if (!IsMd5(hash)) throw Exception(Because(FileNotReadText(Where(name)), kNoHashText));
     return hash;
 }
@@ -112,7 +112,7 @@ void RcloneDestination::Write(const QString& name, const QByteArray& content)
 {
     // Whole or not at all: under a name of its own first.
     const QString partial = name + QStringLiteral(".parcial");
-    Must({QStringLiteral("rcat"), Where(partial)}, CopyNotWrittenText(Where(name)), content);
+    Must({QStringLiteral("rcat"), Where(partial)}, CopyNotWrittenText(Where(name)), OnStop::Finish, content);
     Rename(partial, name);
 }
 
@@ -121,7 +121,8 @@ QByteArray RcloneDestination::Read(const QString& name)
     return Must({QStringLiteral("cat"), Where(name)}, FileNotReadText(Where(name)));
 }
 
-RcloneDestination::Outcome RcloneDestination::Call(const QStringList& arguments, const QByteArray& input)
+RcloneDestination::Outcome RcloneDestination::Call(const QStringList& arguments, OnStop onStop,
+                                                   const QByteArray& input)
 {
     QProcess rclone;
     rclone.setProgram(program_);
@@ -133,7 +134,7 @@ RcloneDestination::Outcome RcloneDestination::Call(const QStringList& arguments,
     // A second at a time, so that a stop ends a long transfer.
     while (!rclone.waitForFinished(1000)) {
         if (rclone.state() == QProcess::NotRunning) break;
-        if (stopWanted_ && stopWanted_()) {
+        if (onStop == OnStop::End && stopWanted_ && stopWanted_()) {
             rclone.terminate();
             if (!rclone.waitForFinished(10000)) rclone.kill();
             rclone.waitForFinished();
@@ -147,9 +148,10 @@ RcloneDestination::Outcome RcloneDestination::Call(const QStringList& arguments,
     return outcome;
 }
 
-QByteArray RcloneDestination::Must(const QStringList& arguments, const QString& failure, const QByteArray& input)
+QByteArray RcloneDestination::Must(const QStringList& arguments, const QString& failure, OnStop onStop,
+                                   const QByteArray& input)
 {
-    Outcome outcome = Call(arguments, input);
+    Outcome outcome = Call(arguments, onStop, input);
     if (outcome.exitCode != 0) throw Exception(Because(failure, Reason(outcome)));
     return outcome.output;
 }

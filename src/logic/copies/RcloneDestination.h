@@ -32,10 +32,14 @@ private:
     };
     // Why rclone failed: its error lines, else its exit status.
     static QString Reason(const Outcome& outcome);
-    // Runs rclone with `arguments`, `input` on its standard input; a stop ends it.
-    Outcome Call(const QStringList& arguments, const QByteArray& input = {});
+    // Whether a stop ends a call: one that moves a backup's bytes does; the small ones,
+    // the removal of what a stopped transfer left among them, run to their end.
+    enum class OnStop { Finish, End };
+    // Runs rclone with `arguments`, `input` on its standard input.
+    Outcome Call(const QStringList& arguments, OnStop onStop = OnStop::Finish, const QByteArray& input = {});
     // The same, raising Exception with `failure`'s text and rclone's errors unless it succeeded.
-    QByteArray Must(const QStringList& arguments, const QString& failure, const QByteArray& input = {});
+    QByteArray Must(const QStringList& arguments, const QString& failure, OnStop onStop = OnStop::Finish,
+                    const QByteArray& input = {});
 
     QString program_;
     RemotePlace place_;
