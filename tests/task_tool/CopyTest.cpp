@@ -274,8 +274,9 @@ TEST_F(CopyTest, AWrongPasswordFailsTheCopyAndShowsNoSecret)
     const CommandRun run = With(&remote, BackupTo(QStringLiteral("ruim:"), {QStringLiteral("--metricas"), metrics}));
     ExpectCopyFailed(run, served.path(), before, QStringLiteral("unable to authenticate"));
     EXPECT_FALSE((run.out + run.err + QString::fromUtf8(FileContent(metrics))).contains(remote.Password()));
-    EXPECT_TRUE(QString::fromUtf8(FileContent(metrics))
-                    .contains(QRegularExpression(QStringLiteral("\nutilitario_backup_last_copy_success\\{[^}]*\\} 0\n"))))
+    EXPECT_TRUE(
+        QString::fromUtf8(FileContent(metrics))
+            .contains(QRegularExpression(QStringLiteral("\nutilitario_backup_last_copy_success\\{[^}]*\\} 0\n"))))
         << FileContent(metrics).toStdString();
     EXPECT_EQ(Entries(served.path()), (QStringList{before[0], before[0] + QStringLiteral(".md5")}));
 }
@@ -295,6 +296,44 @@ TEST_F(TaskToolTest, ABackupThatFailsItsVerificationIsNeverCopied)
     EXPECT_TRUE(run.err.contains(unrestorable::kIndex)) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("Copiando"))) << run.out.toStdString();
     EXPECT_EQ(Entries(folder.path()), QStringList());
+}
+
+TEST_F(TaskToolTest, ACopyThatDoesNotRestoreLeavesTheDatabaseOnline)
+{
+    Server().Password(unrestorable::kReader);
+    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("original"),
+                                 unrestorable::Sql());
+    QTemporaryDir folder;
+    const SmallDisk disk(folder.path(), 64 << 20);
+    ASSERT_TRUE(disk.mounted());
+    ASSERT_EQ(Task(On("backup", QStringLiteral("DUV.FDB"), {QStringLiteral("--copiar-para"), folder.path()})).status,
+              0);
+
+    const CommandRun run =
+        Task(On("recuperar", QStringLiteral("DUV.FDB"), {QStringLiteral("--copias"), folder.path()}));
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Erro ao Recuperar Cópia\n"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(unrestorable::kIndex)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("A cópia trazida foi mantida em %1/DUV.").arg(Folder())))
+        << run.err.toStdString();
+    // What the systems' users read: only an online database lets them in.
+    EXPECT_EQ(ServerFolder::Marker(unrestorable::kReader, QStringLiteral("DUV.FDB")), QStringLiteral("original"));
+}
+
+TEST_F(CopyTest, AFolderThatFillsUpMidwayLosesOnlyTheNewCopy)
+{
+    QTemporaryDir mountPoint;
+    const SmallDisk disk(mountPoint.path(), 64 << 20);
+    ASSERT_TRUE(disk.mounted());
+    ASSERT_EQ(Task(BackupTo(mountPoint.path())).status, 0);
+    const QStringList before = Entries(mountPoint.path());
+    // Room for the copy's pages, which the space check asks, and none for its checksum file.
+    const qint64 pages = (QFileInfo(Path(QStringLiteral("DUV.FBK"))).size() + 4095) / 4096 * 4096;
+    ASSERT_TRUE(disk.LeaveFree(pages));
+
+    const CommandRun run = Task(BackupTo(mountPoint.path()));
+    ExpectCopyFailed(run, mountPoint.path(), GoodCopies(mountPoint.path()), QStringLiteral(".md5"));
+    EXPECT_EQ(Entries(mountPoint.path()), before);
 }
 
 struct RefusedCase {
