@@ -75,7 +75,8 @@ SftpRemote::SftpRemote(const QString& folder) : password_(RandomPassword())
     WriteTestFile(
         ConfigFile(),
         (Remote("nas", port, Obscured(password_)) + Remote("ruim", port, Obscured(RandomPassword()))).toUtf8());
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its own log (the readiness probe's logins among it) stays out of the test's output.
+    server_.setStandardErrorFile(config_.filePath(QStringLiteral("server.log")));
     server_.start(QStringLiteral("rclone"),
                   {QStringLiteral("serve"), QStringLiteral("sftp"), folder, QStringLiteral("--addr"),
                    QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"), QStringLiteral("copias"),
