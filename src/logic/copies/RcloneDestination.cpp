@@ -26,8 +26,8 @@ const QStringList kCommonArguments{QStringLiteral("--ask-password=false"),
                                    QStringLiteral("--low-level-retries"),
                                    QStringLiteral("3")};
 
-// rclone's exit status for a folder or file that is not there.
-constexpr int kNotFound[] = {3, 4};
+// rclone's exit status for a folder that is not there.
+constexpr int kFolderNotFound = 3;
 
 // What the hash of `hashsum` output's first line is, when it is one.
 QString HashOf(const QByteArray& output) { return QString::fromLatin1(output).section(u' ', 0, 0).trimmed().toLower(); }
@@ -61,7 +61,7 @@ QList<DestinationFile> RcloneDestination::List()
     const Outcome listed = Call({QStringLiteral("lsjson"), QStringLiteral("--files-only"),
                                  QStringLiteral("--no-mimetype"), QStringLiteral("--no-modtime"), Describe()});
     // A folder the first copy will make.
-    if (listed.exitCode == kNotFound[0]) return {};
+    if (listed.exitCode == kFolderNotFound) return {};
     if (listed.exitCode != 0) throw Exception(Because(DestinationNotListedText(Describe()), Reason(listed)));
     QList<DestinationFile> files;
     for (const QJsonValue& entry : QJsonDocument::fromJson(listed.output).array()) {
