@@ -54,10 +54,11 @@ SentCopy SendCopy(CopyDestination& destination, const QString& backup, int keep)
             throw Exception(ChecksumNotKeptText(destination.Where(ChecksumName(copy))));
     } catch (const Exception&) {
         // The earlier copies were not touched; this one is not good, and goes.
-        if (!named) RemoveQuietly(destination, partial);
         if (named) {
             RemoveQuietly(destination, ChecksumName(copy));
             RemoveQuietly(destination, copy);
+        } else {
+            RemoveQuietly(destination, partial);
         }
         throw;
     }
