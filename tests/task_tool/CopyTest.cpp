@@ -238,6 +238,15 @@ TEST_F(CopyTest, AServerLostInTheMiddleFailsTheCopyAndKeepsTheEarlierOne)
     const CommandRun run = FinishCommand(*process);
 
     ExpectCopyFailed(run, served.path(), before, QStringLiteral("Não foi possível gravar nas:"));
+
+    // Back on the network, the next copy clears what the lost one left.
+    const SftpRemote back(served.path());
+    ASSERT_TRUE(back.Running());
+    ASSERT_EQ(With(&back, BackupTo(QStringLiteral("nas:"))).status, 0);
+    const QStringList good = GoodCopies(served.path());
+    ASSERT_EQ(good.size(), 2);
+    EXPECT_EQ(Entries(served.path()),
+              (QStringList{good[0], good[0] + QStringLiteral(".md5"), good[1], good[1] + QStringLiteral(".md5")}));
 }
 
 TEST_F(CopyTest, AStopDuringTheCopyKeepsTheLocalBackupAndTheEarlierCopy)

@@ -62,7 +62,9 @@ SentCopy SendCopy(CopyDestination& destination, const QString& backup, int keep)
         }
         throw;
     }
-    for (const QString& old : CopiesToPrune(local.fileName(), destination.List(), keep)) {
+    const QList<DestinationFile> after = destination.List();
+    for (const QString& old :
+         CopiesToPrune(local.fileName(), after, keep) + LeftPartials(local.fileName(), after, copy)) {
         try {
             destination.Remove(old);
         } catch (const Exception& failure) {

@@ -3,6 +3,8 @@
 #include "Checksum.h"
 #include "GenerationNames.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QStringList Names(const QList<DestinationFile>& files)
@@ -15,6 +17,23 @@ QStringList Names(const QList<DestinationFile>& files)
 } // namespace
 
 QString PartialName(const QString& copy) { return copy + QStringLiteral(".parcial"); }
+
+QStringList LeftPartials(const QString& backup, const QList<DestinationFile>& files, const QString& copy)
+{
+    // A copy's partial file, its checksum file's, and a folder's temporary names for
+    // either ("….parcial.X7K2P9QA").
+    static const QRegularExpression partial(QStringLiteral("^(.+?)(?:\\.md5)?\\.parcial(?:\\.[A-Z0-9]{8})?$"));
+    QStringList left;
+    for (const DestinationFile& file : files) {
+        const QRegularExpressionMatch match = partial.match(file.name);
+        if (!match.hasMatch()) continue;
+        const QString generation = match.captured(1);
+        // Older: first of the two in the generations' order.
+        if (generation != copy && GenerationsAmong(backup, {generation, copy}) == QStringList{generation, copy})
+            left << file.name;
+    }
+    return left;
+}
 
 QString NewCopyName(const QString& backup, const QDateTime& written, const QList<DestinationFile>& files)
 {

@@ -24,3 +24,8 @@ QList<DestinationFile> GoodCopies(const QString& backup, const QList<Destination
 // What goes so that the `keep` newest good copies of `backup` stay: every copy older
 // than the oldest of them, good or not, and its checksum file, the copy first.
 QStringList CopiesToPrune(const QString& backup, const QList<DestinationFile>& files, int keep);
+
+// What earlier copies of `backup` left half-written (a run that lost its destination
+// could not remove them): partial files of generations older than `copy`, the copy just
+// made. A newer one may be another run's, still being written.
+QStringList LeftPartials(const QString& backup, const QList<DestinationFile>& files, const QString& copy);

@@ -121,8 +121,7 @@ QByteArray RcloneDestination::Read(const QString& name)
     return Must({QStringLiteral("cat"), Where(name)}, FileNotReadText(Where(name)));
 }
 
-RcloneDestination::Outcome RcloneDestination::Call(const QStringList& arguments, OnStop onStop,
-                                                   const QByteArray& input)
+RcloneDestination::Outcome RcloneDestination::Call(const QStringList& arguments, OnStop onStop, const QByteArray& input)
 {
     QProcess rclone;
     rclone.setProgram(program_);

@@ -151,6 +151,25 @@ TEST_P(PruneTest, KeepsTheNewestGoodCopies)
 
 INSTANTIATE_TEST_SUITE_P(Copies, PruneTest, testing::ValuesIn(kPrunes), NamedByWhat());
 
+TEST(CopyNames, OnlyWhatEarlierCopiesLeftHalfWrittenIsLeftOver)
+{
+    const QString copy = QStringLiteral("KORV2021.2026-12-15T0300.FBK");
+    const QList<DestinationFile> files = Files({
+        QStringLiteral("KORV2021.2026-12-14T0300.FBK.parcial"),
+        QStringLiteral("KORV2021.2026-12-14T0300.FBK.parcial.X7K2P9QA"),
+        QStringLiteral("KORV2021.2026-12-13T0300.FBK.md5.parcial"),
+        QStringLiteral("KORV2021.2026-12-16T0300.FBK.parcial"), // newer: another run's, under way
+        QStringLiteral("DUV.2026-12-14T0300.FBK.parcial"),      // another database's
+        QStringLiteral("KORV2021.2026-12-14T0300.FBK"),         // a copy, which pruning judges
+        QStringLiteral("notas.parcial"),
+        copy,
+    });
+    EXPECT_EQ(LeftPartials(kBackup, files, copy),
+              (QStringList{QStringLiteral("KORV2021.2026-12-14T0300.FBK.parcial"),
+                           QStringLiteral("KORV2021.2026-12-14T0300.FBK.parcial.X7K2P9QA"),
+                           QStringLiteral("KORV2021.2026-12-13T0300.FBK.md5.parcial")}));
+}
+
 TEST(Checksum, ReadsWhatItWritesAndWhatMd5sumWrites)
 {
     const QString hash = QStringLiteral("e81c52eb70314edd182e5cdc359c6372");
