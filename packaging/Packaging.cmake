@@ -51,4 +51,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2")
 # The server may come from elsewhere than Debian's package. Either of Debian's servers
 # will do (4.0 on Debian 13, 3.0 on Debian 12): apt then adds none beside the other.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird4.0-server | firebird3.0-server")
+# Copies to an rclone remote run Debian's rclone; copies to a folder need nothing.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "rclone")
 include(CPack)

@@ -94,8 +94,9 @@ TEST_P(HelpTest, GoesToStandardOutputAndEachOptionIsInTheManual)
     }
 }
 
-const char* const kEveryTaskOption = "--aviso --copia --help --idade-maxima --manter --metricas --porta --verificar "
-                                     "--version -h";
+const char* const kEveryTaskOption = "--aviso --aviso-copia --copia --copiar-para --copias --data --help "
+                                     "--idade-maxima --idade-maxima-copia --manter --manter-copias --metricas --porta "
+                                     "--verificar --version -h";
 const char* const kTaskUsage = "Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N [--verificar]";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kTask,
                  {QStringLiteral("backup"), QStringLiteral("--help")},
                  "Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N",
-                 "--help --manter --metricas --porta --verificar --version -h",
+                 "--copiar-para --help --manter --manter-copias --metricas --porta --verificar --version -h",
                  TASK_MANUAL,
                  false},
         HelpCase{"restaurar",
@@ -138,11 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "--help --metricas --porta --version -h",
                  TASK_MANUAL,
                  false},
+        HelpCase{"recuperar",
+                 kTask,
+                 {QStringLiteral("recuperar"), QStringLiteral("--help")},
+                 "Uso: utilitario-backup-tarefa recuperar  CAMINHO.FDB --porta N [--metricas ARQUIVO.prom] --copias "
+                 "DESTINO [--data AAAA-MM-DDTHHMM]",
+                 "--copias --data --help --metricas --porta --version -h",
+                 TASK_MANUAL,
+                 false},
         HelpCase{"estado",
                  kTask,
                  {QStringLiteral("estado"), QStringLiteral("--help")},
                  "Uso: utilitario-backup-tarefa estado     CAMINHO.FDB [--idade-maxima",
-                 "--aviso --help --idade-maxima --version -h",
+                 "--aviso --aviso-copia --copias --help --idade-maxima --idade-maxima-copia --version -h",
                  TASK_MANUAL,
                  false},
         HelpCase{"password",
@@ -253,6 +262,31 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      false,
                      "--manter pede um número de backups (0 ou mais): -1"},
+        ArgumentCase{"recuperar without its copies",
+                     kTask,
+                     {QStringLiteral("recuperar"), kNoDatabase, QStringLiteral("--porta"), QStringLiteral("1")},
+                     2,
+                     false,
+                     "Falta o destino das cópias (--copias DESTINO)\nUso: "},
+        ArgumentCase{"recuperar into a folder that is not there",
+                     kTask,
+                     {QStringLiteral("recuperar"), kNoDatabase, QStringLiteral("--porta"), QStringLiteral("1"),
+                      QStringLiteral("--copias"), QStringLiteral("/mnt")},
+                     2,
+                     false,
+                     "Arquivo não encontrado: /nada"},
+        ArgumentCase{"a copy's date in another form",
+                     kTask,
+                     {QStringLiteral("recuperar"), kNoDatabase, QStringLiteral("--data"), QStringLiteral("15/12/2026")},
+                     2,
+                     false,
+                     "--data pede a data de uma cópia como no seu nome, 2026-12-15T0300: 15/12/2026"},
+        ArgumentCase{"no copies kept",
+                     kTask,
+                     {QStringLiteral("backup"), kNoDatabase, QStringLiteral("--manter-copias=0")},
+                     2,
+                     false,
+                     "--manter-copias pede um número de cópias (1 ou mais): 0"},
         ArgumentCase{"an unknown short option",
                      kTask,
                      {QStringLiteral("verificar"), kNoDatabase, QStringLiteral("-x")},

@@ -18,7 +18,7 @@ packages=(
     build-essential cmake pkg-config dpkg-dev lintian
     qt6-base-dev libgl-dev libsystemd-dev
     libgtest-dev libgmock-dev
-    libfbclient2 "${firebird[@]}"
+    libfbclient2 "${firebird[@]}" rclone
     xvfb xauth x11-utils imagemagick xdotool openbox e2fsprogs
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     fonts-dejavu-core locales systemd qt6-translations-l10n faketime

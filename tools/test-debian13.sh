@@ -5,8 +5,8 @@
 #    the next run), with /proc, /sys, /dev, /dev/pts and a /dev/shm of its own;
 #  - a fresh copy of the tree goes into it, and tools/test.sh runs there with the root's
 #    own default environment (no LANG: the C locale): it installs what it needs (Firebird
-#    4.0, Debian 13's compilers and Qt), builds, and runs every suite, the desktop test
-#    and the package's included;
+#    4.0, Debian 13's compilers and Qt, rclone for the copies' SFTP server and client),
+#    builds, and runs every suite, the desktop test and the package's included;
 #  - the sanitizer and fuzzer builds are Debian 12's alone (SKIP_SANITIZED_BUILDS), for
 #    the time they take.
 # Every mount and every process of the root is gone when it ends.

@@ -1,8 +1,11 @@
 #include "BackupStatus.h"
 
 #include "BackupGenerations.h"
+#include "CopyDestination.h"
+#include "CopyGenerations.h"
 #include "Exception.h"
 #include "FolderNames.h"
+#include "GenerationNames.h"
 #include "PathTexts.h"
 #include "RecognisedDatabases.h"
 #include "RunNames.h"
@@ -13,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -32,9 +36,46 @@ QString LineOf(const BackupFile& file)
     return BackupLine(file.path, file.written, SizeText(file.size, Rounding::Up), verified);
 }
 
+// The good copies at `copies`, dated by their names.
+CopyFacts GatherCopyFacts(const QString& backup, const QString& copies)
+{
+    CopyFacts facts{copies, {}, std::nullopt};
+    try {
+        const auto destination = OpenDestination(copies, {});
+        facts.destination = destination->Describe();
+        for (const DestinationFile& copy : GoodCopies(FileNamePart(backup), destination->List()))
+            facts.good << BackupFile{destination->Where(copy.name), GenerationDate(copy.name).value_or(QDateTime()),
+                                     copy.size, {}};
+    } catch (const Exception& failure) {
+        facts.problem = failure.Message();
+    }
+    return facts;
+}
+
+// The copies' part of the judgement: what is wrong, the performance data, the summary.
+void JudgeCopies(const CopyFacts& copies, const StatusLimits& limits, const QDateTime& now,
+                 const std::function<void(StatusReport::Code, const QString&)>& find, QStringList& performance,
+                 QString& summary)
+{
+    // A destination that cannot be read cannot bring anything back either.
+    if (copies.problem) return find(StatusReport::Critical, CopiesUnreadableText(copies.destination, *copies.problem));
+    if (copies.good.isEmpty()) return find(StatusReport::Critical, NoCopyText(copies.destination));
+    const BackupFile& newest = copies.good.last();
+    const qint64 age = std::max<qint64>(0, newest.written.secsTo(now));
+    if (age > limits.maxCopyAgeSeconds)
+        find(StatusReport::Critical, CopyTooOldText(age, limits.maxCopyAgeSeconds));
+    else if (age > limits.warnCopyAgeSeconds)
+        find(StatusReport::Warning, CopyOlderThanWarningText(age, limits.warnCopyAgeSeconds));
+    performance << QStringLiteral("idade_copia=%1s;%2;%3")
+                       .arg(age)
+                       .arg(limits.warnCopyAgeSeconds)
+                       .arg(limits.maxCopyAgeSeconds);
+    summary = CopySummaryText(newest.path, newest.written, age);
+}
+
 } // namespace
 
-BackupFacts GatherBackupFacts(const QString& database)
+BackupFacts GatherBackupFacts(const QString& database, const QString& copies)
 {
     const std::optional<Identification> identified = IdentifyFile(database);
     if (!identified) throw Exception(NotRecognisedText(database));
@@ -48,6 +89,7 @@ BackupFacts GatherBackupFacts(const QString& database)
     const QFileInfo databaseFile(database);
     facts.needed = BackupNeed(facts.newest ? std::optional<qint64>(facts.newest->size) : std::nullopt,
                               databaseFile.exists() ? databaseFile.size() : 0, verify);
+    if (!copies.isEmpty()) facts.copies = GatherCopyFacts(facts.backup, copies);
     return facts;
 }
 
@@ -83,13 +125,20 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
         performance << QStringLiteral("livre=%1B").arg(*facts.free);
     }
 
+    QString copySummary;
+    if (facts.copies) JudgeCopies(*facts.copies, limits, now, find, performance, copySummary);
+
     if (reasons.isEmpty())
-        reasons << BackupSummaryText(facts.newest->path, facts.newest->written, age, facts.newest->verification.when);
+        reasons << BackupSummaryText(facts.newest->path, facts.newest->written, age, facts.newest->verification.when) +
+                       copySummary;
     QStringList lines{StatusKeyword(code) + QStringLiteral(" - ") + reasons.join(QStringLiteral("; ")) +
                       (performance.isEmpty() ? QString() : QStringLiteral(" | ") + performance.join(u' '))};
     if (facts.newest) lines << LineOf(*facts.newest);
     for (auto generation = facts.generations.crbegin(); generation != facts.generations.crend(); ++generation)
         lines << LineOf(*generation);
+    if (facts.copies)
+        for (auto copy = facts.copies->good.crbegin(); copy != facts.copies->good.crend(); ++copy)
+            lines << CopyLine(copy->path, copy->written, SizeText(copy->size, Rounding::Up));
     return {code, lines.join(u'\n')};
 }
 
@@ -98,10 +147,10 @@ StatusReport UnknownStatus(const QString& reason)
     return {StatusReport::Unknown, StatusKeyword(StatusReport::Unknown) + QStringLiteral(" - ") + reason};
 }
 
-StatusReport CheckBackups(const QString& database, const StatusLimits& limits)
+StatusReport CheckBackups(const QString& database, const StatusLimits& limits, const QString& copies)
 {
     try {
-        return JudgeBackups(GatherBackupFacts(database), limits, QDateTime::currentDateTime());
+        return JudgeBackups(GatherBackupFacts(database, copies), limits, QDateTime::currentDateTime());
     } catch (const Exception& failure) {
         return UnknownStatus(failure.Message());
     }

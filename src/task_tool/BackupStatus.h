@@ -20,6 +20,13 @@ struct BackupFile {
     Verification verification;
 };
 
+// What a copy destination shows of a database's backup's copies.
+struct CopyFacts {
+    QString destination;       // as the user named it
+    QList<BackupFile> good;    // the good copies, oldest first; `written` is the date in the name
+    std::optional<QString> problem; // why the destination could not be read
+};
+
 // What the folder shows of a database's backups.
 struct BackupFacts {
     QString backup;                   // the newest backup's path, whether it is there or not
@@ -27,11 +34,14 @@ struct BackupFacts {
     QList<BackupFile> generations;    // the dated ones, oldest first
     std::optional<qint64> free;       // the folder's free bytes, when they can be read
     qint64 needed = 0;                // what the next backup needs
+    std::optional<CopyFacts> copies;  // only when asked about
 };
 
 struct StatusLimits {
     qint64 maxAgeSeconds;
     qint64 warnAgeSeconds;
+    qint64 maxCopyAgeSeconds = 26 * 3600;
+    qint64 warnCopyAgeSeconds = 24 * 3600;
 };
 
 struct StatusReport {
@@ -40,9 +50,10 @@ struct StatusReport {
     QString text; // every line of the output
 };
 
-// The facts of the database at `database`'s backups. Raises Exception when its folder
-// cannot be read or the file is not recognised.
-BackupFacts GatherBackupFacts(const QString& database);
+// The facts of the database at `database`'s backups, and of their copies at `copies`
+// when it is not empty. Raises Exception when its folder cannot be read or the file is
+// not recognised; a destination that cannot be read is a fact.
+BackupFacts GatherBackupFacts(const QString& database, const QString& copies = {});
 
 StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, const QDateTime& now);
 
@@ -50,4 +61,4 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
 StatusReport UnknownStatus(const QString& reason);
 
 // The report on the backups of the database at `database`, now.
-StatusReport CheckBackups(const QString& database, const StatusLimits& limits);
+StatusReport CheckBackups(const QString& database, const StatusLimits& limits, const QString& copies = {});

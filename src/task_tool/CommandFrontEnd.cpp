@@ -13,6 +13,9 @@ CommandFrontEnd::CommandFrontEnd(PasswordSettings& passwords, const TaskArgument
 {
     logic_.settings.verify = task.verify;
     logic_.settings.keep = task.keep;
+    logic_.settings.copies = task.copies;
+    logic_.settings.keepCopies = task.keepCopies;
+    logic_.settings.copyDate = task.copyDate;
     // A run started by a timer waits a little for a technician's run on the same database.
     logic_.settings.lockWaitSeconds = 5;
 }

@@ -22,7 +22,12 @@ const Family kDuration = {"utilitario_backup_last_run_duration_seconds", "Duraç
 const Family kSize = {"utilitario_backup_backup_size_bytes", "Tamanho do backup gravado ou lido na última execução."};
 const Family kVerified = {"utilitario_backup_last_run_verified",
                           "1 quando a última execução verificou o backup, 0 senão."};
-const Family* const kFamilies[] = {&kLastRun, &kSuccess, &kLastSuccess, &kDuration, &kSize, &kVerified};
+const Family kCopySuccess = {"utilitario_backup_last_copy_success",
+                             "1 quando a cópia do último backup para fora do disco deu certo, 0 senão."};
+const Family kCopyLastSuccess = {"utilitario_backup_last_copy_success_timestamp_seconds",
+                                 "Fim da última execução cuja cópia para fora do disco deu certo."};
+const Family* const kFamilies[] = {&kLastRun, &kSuccess, &kLastSuccess, &kDuration,
+                                   &kSize,    &kVerified, &kCopySuccess, &kCopyLastSuccess};
 
 QString LabelValue(const QString& text)
 {
@@ -49,6 +54,7 @@ QString MetricsText(const QString& earlier, const RunMetrics& run)
         if (match.hasMatch()) samples[match.captured(1)][match.captured(2)] = match.captured(3);
     }
     const QString lastSuccess = samples.value(QLatin1String(kLastSuccess.name)).value(labels);
+    const QString lastCopy = samples.value(QLatin1String(kCopyLastSuccess.name)).value(labels);
     for (const Family* family : kFamilies) samples[QLatin1String(family->name)].remove(labels);
 
     const double end = run.end.toMSecsSinceEpoch() / 1000.0;
@@ -61,6 +67,13 @@ QString MetricsText(const QString& earlier, const RunMetrics& run)
     samples[QLatin1String(kDuration.name)][labels] = Number(run.seconds);
     if (run.backupSize) samples[QLatin1String(kSize.name)][labels] = QString::number(*run.backupSize);
     samples[QLatin1String(kVerified.name)][labels] = run.verified ? QStringLiteral("1") : QStringLiteral("0");
+    if (run.copied) {
+        samples[QLatin1String(kCopySuccess.name)][labels] = *run.copied ? QStringLiteral("1") : QStringLiteral("0");
+        if (*run.copied)
+            samples[QLatin1String(kCopyLastSuccess.name)][labels] = Number(end);
+        else if (!lastCopy.isEmpty())
+            samples[QLatin1String(kCopyLastSuccess.name)][labels] = lastCopy;
+    }
 
     QString text;
     for (const Family* family : kFamilies) {

@@ -15,10 +15,11 @@ struct RunMetrics {
     double seconds = 0;               // how long the run took
     std::optional<qint64> backupSize; // the backup written or read, when there is one
     bool verified = false;            // the run verified the backup
+    std::optional<bool> copied;       // whether its copy off the disk succeeded, when one was asked for
 };
 
 // The file's text with `run` in it: the samples of other databases and procedures that
-// `earlier` holds stay, and a failed run keeps its series' last success time.
+// `earlier` holds stay, and a failed run (or copy) keeps its series' last success time.
 QString MetricsText(const QString& earlier, const RunMetrics& run);
 
 // Writes the metrics into `file` atomically (a temporary file, then a rename). Returns

@@ -1,6 +1,7 @@
 #include "TaskArguments.h"
 
 #include "CommandLine.h"
+#include "CopyDestination.h"
 #include "CommandLineTexts.h"
 #include "Exception.h"
 #include "IntegerText.h"
@@ -8,6 +9,7 @@
 #include "TaskTexts.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -37,6 +39,11 @@ bool Only(std::optional<Procedure> subcommand)
 {
     return subcommand == procedure;
 }
+template <Procedure procedure>
+bool StatusOr(std::optional<Procedure> subcommand)
+{
+    return !subcommand || subcommand == procedure;
+}
 
 // What an option sets in the run, from its value (empty for a switch); the reason when
 // the value cannot be used.
@@ -58,6 +65,33 @@ std::optional<QString> ReadKeep(TaskArguments& task, const QString&, const QStri
     bool ok = false;
     task.keep = value.toInt(&ok);
     if (!ok || task.keep < 0) return BadKeepText(value);
+    return std::nullopt;
+}
+
+std::optional<QString> ReadKeepCopies(TaskArguments& task, const QString&, const QString& value)
+{
+    bool ok = false;
+    task.keepCopies = value.toInt(&ok);
+    if (!ok || task.keepCopies < 1) return BadKeepCopiesText(value);
+    return std::nullopt;
+}
+
+// A folder is kept as an absolute path; a remote as typed.
+std::optional<QString> ReadDestination(TaskArguments& task, const QString&, const QString& value)
+{
+    const auto parsed = ParseDestination(value);
+    if (const QString* problem = std::get_if<QString>(&parsed)) return *problem;
+    const DestinationPlace& place = std::get<DestinationPlace>(parsed);
+    const FolderPlace* folder = std::get_if<FolderPlace>(&place);
+    task.copies = folder ? folder->folder : value;
+    return std::nullopt;
+}
+
+std::optional<QString> ReadCopyDate(TaskArguments& task, const QString&, const QString& value)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{4}(?:\\d{2}(?:\\d{3})?)?$"));
+    if (!form.match(value).hasMatch()) return BadCopyDateText(value);
+    task.copyDate = value;
     return std::nullopt;
 }
 
@@ -99,8 +133,10 @@ struct TaskOption {
     QString valueName; // empty for a switch
     QString help;
     bool (*takenBy)(std::optional<Procedure> subcommand);
-    const QString* missing; // the problem when a subcommand that takes it runs without it; null: optional
+    const QString* missing; // the problem when a subcommand that requires it runs without it; null: optional
     Reader read;
+    // The subcommands that require it, of those that take it; null: all of them.
+    bool (*requiredBy)(std::optional<Procedure> subcommand) = nullptr;
 };
 
 const TaskOption kOptions[] = {
@@ -127,7 +163,38 @@ const TaskOption kOptions[] = {
      QStringLiteral("Idade a partir da qual o backup é WARNING (%1 se omitida).")
          .arg(DurationValue(TaskArguments().warnAgeSeconds)),
      StatusOnly, nullptr, ReadDuration<&TaskArguments::warnAgeSeconds>},
+    {"copiar-para", QStringLiteral("DESTINO"),
+     QStringLiteral("Depois do backup (e da verificação, com --verificar), copia-o para fora do disco do banco, "
+                    "conferido pela soma MD5 lida de volta: uma pasta (/mnt/nas/backups, um disco USB montado) ou "
+                    "remoto:pasta de um remoto da configuração do rclone."),
+     Only<Procedure::Backup>, nullptr, ReadDestination},
+    {"manter-copias", QStringLiteral("N"),
+     QStringLiteral("Quantas cópias boas o destino guarda, a mais nova entre elas (%1 se omitido); as mais antigas "
+                    "são removidas só depois de uma cópia nova conferida.")
+         .arg(TaskArguments().keepCopies),
+     Only<Procedure::Backup>, nullptr, ReadKeepCopies},
+    {"copias", QStringLiteral("DESTINO"),
+     QStringLiteral("Onde estão as cópias, como em --copiar-para: recuperar traz uma delas; estado informa a idade "
+                    "da mais nova."),
+     StatusOr<Procedure::Recuperar>, &kMissingCopiesText, ReadDestination, Only<Procedure::Recuperar>},
+    {"data", QStringLiteral("AAAA-MM-DDTHHMM"),
+     QStringLiteral("A cópia a recuperar, pela data no seu nome (2026-12-15T0300); a mais nova se omitida."),
+     Only<Procedure::Recuperar>, nullptr, ReadCopyDate},
+    {"idade-maxima-copia", QStringLiteral("DURAÇÃO"),
+     QStringLiteral("Idade a partir da qual a cópia mais nova é CRITICAL (%1 se omitida), com --copias.")
+         .arg(DurationValue(TaskArguments().maxCopyAgeSeconds)),
+     StatusOnly, nullptr, ReadDuration<&TaskArguments::maxCopyAgeSeconds>},
+    {"aviso-copia", QStringLiteral("DURAÇÃO"),
+     QStringLiteral("Idade a partir da qual a cópia mais nova é WARNING (%1 se omitida), com --copias.")
+         .arg(DurationValue(TaskArguments().warnCopyAgeSeconds)),
+     StatusOnly, nullptr, ReadDuration<&TaskArguments::warnCopyAgeSeconds>},
 };
+
+// Whether `subcommand`, which takes `option`, cannot run without it.
+bool Required(const TaskOption& option, std::optional<Procedure> subcommand)
+{
+    return option.missing && (!option.requiredBy || option.requiredBy(subcommand));
+}
 
 QString OptionName(const TaskOption& option) { return QString::fromLatin1(option.name); }
 
@@ -155,7 +222,7 @@ QString UsageLine(std::optional<Procedure> subcommand)
         if (!option.takenBy(subcommand)) continue;
         QString words = QStringLiteral("--") + OptionName(option);
         if (!option.valueName.isEmpty()) words += u' ' + option.valueName;
-        line += u' ' + (option.missing ? words : u'[' + words + u']');
+        line += u' ' + (Required(option, subcommand) ? words : u'[' + words + u']');
     }
     return line;
 }
@@ -257,11 +324,16 @@ std::variant<TaskArguments, TaskAnswer, QString> ParseTaskArguments(const QStrin
     task.path = positional.value(1);
     if (task.path.isEmpty()) return WithUsage(kMissingPathText);
     for (const TaskOption& option : kOptions)
-        if (option.missing && option.takenBy(task.procedure) && !parser.isSet(OptionName(option)))
+        if (option.takenBy(task.procedure) && Required(option, task.procedure) && !parser.isSet(OptionName(option)))
             return WithUsage(*option.missing);
     const QFileInfo file(task.path);
-    // The status of a database's backups is asked of a database that may be gone.
-    if (task.procedure && !file.isFile()) return FileNotFoundText(task.path);
+    // The status of a database's backups is asked of a database that may be gone, and its
+    // copy brought back into the folder of one that is.
+    if (task.procedure == Procedure::Recuperar) {
+        if (!file.dir().exists()) return FileNotFoundText(file.absolutePath());
+    } else if (task.procedure && !file.isFile()) {
+        return FileNotFoundText(task.path);
+    }
     task.path = file.absoluteFilePath();
     return task;
 }

@@ -20,6 +20,11 @@ struct TaskArguments {
     QString metrics;                   // the textfile of the run's metrics; empty: none
     qint64 maxAgeSeconds = 26 * 3600;  // estado: older than this is critical
     qint64 warnAgeSeconds = 24 * 3600; // estado: older than this is a warning
+    QString copies;                        // the copies' destination: a folder (absolute) or remote:path; empty: none
+    int keepCopies = 7;                    // good copies kept at the destination
+    QString copyDate;                      // recuperar: the copy's date as its name has it; empty: the newest
+    qint64 maxCopyAgeSeconds = 26 * 3600;  // estado: a newest copy older than this is critical
+    qint64 warnCopyAgeSeconds = 24 * 3600; // estado: a newest copy older than this is a warning
 };
 
 // What the command prints on standard output instead of running: its help or its version.

@@ -50,6 +50,15 @@ inline QString BadKeepText(const QString& value)
 {
     return QStringLiteral("--manter pede um número de backups (0 ou mais): %1").arg(value);
 }
+inline QString BadKeepCopiesText(const QString& value)
+{
+    return QStringLiteral("--manter-copias pede um número de cópias (1 ou mais): %1").arg(value);
+}
+inline QString BadCopyDateText(const QString& value)
+{
+    return QStringLiteral("--data pede a data de uma cópia como no seu nome, 2026-12-15T0300: %1").arg(value);
+}
+inline const QString kMissingCopiesText = QStringLiteral("Falta o destino das cópias (--copias DESTINO)");
 inline QString BadDurationText(const QString& option, const QString& value)
 {
     return QStringLiteral("%1 pede uma duração como 26h, 90m ou 2d: %2").arg(option, value);
@@ -105,6 +114,32 @@ inline QString BackupSummaryText(const QString& backup, const QDateTime& written
 {
     return QStringLiteral("%1 de %2 (há %3), verificado em %4")
         .arg(backup, DateText(written), DurationText(age), DateText(verified));
+}
+
+// The copies' part of the status.
+inline QString CopiesUnreadableText(const QString& destination, QString reason)
+{
+    return QStringLiteral("não foi possível ler as cópias em %1: %2").arg(destination, reason.replace(u'|', u'/'));
+}
+inline QString NoCopyText(const QString& destination)
+{
+    return QStringLiteral("não há cópia conferida em %1").arg(destination);
+}
+inline QString CopyTooOldText(qint64 age, qint64 limit)
+{
+    return QStringLiteral("a cópia mais nova tem %1, mais que o máximo de %2").arg(DurationText(age), DurationText(limit));
+}
+inline QString CopyOlderThanWarningText(qint64 age, qint64 limit)
+{
+    return QStringLiteral("a cópia mais nova tem %1, mais que o aviso de %2").arg(DurationText(age), DurationText(limit));
+}
+inline QString CopySummaryText(const QString& copy, const QDateTime& written, qint64 age)
+{
+    return QStringLiteral("; cópia %1 de %2 (há %3)").arg(copy, DateText(written), DurationText(age));
+}
+inline QString CopyLine(const QString& copy, const QDateTime& written, const QString& size)
+{
+    return QStringLiteral("%1  %2  %3  cópia conferida").arg(copy, DateText(written), size);
 }
 
 // One backup of the long output: its file, date, size and verification.

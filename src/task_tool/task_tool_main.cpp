@@ -44,6 +44,8 @@ void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, dou
     const QFileInfo backup(files.backupFile);
     if (run.succeeded && !files.backupFile.isEmpty() && backup.isFile()) run.backupSize = backup.size();
     run.verified = run.succeeded && (task.procedure == Procedure::Verificar || (task.procedure == Procedure::Backup && task.verify));
+    // A backup's run succeeds only with its copy, which is never made after a failure.
+    if (task.procedure == Procedure::Backup && !task.copies.isEmpty()) run.copied = run.succeeded;
     // The run's outcome stands whatever becomes of its metrics.
     if (const auto failure = WriteRunMetrics(task.metrics, run))
         std::fprintf(stderr, "%s\n", MetricsNotWrittenText(task.metrics, *failure).toLocal8Bit().constData());
@@ -71,7 +73,9 @@ int main(int argc, char* argv[])
     }
     const TaskArguments& task = std::get<TaskArguments>(parsed);
     if (!task.procedure)
-        return PrintStatus(CheckBackups(task.path, {task.maxAgeSeconds, task.warnAgeSeconds}));
+        return PrintStatus(CheckBackups(
+            task.path, {task.maxAgeSeconds, task.warnAgeSeconds, task.maxCopyAgeSeconds, task.warnCopyAgeSeconds},
+            task.copies));
 
     PasswordSettings passwords;
     CommandFrontEnd command(passwords, task);

@@ -86,6 +86,50 @@ TEST(Judge, PerformanceDataAndTheBackupsNewestFirst)
                                        "verificação em 13/12/2026 09:10"));
 }
 
+struct CopyCase {
+    const char* what;
+    CopyFacts copies;
+    StatusReport::Code code;
+    const char* firstLineStart;
+};
+
+BackupFile Copy(qint64 hoursOld)
+{
+    return {QStringLiteral("nas:copias/KORV2021.x.FBK"), kNow.addSecs(-hoursOld * 3600), 1288490188, {}};
+}
+
+const CopyCase kCopyCases[] = {
+    {"a fresh copy", {QStringLiteral("nas:copias"), {Copy(30), Copy(7)}, std::nullopt}, StatusReport::Ok,
+     "OK - /dados/KORV2021.FBK de 15/12/2026 03:00 (há 7 h), verificado em 15/12/2026 03:10; cópia "
+     "nas:copias/KORV2021.x.FBK de 15/12/2026 03:00 (há 7 h) | idade=25200s;86400;93600 tamanho=1288490188B "
+     "livre=1099511627776B idade_copia=25200s;86400;93600"},
+    {"a copy older than its warning", {QStringLiteral("nas:copias"), {Copy(25)}, std::nullopt}, StatusReport::Warning,
+     "WARNING - a cópia mais nova tem 25 h, mais que o aviso de 24 h |"},
+    {"a copy older than its maximum", {QStringLiteral("nas:copias"), {Copy(27)}, std::nullopt},
+     StatusReport::Critical, "CRITICAL - a cópia mais nova tem 27 h, mais que o máximo de 26 h |"},
+    {"no good copy", {QStringLiteral("nas:copias"), {}, std::nullopt}, StatusReport::Critical,
+     "CRITICAL - não há cópia conferida em nas:copias |"},
+    {"a destination that cannot be read", {QStringLiteral("nas:copias"), {}, QStringLiteral("sem rede | mesmo")},
+     StatusReport::Critical, "CRITICAL - não foi possível ler as cópias em nas:copias: sem rede / mesmo |"},
+};
+
+class CopyJudgeTest : public testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyJudgeTest, JudgesTheNewestCopyByItsOwnLimits)
+{
+    BackupFacts facts;
+    facts.backup = QStringLiteral("/dados/KORV2021.FBK");
+    facts.newest = Backup(7, Verification::Passed);
+    facts.free = 1LL << 40;
+    facts.needed = 3LL << 30;
+    facts.copies = GetParam().copies;
+    const StatusReport report = JudgeBackups(facts, kLimits, kNow);
+    EXPECT_EQ(report.code, GetParam().code) << report.text.toStdString();
+    EXPECT_TRUE(report.text.startsWith(QString::fromUtf8(GetParam().firstLineStart))) << report.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CopyJudgeTest, testing::ValuesIn(kCopyCases), NamedByWhat());
+
 TEST(Duration, TakesSecondsMinutesHoursAndDays)
 {
     EXPECT_EQ(ParseDuration(QStringLiteral("26h")), 26 * 3600);

@@ -64,4 +64,24 @@ TEST(RunMetrics, AFailureKeepsTheLastSuccessAndOtherSeriesStay)
               QStringLiteral("1797300100.000"));
 }
 
+TEST(RunMetrics, ACopysOutcomeAndItsLastSuccessFollowTheRunsOnlyWhenOneWasAsked)
+{
+    RunMetrics copied = ARun(QStringLiteral("backup"), true, 1797300000);
+    copied.copied = true;
+    RunMetrics failed = ARun(QStringLiteral("backup"), false, 1797386400);
+    failed.copied = false;
+    QString text = MetricsText({}, copied);
+    text = MetricsText(text, failed);
+    const auto samples = ParseTextfile(text);
+    ASSERT_TRUE(samples) << samples.error().toStdString();
+    EXPECT_EQ(samples->value(QStringLiteral("utilitario_backup_last_copy_success{") + kLabels + u'}'),
+              QStringLiteral("0"));
+    EXPECT_EQ(samples->value(QStringLiteral("utilitario_backup_last_copy_success_timestamp_seconds{") + kLabels + u'}'),
+              QStringLiteral("1797300000.000"));
+
+    const auto without = ParseTextfile(MetricsText({}, ARun(QStringLiteral("backup"), true, 1797300000)));
+    ASSERT_TRUE(without);
+    for (const QString& key : without->keys()) EXPECT_FALSE(key.contains(QStringLiteral("copy"))) << key.toStdString();
+}
+
 } // namespace

@@ -41,3 +41,23 @@ mkdir "$work/textfile"
 [ "$(run)" = "$expected--metricas|$work/textfile/utilitario-backup-banco.prom|" ] ||
     fail "with a textfile folder: $(run)"
 echo "ok: the service runs the verified backup, with its metrics where node_exporter reads them"
+
+# COPIA= adds the copy off the disk; empty, nothing.
+with_copy=$(COPIA="/mnt/nas 100%/b" BANCO=/dados/KORV2021.FDB PORTA=3050 sh -c "$script")
+[ "$with_copy" = "backup|/dados/KORV2021.FDB|--porta|3050|--verificar|--manter|7|--copiar-para|/mnt/nas 100%/b|--metricas|$work/textfile/utilitario-backup-banco.prom|" ] ||
+    fail "with COPIA: $with_copy"
+[ "$(COPIA= BANCO=/dados/KORV2021.FDB PORTA=3050 sh -c "$script")" = "backup|/dados/KORV2021.FDB|--porta|3050|--verificar|--manter|7|--metricas|$work/textfile/utilitario-backup-banco.prom|" ] ||
+    fail "with an empty COPIA"
+echo "ok: COPIA= becomes --copiar-para"
+
+# The generator makes BANCO's folder writable, and COPIA's when it is a folder.
+generator=$(dirname "$timer")/utilitario-backup-generator
+mkdir "$work/settings" "$work/generated"
+printf 'BANCO=/dados/KORV2021.FDB\nCOPIA="/mnt/nas 100%%/b"\n' >"$work/settings/korv.conf"
+printf 'BANCO=/dados/DUV.FDB\nCOPIA=nas:copias\n' >"$work/settings/duv.conf"
+UTILITARIO_BACKUP_SETTINGS=$work/settings sh "$generator" "$work/generated"
+korv=$(grep '^ReadWritePaths=' "$work/generated/utilitario-backup-tarefa@korv.service.d/50-pasta-do-banco.conf")
+[ "$korv" = "$(printf 'ReadWritePaths="-/dados"\nReadWritePaths="-/mnt/nas 100%%%%/b"')" ] || fail "korv: $korv"
+duv=$(grep '^ReadWritePaths=' "$work/generated/utilitario-backup-tarefa@duv.service.d/50-pasta-do-banco.conf")
+[ "$duv" = 'ReadWritePaths="-/dados"' ] || fail "duv: $duv"
+echo "ok: the generator makes a copy's folder writable, and no remote"

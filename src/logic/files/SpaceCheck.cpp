@@ -112,6 +112,11 @@ void CheckReindexSpace(const QString& database, const QString& lastBackup, bool 
 
 void CheckVerifySpace(const QString& backup) { Require(backup, VerifyNeed(SizeOf(backup).value_or(0))); }
 
+void CheckFetchSpace(const QString& database, qint64 copy)
+{
+    Require(database, copy + RestoreNeed(SizeOf(database), copy, HeldOpen(database)));
+}
+
 std::optional<qint64> FreeSpace(const QString& folder)
 {
     struct statvfs figures = {};

@@ -48,6 +48,8 @@ void CheckRestoreSpace(const QString& backup, const QString& database);
 // `copyFirst`: the copy of the database offered before a reindex is still to be made.
 void CheckReindexSpace(const QString& database, const QString& lastBackup, bool copyFirst);
 void CheckVerifySpace(const QString& backup);
+// A copy of `copy` bytes brought back beside `database`, then restored over it.
+void CheckFetchSpace(const QString& database, qint64 copy);
 
 // The bytes that an unprivileged writer (the server) may still write in `folder`.
 std::optional<qint64> FreeSpace(const QString& folder);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -8,9 +10,21 @@
 // "KORV2021.FBK" keeps them as "KORV2021.2026-12-15T0300.FBK" ("korv2021.fbk" as
 // "korv2021.2026-12-15T0300.fbk"). No other file is ever taken for one.
 
-// What a dated name adds to its backup's base name, as a regular expression: the date,
-// then the seconds and the milliseconds when an earlier generation had the minute already.
-extern const QString kGenerationDatePattern;
+// The name of `backup`'s generation of `when` in `format` (one of GenerationDateFormats),
+// in `backup`'s folder: ".../KORV2021.FBK" and 15/12/2026 03:00 give
+// ".../KORV2021.2026-12-15T0300.FBK".
+QString GenerationName(const QString& backup, const QDateTime& when, const QString& format);
+
+// The formats of a dated name, shortest first: the minute, then the seconds, then the
+// milliseconds, for a generation whose shorter name is taken.
+const QStringList& GenerationDateFormats();
+
+// The file names among `names` (no folder) that are `backup`'s generations, ignoring
+// case, oldest first.
+QStringList GenerationsAmong(const QString& backup, const QStringList& names);
+
+// The date in a generation's file name, local time; nothing for any other name.
+std::optional<QDateTime> GenerationDate(const QString& path);
 
 // The backup that a dated name is a generation of, ".../KORV2021.FBK" for
 // ".../KORV2021.2026-12-15T0300.FBK"; nothing for a name of any other form.

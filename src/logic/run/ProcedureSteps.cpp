@@ -1,17 +1,28 @@
 #include "ProcedureSteps.h"
 
+#include "BackupCopy.h"
 #include "BackupGenerations.h"
+#include "Checksum.h"
+#include "CopyDestination.h"
 #include "Exception.h"
+#include "ErrnoText.h"
 #include "FileOperations.h"
+#include "FolderNames.h"
 #include "LogicTexts.h"
+#include "PathTexts.h"
 #include "RecordCounts.h"
 #include "RestoreCheck.h"
 #include "Run.h"
+#include "SpaceCheck.h"
 #include "VerificationRecord.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +37,25 @@ void RemovingOnFailure(const QString& file, Call call)
         QFile::remove(file);
         throw;
     }
+}
+
+// The run's copy destination; a stop ends a long transfer.
+std::unique_ptr<CopyDestination> Destination(Run& run)
+{
+    return OpenDestination(run.Settings().copies, [&run] { return run.StopRequested(); });
+}
+
+// A backup brought back is the server's to read, as its folder's files are: the
+// folder's owner and group where this user may give them, and no access for others.
+std::optional<QString> GiveToFolder(const QString& file)
+{
+    struct stat folder = {};
+    const QByteArray path = QFile::encodeName(file);
+    if (::stat(QFile::encodeName(DirectoryPart(file)).constData(), &folder) != 0) return ErrnoText();
+    if (::chown(path.constData(), folder.st_uid, folder.st_gid) != 0)
+        (void)::chown(path.constData(), uid_t(-1), folder.st_gid);
+    if (::chmod(path.constData(), 0640) != 0) return ErrnoText();
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,4 +133,45 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
         if (const auto failure = PruneGenerations(target, settings.keep))
             throw Exception(GenerationNotRemovedText(*failure));
     }
+}
+
+void CopyOffDisk(Run& run, const QString& backup)
+{
+    try {
+        // A backup installed before the stop could reach it stays, uncopied.
+        if (run.StopRequested()) throw Exception(kCopyStoppedText);
+        const auto destination = Destination(run);
+        run.Log(CopySendingLine(backup, destination->Describe()));
+        const SentCopy sent = SendCopy(*destination, backup, run.Settings().keepCopies);
+        run.Log(CopyCheckedLine(sent.where, sent.hash));
+    } catch (const Exception& failure) {
+        throw Exception(BackupCopyFailedText(failure.Message(), backup));
+    }
+}
+
+QString FetchBackupCopy(Run& run, const QString& database)
+{
+    const auto destination = Destination(run);
+    const DestinationFile chosen =
+        ChooseCopy(*destination, FileNamePart(run.Names().Backup()), run.Settings().copyDate);
+    CheckFetchSpace(database, chosen.size);
+    const QString local = DirectoryPart(database) + chosen.name;
+    run.Log(FetchingLine(destination->Where(chosen.name), local));
+    // Fetched where no other account can read it, until it is checked and private.
+    QTemporaryDir privateFolder(DirectoryPart(database) + QStringLiteral(".RECUPERA-XXXXXX"));
+    if (!privateFolder.isValid()) throw Exception(Because(CopyNotFetchedText(local), privateFolder.errorString()));
+    const QString fetched = privateFolder.filePath(chosen.name);
+    const QString hash = FetchCopy(*destination, chosen.name, fetched);
+    if (const auto failure = GiveToFolder(fetched)) throw Exception(Because(CopyNotFetchedText(local), *failure));
+    if (ExistsIgnoringCase(local)) {
+        // The same backup may be there already; any other file of that name stays.
+        const QString there = SpelledInFolder(local);
+        if (Md5OfFile(there) != hash) throw Exception(LocalCopyDiffersText(there));
+        run.Log(FetchedLine(there, hash));
+        return there;
+    }
+    if (const auto failure = MoveReplacing(fetched, local))
+        throw Exception(Because(CopyNotFetchedText(local), *failure));
+    run.Log(FetchedLine(local, hash));
+    return local;
 }

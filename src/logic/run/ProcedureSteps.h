@@ -17,3 +17,9 @@ void VerifyBackup(Run& run, const QString& backupFile);
 // A new complete backup in `temporary` takes the name `target`, verified first and with
 // the earlier backups kept when the run's settings ask for it.
 void InstallBackup(Run& run, const QString& temporary, const QString& target);
+// Sends the installed backup `backup` to the run's copy destination, checked
+// (copies/BackupCopy.h); a failure says that the local backup stays.
+void CopyOffDisk(Run& run, const QString& backup);
+// Brings the run's chosen copy of the backup of `database` back beside it, checked
+// against its checksum, under its dated name; returns that file.
+QString FetchBackupCopy(Run& run, const QString& database);

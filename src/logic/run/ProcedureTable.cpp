@@ -13,6 +13,9 @@ constexpr ProcedureRow kProcedures[] = {
     {Procedure::Reindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, FileKind::Database,
      Reindexa},
     {Procedure::Verificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, FileKind::Backup, Verifica},
+    // Takes the database it brings back, which may be gone.
+    {Procedure::Recuperar, "recuperar", kRecoverBanner, kRecoverSuccess, kRecoverErrorHeading, FileKind::Database,
+     Recupera},
 };
 
 // RowOf indexes the table by the procedure.

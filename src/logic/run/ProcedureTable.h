@@ -7,9 +7,9 @@
 
 class Run;
 
-// The procedures, in the order of the window's items; the verification only the
-// unattended command runs.
-enum class Procedure { Backup, Restaurar, Reindexar, Verificar };
+// The procedures, in the order of the window's items; the verification and the bringing
+// back of a copy only the unattended command runs.
+enum class Procedure { Backup, Restaurar, Reindexar, Verificar, Recuperar };
 
 // What a procedure takes: a database (.FDB) or a backup (.FBK).
 enum class FileKind { Database, Backup };

@@ -12,13 +12,14 @@
 
 void GerarBackup(Run& run)
 {
+    bool installed = false;
     Run::Ending ending;
-    ending.failureNote = [&run] {
-        // What became of the backups after a stop.
+    ending.failureNote = [&run, &installed] {
+        // What became of the backups after a stop; an installed one stays, and its copy says so.
         const QString& target = run.Files().backupFile;
-        return run.StopRequested() ? BackupStoppedText(target, QFileInfo::exists(target)) : QString();
+        return run.StopRequested() && !installed ? BackupStoppedText(target, QFileInfo::exists(target)) : QString();
     };
-    run.Perform([&run] {
+    run.Perform([&run, &installed] {
         const QString target = run.Names().Backup();
         run.Files().backupFile = target;
         run.Estimate().Plan(run.Request().path, run.Settings().verify ? std::vector{Job::Backup, Job::Restore} : std::vector{Job::Backup}, target);
@@ -29,6 +30,9 @@ void GerarBackup(Run& run)
         run.StartClock();
         BackupInto(run, temporary);
         InstallBackup(run, temporary, target);
+        installed = true;
+        // Only a backup that passed its verification, when the run verifies, goes off the disk.
+        if (!run.Settings().copies.isEmpty()) CopyOffDisk(run, target);
     }, ending);
 }
 
@@ -88,4 +92,26 @@ void Verifica(Run& run)
         run.StartClock();
         VerifyBackup(run, run.Request().path);
     });
+}
+
+void Recupera(Run& run)
+{
+    QString fetched;
+    Run::Ending ending;
+    // A copy brought back and checked stays, whatever became of its restore.
+    ending.failureNote = [&fetched] {
+        return !fetched.isEmpty() && QFileInfo::exists(fetched) ? RecoveredBackupKeptText(fetched) : QString();
+    };
+    run.Perform(
+        [&run, &fetched] {
+            const QString database = run.Names().Database();
+            run.StartClock();
+            fetched = FetchBackupCopy(run, database);
+            run.Files().backupFile = fetched;
+            run.Estimate().Plan(database, {Job::Restore});
+            CheckRestoreSpace(fetched, database);
+            run.Configure(run.Restore, database, fetched);
+            RestoreKeeping(run, database);
+        },
+        ending);
 }

@@ -10,3 +10,6 @@ void GerearRestore(Run& run);
 void Reindexa(Run& run);
 // Restores the backup named in the path field into a scratch database and opens it.
 void Verifica(Run& run);
+// Brings a copy of the database's backup back from the run's copy destination, checked
+// against its checksum, and restores it over the database as GerearRestore does.
+void Recupera(Run& run);

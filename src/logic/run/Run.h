@@ -29,6 +29,9 @@ struct RunSettings {
     bool verify = false;     // a new backup is restored and opened before it takes its name
     int keep = -1;           // earlier backups kept under dated names; below 0, none are kept
     int lockWaitSeconds = 0; // how long a run waits for another run on its database
+    QString copies;          // where a backup is copied, or a copy brought back from (CopyDestination.h); empty: none
+    int keepCopies = 7;      // good copies kept at the destination, the newest among them
+    QString copyDate;        // the copy brought back, by the date in its name; empty: the newest
 };
 
 // What a run worked on: its database, which its lock guards, and the backup it read or

@@ -256,3 +256,127 @@ inline QString ProgressText(std::optional<double> fraction, std::optional<qint64
 // The reasons of file work that failed.
 inline QString AlreadyExistsText(const QString& path) { return QStringLiteral("%1 já existe").arg(path); }
 inline const QString kNotARegularFile = QStringLiteral("não é um arquivo comum");
+
+// The copies of a backup off the database's disk (copies/).
+// A failure and its reason: "Não foi possível ler X: motivo".
+inline QString Because(const QString& failure, const QString& reason)
+{
+    return reason.isEmpty() ? failure + u'.' : failure + QStringLiteral(": ") + reason;
+}
+inline const QString kNotReadableText = QStringLiteral("sem permissão de leitura");
+inline QString DestinationFolderMissingText(const QString& folder)
+{
+    return QStringLiteral("A pasta de destino das cópias %1 não existe ou não é uma pasta (o disco ou o compartilhamento "
+                          "está montado?).")
+        .arg(folder);
+}
+inline QString DestinationNotListedText(const QString& where)
+{
+    return QStringLiteral("Não foi possível listar as cópias em %1").arg(where);
+}
+inline QString CopyNotWrittenText(const QString& where) { return QStringLiteral("Não foi possível gravar %1").arg(where); }
+inline QString CopyNotFetchedText(const QString& where) { return QStringLiteral("Não foi possível trazer %1").arg(where); }
+inline QString FileNotReadText(const QString& where) { return QStringLiteral("Não foi possível ler %1").arg(where); }
+inline QString CopyNotRenamedText(const QString& from, const QString& to)
+{
+    return QStringLiteral("Não foi possível renomear %1 para %2").arg(from, to);
+}
+inline QString CopyNotRemovedText(const QString& where) { return QStringLiteral("Não foi possível remover %1").arg(where); }
+inline const QString kRcloneMissingText =
+    QStringLiteral("O programa rclone não está instalado; instale-o com: apt install rclone");
+inline const QString kRcloneConfigurationText = QStringLiteral("Não foi possível ler a configuração do rclone");
+inline QString UnknownRemoteText(const QString& remote)
+{
+    return QStringLiteral("A configuração do rclone não tem o remoto \"%1\"; crie-o com: rclone config").arg(remote);
+}
+inline QString RcloneNotStartedText(const QString& program)
+{
+    return QStringLiteral("Não foi possível executar %1").arg(program);
+}
+inline const QString kRcloneCrashedText = QStringLiteral("o rclone terminou de forma anormal");
+inline QString RcloneExitText(int code) { return QStringLiteral("o rclone terminou com o código %1").arg(code); }
+inline const QString kNoHashText = QStringLiteral("o destino não deu a soma MD5");
+inline const QString kCopyStoppedText = QStringLiteral("Cópia interrompida a pedido.");
+inline QString SameDiskText(const QString& destination, const QString& backup)
+{
+    return QStringLiteral("O destino das cópias %1 está no mesmo disco que o backup %2: a cópia não sobreviveria ao "
+                          "disco (o disco de destino está montado?).")
+        .arg(destination, backup);
+}
+inline QString CopyMismatchText(const QString& where, const QString& expected, const QString& found)
+{
+    return QStringLiteral("A cópia %1 não confere com o backup: MD5 %2 esperado, %3 lido.").arg(where, expected, found);
+}
+inline QString ChecksumNotKeptText(const QString& where)
+{
+    return QStringLiteral("O arquivo de soma %1 não foi gravado como devia.").arg(where);
+}
+inline QString OldCopyNotRemovedText(const QString& copy, const QString& reason)
+{
+    return QStringLiteral("A cópia %1 foi feita e conferida, mas não foi possível remover uma cópia antiga: %2")
+        .arg(copy, reason);
+}
+inline QString NoGoodCopyText(const QString& destination, const QString& backup)
+{
+    return QStringLiteral("Não há em %1 nenhuma cópia de %2 com seu arquivo de soma.").arg(destination, backup);
+}
+inline QString NoCopyOfDateText(const QString& destination, const QString& date, const QStringList& dates)
+{
+    return QStringLiteral("Não há em %1 cópia de %2; as cópias que há são de: %3")
+        .arg(destination, date, dates.join(QStringLiteral(", ")));
+}
+inline QString BadChecksumFileText(const QString& where)
+{
+    return QStringLiteral("O arquivo de soma %1 não está no formato esperado; a cópia não pode ser conferida.")
+        .arg(where);
+}
+// What a destination as typed cannot be.
+inline QString OnTheFlyRemoteText(const QString& text)
+{
+    return QStringLiteral("Destino %1 recusado: use um remoto com nome da configuração do rclone (rclone config), "
+                          "nunca uma conexão descrita na linha de comando, que exporia suas senhas.")
+        .arg(text);
+}
+inline QString BadRemoteNameText(const QString& text)
+{
+    return QStringLiteral("Destino %1 inválido: dê uma pasta (/mnt/nas/backups) ou remoto:pasta de um remoto da "
+                          "configuração do rclone.")
+        .arg(text);
+}
+// The backup's lines about its copy, and the copy's failure.
+inline QString CopySendingLine(const QString& backup, const QString& destination)
+{
+    return QStringLiteral("Copiando o backup %1 para %2...").arg(backup, destination);
+}
+inline QString CopyCheckedLine(const QString& copy, const QString& hash)
+{
+    return QStringLiteral("Cópia conferida: %1 (MD5 %2)").arg(copy, hash);
+}
+inline QString BackupCopyFailedText(const QString& reason, const QString& backup)
+{
+    return QStringLiteral("A cópia do backup falhou: %1\r\n\r\nO backup local %2 foi gerado com sucesso e foi mantido; "
+                          "as cópias anteriores no destino não foram alteradas.")
+        .arg(reason, backup);
+}
+// Bringing a copy back.
+inline const QString kRecoverBanner = QStringLiteral("--------RECUPERANDO CÓPIA DO BACKUP--------");
+inline const QString kRecoverSuccess = QStringLiteral("Cópia recuperada e restaurada com sucesso!");
+inline const QString kRecoverErrorHeading = QStringLiteral("Erro ao Recuperar Cópia");
+inline QString FetchingLine(const QString& copy, const QString& local)
+{
+    return QStringLiteral("Trazendo a cópia %1 para %2...").arg(copy, local);
+}
+inline QString FetchedLine(const QString& local, const QString& hash)
+{
+    return QStringLiteral("Cópia conferida com seu arquivo de soma: %1 (MD5 %2)").arg(local, hash);
+}
+inline QString LocalCopyDiffersText(const QString& local)
+{
+    return QStringLiteral("Já existe %1, diferente da cópia; mova-o para outra pasta e tente de novo. Nada foi "
+                          "alterado.")
+        .arg(local);
+}
+inline QString RecoveredBackupKeptText(const QString& local)
+{
+    return QStringLiteral("\r\n\r\nA cópia trazida foi mantida em %1").arg(local);
+}

@@ -1,0 +1,103 @@
+#include "BackupCopy.h"
+
+#include "Checksum.h"
+#include "CopyGenerations.h"
+#include "Exception.h"
+#include "LogicTexts.h"
+#include "PathTexts.h"
+#include "SpaceCheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Best effort: after a failure, what the failed call left is of no use; the failure
+// itself is what the user is told.
+void RemoveQuietly(CopyDestination& destination, const QString& name)
+{
+    try {
+        destination.Remove(name);
+    } catch (const Exception&) {
+    }
+}
+
+QString DateOf(const QString& backup, const QString& copy)
+{
+    // What the dated name adds after the base name and its dot.
+    return copy.mid(SplitFileType(backup).stem.size() + 1).section(u'.', 0, 0);
+}
+
+} // namespace
+
+SentCopy SendCopy(CopyDestination& destination, const QString& backup, int keep)
+{
+    const QFileInfo local(backup);
+    if (destination.SharesDiskWith(backup)) throw Exception(SameDiskText(destination.Describe(), backup));
+    const QList<DestinationFile> before = destination.List();
+    if (const auto free = destination.FreeSpace()) {
+        if (const auto shortfall = Shortfall(destination.Describe(), local.size(), *free)) throw Exception(*shortfall);
+    }
+    const QString hash = Md5OfFile(backup);
+    const QString copy = NewCopyName(local.fileName(), local.lastModified(), before);
+    const QString partial = PartialName(copy);
+    bool named = false;
+    try {
+        destination.Send(backup, partial);
+        const QString readBack = destination.Md5(partial);
+        if (readBack != hash) throw Exception(CopyMismatchText(destination.Where(partial), hash, readBack));
+        destination.Rename(partial, copy);
+        named = true;
+        const QByteArray checksum = ChecksumText(hash, copy);
+        destination.Write(ChecksumName(copy), checksum);
+        if (destination.Read(ChecksumName(copy)) != checksum)
+            throw Exception(ChecksumNotKeptText(destination.Where(ChecksumName(copy))));
+    } catch (const Exception&) {
+        // The earlier copies were not touched; this one is not good, and goes.
+        if (named) {
+            RemoveQuietly(destination, ChecksumName(copy));
+            RemoveQuietly(destination, copy);
+        } else {
+            RemoveQuietly(destination, partial);
+        }
+        throw;
+    }
+    const QList<DestinationFile> after = destination.List();
+    for (const QString& old :
+         CopiesToPrune(local.fileName(), after, keep) + LeftPartials(local.fileName(), after, copy)) {
+        try {
+            destination.Remove(old);
+        } catch (const Exception& failure) {
+            throw Exception(OldCopyNotRemovedText(destination.Where(copy), failure.Message()));
+        }
+    }
+    return {destination.Where(copy), hash};
+}
+
+DestinationFile ChooseCopy(CopyDestination& destination, const QString& backup, const QString& date)
+{
+    const QList<DestinationFile> good = GoodCopies(backup, destination.List());
+    if (good.isEmpty()) throw Exception(NoGoodCopyText(destination.Describe(), backup));
+    if (date.isEmpty()) return good.last();
+    QStringList dates;
+    for (const DestinationFile& copy : good) {
+        if (DateOf(backup, copy.name) == date) return copy;
+        dates << DateOf(backup, copy.name);
+    }
+    throw Exception(NoCopyOfDateText(destination.Describe(), date, dates));
+}
+
+QString FetchCopy(CopyDestination& destination, const QString& copy, const QString& local)
+{
+    const std::optional<QString> expected = ChecksumFrom(destination.Read(ChecksumName(copy)), copy);
+    if (!expected) throw Exception(BadChecksumFileText(destination.Where(ChecksumName(copy))));
+    try {
+        destination.Fetch(copy, local);
+        const QString hash = Md5OfFile(local);
+        if (hash != *expected) throw Exception(CopyMismatchText(destination.Where(copy), *expected, hash));
+    } catch (const Exception&) {
+        QFile::remove(local);
+        throw;
+    }
+    return *expected;
+}
