@@ -76,7 +76,7 @@ trap 'exit 1' INT TERM HUP
 # its own loopback alone. The package comes in through a read-only folder.
 mkdir -p "$work/package" && cp "$deb" "$work/package/"
 systemd-nspawn -D "$root" --boot --register=no --keep-unit --volatile=overlay --private-network --console=pipe \
-    --bind-ro="$work/package:/mnt/package" >"$work/container.log" 2>&1 </dev/null &
+    --bind-ro="$work/package:/mnt/package" --tmpfs=/mnt/copias >"$work/container.log" 2>&1 </dev/null &
 nspawn=$!
 for _ in $(seq 60); do
     init=$(ps -o pid= --ppid "$nspawn" | head -n 1 | tr -d ' ') || true
@@ -142,7 +142,10 @@ inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-re
 inside install -d -o firebird -g firebird -m 0700 /var/lib/firebird/.config
 printf '%s\n' "$password" | inside runuser -u firebird -- env HOME=/var/lib/firebird \
     utilitario-backup-senha definir QMTDUV >/dev/null || fail "utilitario-backup-senha definir QMTDUV"
-inside sh -c "mkdir -p /etc/utilitario-backup && printf 'BANCO=$folder/DUV.FDB\nPORTA=3050\n' >/etc/utilitario-backup/duv.conf"
+# Its copies go to a disk of their own (a tmpfs of the container), as to a mounted NAS share.
+copies=/mnt/copias
+inside chown firebird:firebird "$copies"
+inside sh -c "mkdir -p /etc/utilitario-backup && printf 'BANCO=$folder/DUV.FDB\nPORTA=3050\nCOPIA=$copies\n' >/etc/utilitario-backup/duv.conf"
 inside install -d -o firebird -g firebird /var/lib/prometheus /var/lib/prometheus/node-exporter
 # A second one, whose folder's name holds a space, an accent and a %, in quotes.
 inside sh -c 'cat >/etc/utilitario-backup/outro.conf' <<'EOF'
@@ -155,7 +158,10 @@ grep -qF '"-/home/empresa/cópia 100%"' <<<"$writable" || fail "the generator ga
 inside grep -qxF "ReadWritePaths=\"-$folder\"" \
     /run/systemd/generator/utilitario-backup-tarefa@duv.service.d/50-pasta-do-banco.conf ||
     fail "the generator made no writable folder for duv: $(inside systemctl cat utilitario-backup-tarefa@duv.service | tail -5)"
-ok "installed; the generator made $folder writable for utilitario-backup-tarefa@duv.service"
+inside grep -qxF "ReadWritePaths=\"-$copies\"" \
+    /run/systemd/generator/utilitario-backup-tarefa@duv.service.d/50-pasta-do-banco.conf ||
+    fail "the generator did not make the copies' folder writable for duv"
+ok "installed; the generator made $folder and $copies writable for utilitario-backup-tarefa@duv.service"
 
 exposure=$(inside systemd-analyze security --no-pager utilitario-backup-tarefa@duv.service | tail -n 1)
 echo "$exposure"
@@ -203,9 +209,20 @@ estado=$(inside runuser -u firebird -- utilitario-backup-tarefa estado "$folder/
 grep -q '^OK - .*DUV.FBK.* verificado em' <<<"$estado" || fail "the backup is not recorded as verified: $estado"
 ok "the verified backup was made by the container's server: $(head -n 1 <<<"$estado")"
 
+# The sandboxed run copied the verified backup off the database's disk, checked.
+grep -q "^Cópia conferida: $copies/DUV\..*\.FBK (MD5 " <<<"$journal" || fail "the run copied nothing: $(tail -5 <<<"$journal")"
+inside sh -c "cd $copies && ls DUV.*.FBK.md5 >/dev/null && md5sum -c --quiet DUV.*.FBK.md5" ||
+    fail "the copy does not match its checksum: $(inside ls -l "$copies")"
+estado=$(inside runuser -u firebird -- utilitario-backup-tarefa estado "$folder/DUV.FDB" --copias "$copies") ||
+    fail "estado with the copies: $estado"
+grep -q '^OK - .*cópia' <<<"$estado" || fail "estado tells nothing of the copy: $estado"
+ok "the run copied the backup to $copies: $(head -n 1 <<<"$estado")"
+
 metrics=/var/lib/prometheus/node-exporter/utilitario-backup-duv.prom
 inside grep -q '^utilitario_backup_last_run_success{.*banco="[^"]*DUV.FDB".*} 1$' "$metrics" ||
     fail "the metrics do not tell a success: $(inside cat "$metrics")"
+inside grep -q '^utilitario_backup_last_copy_success{.*} 1$' "$metrics" ||
+    fail "the metrics do not tell the copy's success: $(inside cat "$metrics")"
 ok "metrics written: $(inside stat -c '%A %U:%G' "$metrics") $metrics"
 
 # A second run makes the first backup a dated generation.
