@@ -185,9 +185,12 @@ launch() { # ROOT PORT
         local owner
         owner=$(cat "$root/owner.pid")
         # Stops the server when its owner ends, even by a signal that leaves no time to clean up.
+        # A server too slow to shut down (a loaded machine) is killed after five seconds.
         ( trap '' INT TERM HUP
-          while kill -0 "$owner" 2>/dev/null && kill -0 "$pid" 2>/dev/null; do sleep 0.5; done
-          kill "$pid" 2>/dev/null || true ) </dev/null >/dev/null 2>&1 &
+          while kill -0 "$owner" 2>/dev/null && process_runs "$pid"; do sleep 0.5; done
+          kill "$pid" 2>/dev/null || true
+          for _ in $(seq 50); do process_runs "$pid" || exit 0; sleep 0.1; done
+          kill -9 "$pid" 2>/dev/null || true ) </dev/null >/dev/null 2>&1 &
         echo $! >"$root/watchdog.pid"
     fi
 }

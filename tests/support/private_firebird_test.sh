@@ -18,7 +18,7 @@ cleanup() {
 trap cleanup EXIT
 
 gone_within() { # PID SECONDS
-    for _ in $(seq $(( $2 * 10 ))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    for _ in $(seq $(( $2 * 10 ))); do process_runs "$1" || return 0; sleep 0.1; done
     return 1
 }
 
@@ -33,7 +33,8 @@ port_in_use "$port" || { echo "FAIL: server not answering on $port"; exit 1; }
 read -r low _ </proc/sys/net/ipv4/ip_local_port_range
 [ "$port" -lt "$low" ] || { echo "FAIL: port $port is among the outgoing ports (from $low)"; exit 1; }
 kill -9 "$owner"; wait "$owner" 2>/dev/null || true
-gone_within "$pid" 5 || { echo "FAIL: server $pid outlived its owner"; exit 1; }
+# Its watchdog looks every half second, and kills a server that takes over five seconds to stop.
+gone_within "$pid" 10 || { echo "FAIL: server $pid outlived its owner"; exit 1; }
 echo "ok: the server stopped with its killed owner"
 
 bash "$script" start "$work/b" >/dev/null

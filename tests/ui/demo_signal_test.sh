@@ -6,6 +6,8 @@
 #
 #   demo_signal_test.sh DEMO-SCRIPT PROGRAM PASSWORD-COMMAND
 set -euo pipefail
+# shellcheck source=tools/lib/common.sh
+. "$(dirname "$(realpath "$0")")/../../tools/lib/common.sh"
 demo=$(realpath "$1")
 program=$(realpath "$2")
 passwords=$(realpath "$3")
@@ -22,13 +24,8 @@ child_running() { # PARENT PROGRAM
     done
     return 0
 }
-ended() { # PID SECONDS: the process is gone (or a zombie not yet reaped) within that time
-    local state
-    for _ in $(seq $(($2 * 10))); do
-        state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
-        [ "$state" = Z ] && return 0
-        sleep 0.1
-    done
+ended() { # PID SECONDS: the process is gone within that time
+    for _ in $(seq $(($2 * 10))); do process_runs "$1" || return 0; sleep 0.1; done
     return 1
 }
 
