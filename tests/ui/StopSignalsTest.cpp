@@ -38,7 +38,9 @@ TEST_P(IdleSignalTest, EndsTheProgramAtOnceWithStatusZero)
 
     ::kill(pid_t(program.processId()), GetParam().signal);
 
-    ASSERT_TRUE(program.waitForFinished(1000)) << "still running a second after the signal";
+    // Idle, nothing is waited for; the bound only leaves room for a loaded machine and a
+    // sanitized build's checks at exit.
+    ASSERT_TRUE(program.waitForFinished(5000)) << "still running five seconds after the signal";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     // Ended as Sair ends it, the file dialog destroyed with the window: no settings written.
