@@ -25,9 +25,6 @@ constexpr qsizetype kBlockSize = 32768;
 // The most input sent with one query; the server takes less than it asked for.
 constexpr qint64 kInputPart = 32768;
 constexpr int kDefaultPort = 3050;
-// A query waits a second at most for output: a job that stays silent (an index being
-// built) can still be followed and stopped.
-constexpr char kQueryWait[] = {static_cast<char>(isc_info_svc_timeout), 4, 0, 1, 0, 0, 0};
 
 // Shows the busy pointer for the length of a call, whatever way it ends.
 class BusyScope {
@@ -127,22 +124,18 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
     const qsizetype size = inBlocks ? kBlockSize : kResponseSize;
     QByteArray response(size, '\0');
     QByteArray partial; // a block's last line, until its end comes
-    QByteArray send;
+    const QByteArray waitOnly = QuerySendBlock();
     qint64 inputWanted = 0;
     ISC_STATUS status[kStatusLength] = {};
     OutputEnd end;
     for (;;) {
         if (Stopping()) EndJobOnServer();
-        send = QByteArray(kQueryWait, sizeof kQueryWait);
-        if (input && inputWanted > 0) {
-            // After a stop, or past the file's end or a read error, an empty part: the end
-            // of the input, which a restore takes as a backup cut short.
-            const QByteArray part = stopped_ ? QByteArray() : input->read(std::min(inputWanted, kInputPart));
-            send.append(static_cast<char>(isc_info_svc_line));
-            send.append(static_cast<char>(part.size() & 0xFF));
-            send.append(static_cast<char>(part.size() >> 8));
-            send.append(part);
-        }
+        // After a stop, or past the file's end or a read error, an empty part: the end of
+        // the input, which a restore takes as a backup cut short.
+        const QByteArray send =
+            input && inputWanted > 0
+                ? QuerySendBlock(stopped_ ? QByteArray() : input->read(std::min(inputWanted, kInputPart)))
+                : waitOnly;
         inputWanted = 0;
         const ISC_STATUS rc =
             library_.isc_service_query(status, handle, nullptr, BlockLength(send), send.constData(),

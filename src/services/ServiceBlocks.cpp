@@ -32,14 +32,20 @@ QString ServerPart(const QString& host, int32_t port)
     return host + (port != 0 ? u'/' + QString::number(port) : QString()) + u':';
 }
 
-// A file name goes as the file system's own bytes, the ones that name the file.
-void AppendPathItem(QByteArray& block, unsigned char item, const QString& path)
+// An item whose length takes two bytes, low first; longer values are cut.
+void AppendLongItem(QByteArray& block, unsigned char item, const QByteArray& value)
 {
-    const QByteArray bytes = QFile::encodeName(path).left(0xFFFF);
+    const QByteArray bytes = value.left(0xFFFF);
     block.append(static_cast<char>(item));
     block.append(static_cast<char>(bytes.size() & 0xFF));
     block.append(static_cast<char>(bytes.size() >> 8));
     block.append(bytes);
+}
+
+// A file name goes as the file system's own bytes, the ones that name the file.
+void AppendPathItem(QByteArray& block, unsigned char item, const QString& path)
+{
+    AppendLongItem(block, item, QFile::encodeName(path));
 }
 
 void AppendNumberItem(QByteArray& block, unsigned char item, uint32_t value)
@@ -126,5 +132,15 @@ QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& data
     AppendPathItem(block, isc_spb_dbname, database);
     if (verbose) block.append(static_cast<char>(isc_spb_verbose));
     AppendNumberItem(block, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
+    return block;
+}
+
+QByteArray QuerySendBlock(const std::optional<QByteArray>& inputPart)
+{
+    // A query waits a second at most for output: a job that stays silent (an index being
+    // built) can still be followed and stopped.
+    QByteArray block;
+    AppendLongItem(block, isc_info_svc_timeout, QByteArray("\x01\x00\x00\x00", 4)); // seconds, low byte first
+    if (inputPart) AppendLongItem(block, isc_info_svc_line, *inputPart);
     return block;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 // The byte blocks a service call sends. The service manager's name goes in the locale's
 // narrow character set, file names as the file system's bytes, the login in UTF-8.
@@ -35,3 +36,7 @@ QByteArray DatabaseAttachBlock(const QString& userName, const QString& password,
 QStringList FilledEntries(const QStringList& backupFiles);
 
 QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace);
+
+// What a service query sends: a wait of one second for output, then, when the job asked
+// for input, the part of it sent now (an empty part ends the input).
+QByteArray QuerySendBlock(const std::optional<QByteArray>& inputPart = std::nullopt);

@@ -150,4 +150,16 @@ INSTANTIATE_TEST_SUITE_P(Ports, ServiceManagerNames,
                                          NameCase{"localhost", INT32_MIN, ipTCPIP, "localhost/-2147483648:service_mgr"},
                                          NameCase{"", 3050, ipLocal, "service_mgr"}));
 
+// A query's wait, item 64 with its four bytes, and the input part after it, item 62
+// with a two-byte length: an empty part is the end of the input.
+TEST(QuerySendBlock, WaitsASecondAndCarriesTheInputAskedFor)
+{
+    const QByteArray wait("\x40\x04\x00\x01\x00\x00\x00", 7);
+    EXPECT_EQ(QuerySendBlock(), wait);
+    EXPECT_EQ(QuerySendBlock(QByteArray("abc")), wait + QByteArray("\x3E\x03\x00" "abc", 6));
+    EXPECT_EQ(QuerySendBlock(QByteArray()), wait + QByteArray("\x3E\x00\x00", 3));
+    const QByteArray part(300, 'x');
+    EXPECT_EQ(QuerySendBlock(part), wait + QByteArray("\x3E\x2C\x01", 3) + part);
+}
+
 } // namespace
