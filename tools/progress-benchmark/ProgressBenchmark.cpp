@@ -1,8 +1,10 @@
 // What the progress estimate costs and how well it tells the time left, on a private
 // server: (a) the same verbose backup and restore with and without the estimate, in
-// pairs that alternate which goes first, their medians and the pairs' ratios; (b) on two shapes of database, a first run
-// that leaves its history, then a repeated run whose time left, as the estimate told
-// it at 25 %, 50 % and 75 % of the run, is set against the time it really had left.
+// pairs that alternate which goes first, their medians and the pairs' ratios, and the
+// time spent in the estimate's own calls as a share of the run, which no noise hides;
+// (b) on two shapes of database, a first run that leaves its history, then repeated
+// runs whose time left, as the estimate told it at 25 %, 50 % and 75 % of the run, is
+// set against the time each really had left, with the median error of the runs.
 //
 //   progress-benchmark [--tables N] [--rows N] [--runs N] [--lines FILE]
 //
@@ -66,19 +68,26 @@ public:
     }
 
     // Wall time of a job followed by an estimate as a run follows it; `samples`, when
-    // given, gets the time left every tenth of a second.
-    double Estimated(Job job, std::vector<Sample>* samples = nullptr)
+    // given, gets the time left every tenth of a second; `ownSeconds`, the time spent
+    // in the estimate's calls.
+    double Estimated(Job job, std::vector<Sample>* samples = nullptr, double* ownSeconds = nullptr)
     {
+        QElapsedTimer own;
+        qint64 ownNs = 0;
+        own.start();
         ProgressEstimate estimate;
         const QString database = job == Job::Backup ? database_ : restored_;
         estimate.Plan(database, {job});
         estimate.JobReady(job, database, backupFile_);
+        ownNs += own.nsecsElapsed();
         QElapsedTimer clock;
         clock.start();
         qint64 sampledMs = -100;
         long shown = 0;
         const double seconds = Timed(job, [&](FbService*, const QString& line) {
+            own.restart();
             if (estimate.Note(line)) shown += estimate.Current().fraction.has_value();
+            ownNs += own.nsecsElapsed();
             if (tracing && linesFile && !line.isEmpty()) {
                 const std::optional<qint64> left = estimate.MillisecondsLeft();
                 linesFile->write(QStringLiteral("%1 %2 %3\n")
@@ -92,7 +101,10 @@ public:
                 samples->push_back({sampledMs / 1e3, estimate.MillisecondsLeft()});
             }
         });
+        own.restart();
         if (job == Job::Backup) KeepRecordCounts(backupFile_, estimate.BackupCounts());
+        ownNs += own.nsecsElapsed();
+        if (ownSeconds) *ownSeconds = ownNs / 1e9;
         return seconds;
     }
 
@@ -123,13 +135,15 @@ const char* JobName(Job job) { return job == Job::Backup ? "backup" : "restore";
 void CostOfProgress(Jobs& jobs, int runs)
 {
     for (const Job job : {Job::Backup, Job::Restore}) {
-        std::vector<double> with, without, ratios;
+        std::vector<double> with, without, ratios, shares;
         for (int run = 0; run < runs; ++run) {
+            double own = 0;
             // Alternate which goes first, so that neither always meets a warm cache.
-            if (run % 2 == 0) with.push_back(jobs.Estimated(job));
+            if (run % 2 == 0) with.push_back(jobs.Estimated(job, nullptr, &own));
             without.push_back(jobs.Bare(job));
-            if (run % 2 != 0) with.push_back(jobs.Estimated(job));
+            if (run % 2 != 0) with.push_back(jobs.Estimated(job, nullptr, &own));
             ratios.push_back(with.back() / without.back());
+            shares.push_back(own / with.back());
         }
         std::sort(ratios.begin(), ratios.end());
         const double low = ratios[ratios.size() / 4], high = ratios[(ratios.size() * 3) / 4];
@@ -137,43 +151,67 @@ void CostOfProgress(Jobs& jobs, int runs)
                     "middle half %.4f..%.4f%s\n",
                     JobName(job), Median(with), Median(without), ratios.size(), Median(ratios), low, high,
                     high - low > 0.02 ? " (the noise hides 1 %)" : "");
+        std::printf("cost %-7s the estimate's own calls: median %.4f %% of the run, at most %.4f %%\n", JobName(job),
+                    Median(shares) * 100, *std::max_element(shares.begin(), shares.end()) * 100);
         std::fflush(stdout);
     }
 }
 
-// The repeated run's time left told at `share` of its time, against the real one.
-void ReportAccuracy(const char* shape, Job job, const std::vector<Sample>& samples, double total)
+constexpr double kShares[] = {0.25, 0.50, 0.75};
+
+// A repeated run's time left told at each share of its time, against the real one;
+// returns the errors in per cent, NaN where nothing was told.
+std::vector<double> ReportAccuracy(const char* shape, Job job, const std::vector<Sample>& samples, double total)
 {
+    std::vector<double> errors;
     std::printf("%-24s %-7s run %6.2f s |", shape, JobName(job), total);
-    for (const double share : {0.25, 0.50, 0.75}) {
+    for (const double share : kShares) {
         const Sample* nearest = nullptr;
         for (const Sample& sample : samples)
             if (!nearest || std::abs(sample.atSeconds - share * total) < std::abs(nearest->atSeconds - share * total))
                 nearest = &sample;
         if (!nearest || !nearest->leftMs) {
             std::printf(" %2.0f%%: no estimate |", share * 100);
+            errors.push_back(std::nan(""));
             continue;
         }
         const double real = total - nearest->atSeconds;
         const double told = *nearest->leftMs / 1e3;
-        std::printf(" %2.0f%%: told %6.2f s, real %6.2f s, error %+6.1f%% |", share * 100, told, real,
-                    (told - real) / real * 100);
+        errors.push_back((told - real) / real * 100);
+        std::printf(" %2.0f%%: told %6.2f s, real %6.2f s, error %+6.1f%% |", share * 100, told, real, errors.back());
     }
     std::printf("\n");
     std::fflush(stdout);
+    return errors;
 }
 
-void Accuracy(Jobs& jobs, const char* shape)
+// A first run that leaves the history, then `runs` repeated runs; the median of their
+// errors at each share, which one run's noise does not move.
+void Accuracy(Jobs& jobs, const char* shape, int runs)
 {
     for (const Job job : {Job::Backup, Job::Restore}) {
         tracing = true;
         if (linesFile) linesFile->write(QStringLiteral("== %1 %2 first\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
-        jobs.Estimated(job); // the first run, which leaves the history
-        std::vector<Sample> samples;
-        if (linesFile) linesFile->write(QStringLiteral("== %1 %2 repeated\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
-        const double total = jobs.Estimated(job, &samples);
+        jobs.Estimated(job);
+        std::vector<std::vector<double>> errors(std::size(kShares));
+        for (int run = 0; run < runs; ++run) {
+            std::vector<Sample> samples;
+            if (linesFile) linesFile->write(QStringLiteral("== %1 %2 repeated\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
+            const double total = jobs.Estimated(job, &samples);
+            const std::vector<double> runErrors = ReportAccuracy(shape, job, samples, total);
+            for (std::size_t at = 0; at < runErrors.size(); ++at)
+                if (!std::isnan(runErrors[at])) errors[at].push_back(runErrors[at]);
+        }
         tracing = false;
-        ReportAccuracy(shape, job, samples, total);
+        std::printf("%-24s %-7s median of %d runs |", shape, JobName(job), runs);
+        for (std::size_t at = 0; at < errors.size(); ++at) {
+            if (errors[at].empty())
+                std::printf(" %2.0f%%: no estimate |", kShares[at] * 100);
+            else
+                std::printf(" %2.0f%%: error %+6.1f%% |", kShares[at] * 100, Median(errors[at]));
+        }
+        std::printf("\n");
+        std::fflush(stdout);
     }
 }
 
@@ -204,7 +242,7 @@ int main(int argc, char** argv)
     Jobs many(server, account, manyTables);
     Jobs few(server, account, fewLarge);
     CostOfProgress(many, options.runs);
-    Accuracy(many, "many tables + one big");
-    Accuracy(few, "few large + many small");
+    Accuracy(many, "many tables + one big", options.runs);
+    Accuracy(few, "few large + many small", options.runs);
     return 0;
 }
