@@ -22,8 +22,6 @@ namespace {
 
 constexpr qsizetype kResponseSize = 1024;
 constexpr qsizetype kBlockSize = 32768;
-// The most input sent with one query; the server takes less than it asked for.
-constexpr qint64 kInputPart = 32768;
 constexpr int kDefaultPort = 3050;
 
 // Shows the busy pointer for the length of a call, whatever way it ends.
@@ -134,7 +132,7 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
         // the input, which a restore takes as a backup cut short.
         const QByteArray send =
             input && inputWanted > 0
-                ? QuerySendBlock(stopped_ ? QByteArray() : input->read(std::min(inputWanted, kInputPart)))
+                ? QuerySendBlock(stopped_ ? QByteArray() : input->read(std::min<qint64>(inputWanted, kLargestInputPart)))
                 : waitOnly;
         inputWanted = 0;
         const ISC_STATUS rc =

@@ -40,3 +40,7 @@ QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& data
 // What a service query sends: a wait of one second for output, then, when the job asked
 // for input, the part of it sent now (an empty part ends the input).
 QByteArray QuerySendBlock(const std::optional<QByteArray>& inputPart = std::nullopt);
+// The most input one query can send: a send block's length is two bytes, and the block
+// also holds the wait (7 bytes) and the part's tag and length (3). The server asks for
+// more at a time, so each query sends as much as this.
+constexpr qsizetype kLargestInputPart = 65535 - 7 - 3;

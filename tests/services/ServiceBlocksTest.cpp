@@ -160,6 +160,8 @@ TEST(QuerySendBlock, WaitsASecondAndCarriesTheInputAskedFor)
     EXPECT_EQ(QuerySendBlock(QByteArray()), wait + QByteArray("\x3E\x00\x00", 3));
     const QByteArray part(300, 'x');
     EXPECT_EQ(QuerySendBlock(part), wait + QByteArray("\x3E\x2C\x01", 3) + part);
+    // The largest part fills a block whose length still fits the call's two bytes.
+    EXPECT_EQ(QuerySendBlock(QByteArray(kLargestInputPart, 'x')).size(), 65535);
 }
 
 } // namespace
