@@ -64,6 +64,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
     BusyScope busy(Cursor);
     jobStarted_ = false;
     stopped_ = false;
+    inputEnded_ = stoppedAfterInput_ = false;
     serviceConnection_.clear();
     lastEnding_.invalidate();
     if (Stopping()) throw Exception(JobStoppedText());
@@ -130,10 +131,13 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
         if (Stopping()) EndJobOnServer();
         // After a stop, or past the file's end or a read error, an empty part: the end of
         // the input, which a restore takes as a backup cut short.
-        const QByteArray send =
-            input && inputWanted > 0
-                ? QuerySendBlock(stopped_ ? QByteArray() : input->read(std::min<qint64>(inputWanted, kLargestInputPart)))
-                : waitOnly;
+        QByteArray send = waitOnly;
+        if (input && inputWanted > 0) {
+            const QByteArray part =
+                stopped_ ? QByteArray() : input->read(std::min<qint64>(inputWanted, kLargestInputPart));
+            if (part.isEmpty() && !stopped_) inputEnded_ = true;
+            send = QuerySendBlock(part);
+        }
         inputWanted = 0;
         const ISC_STATUS rc =
             library_.isc_service_query(status, handle, nullptr, BlockLength(send), send.constData(),
@@ -185,7 +189,10 @@ void FbService::Deliver(OutputEnd& end, const QByteArray& text, QStringView clos
 
 bool FbService::Stopping()
 {
-    if (!stopped_ && StopWanted && StopWanted()) stopped_ = true;
+    if (!stopped_ && StopWanted && StopWanted()) {
+        stopped_ = true;
+        stoppedAfterInput_ = inputEnded_;
+    }
     return stopped_;
 }
 

@@ -58,6 +58,9 @@ public:
     bool JobStarted() const { return jobStarted_; }
     // Whether the last call ended because a stop was wanted.
     bool Stopped() const { return stopped_; }
+    // Whether a stop came once the job had all its input: a restore then builds its
+    // indexes, which the server lets nothing end, and runs to its end.
+    bool StopWaitsForEnd() const { return stopped_ && stoppedAfterInput_; }
 
 protected:
     explicit FbService(FbClientLibrary& library);
@@ -88,6 +91,8 @@ private:
     QString host_;
     bool jobStarted_ = false;
     bool stopped_ = false;
+    bool inputEnded_ = false;        // the job read its input to the end
+    bool stoppedAfterInput_ = false; // and then a stop came
     QString serviceConnection_; // the client's end of the running job's connection
     QElapsedTimer lastEnding_;
 };

@@ -92,11 +92,16 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
     ASSERT_TRUE(seen.contains(stop.line)) << seen.toStdString();
     ::kill(pid_t(run->processId()), stop.signal);
     const CommandRun result = FinishCommand(*run);
+    const QString output = QString::fromUtf8(seen) + result.out;
 
     EXPECT_EQ(result.status, 128 + stop.signal) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("utilitario-backup-tarefa: encerrado por sinal.")))
         << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("interromp"))) << result.err.toStdString();
+    // Only a restore that has read all its input, building its indexes, makes the stop wait.
+    const bool pastInput = QByteArray(stop.line).contains("deferred index");
+    EXPECT_EQ(output.contains(QStringLiteral("Interrupção pedida: o servidor já leu todo o backup")), pastInput)
+        << output.toStdString();
     EXPECT_EQ(Files(), names) << "a file was left or lost: " << result.err.toStdString();
     EXPECT_EQ(Snapshot(*this).filter(QStringLiteral(".FBK")), backups) << "a backup was changed";
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("changed later")) << result.err.toStdString();

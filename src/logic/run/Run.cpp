@@ -73,8 +73,12 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     service.Database = database;
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
     estimate_.JobReady(job, database, backupFile);
-    service.OnProgress = [this, job](FbService*, const QString& line) {
+    service.OnProgress = [this, job](FbService* running, const QString& line) {
         if (!line.isEmpty()) frontEnd_.ServerLine(job, line);
+        if (running && running->StopWaitsForEnd() && !stopWaitTold_) {
+            stopWaitTold_ = true;
+            frontEnd_.Log(kStopWaitsForRestore);
+        }
         // After a second without output too: the window handles its events then.
         if (estimate_.Note(line) || line.isEmpty()) frontEnd_.ShowProgress(estimate_.Current());
     };

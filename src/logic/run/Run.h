@@ -118,4 +118,5 @@ private:
     RunClock clock_;
     std::optional<DatabaseSafetyCopy> safetyCopy_;
     ProgressEstimate estimate_;
+    bool stopWaitTold_ = false; // that a stop waits for a restore's end
 };

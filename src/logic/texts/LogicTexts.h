@@ -127,6 +127,12 @@ inline QString BackupStoppedText(const QString& earlier, bool earlierExists)
                          : stopped + QStringLiteral(".");
 }
 
+// A stop that finds a restore past its input, building its indexes: told at once, for
+// the wait may be long.
+inline const QString kStopWaitsForRestore =
+    QStringLiteral("Interrupção pedida: o servidor já leu todo o backup e cria os índices, o que ele não deixa "
+                   "interromper; a restauração será desfeita assim que ele terminar.");
+
 // A job that ended before a stop could reach it: what it made is undone all the same.
 inline const QString kStoppedAfterJob =
     QStringLiteral("Procedimento interrompido a pedido: o que o servidor terminou foi descartado.");
