@@ -135,7 +135,8 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
         if (input && inputWanted > 0) {
             const QByteArray part =
                 stopped_ ? QByteArray() : input->read(std::min<qint64>(inputWanted, kLargestInputPart));
-            if (part.isEmpty() && !stopped_) inputEnded_ = true;
+            // The server reads no further than the backup's last byte: all sent is the end.
+            if (!stopped_ && (part.isEmpty() || input->atEnd())) inputEnded_ = true;
             send = QuerySendBlock(part);
         }
         inputWanted = 0;

@@ -91,7 +91,7 @@ private:
     QString host_;
     bool jobStarted_ = false;
     bool stopped_ = false;
-    bool inputEnded_ = false;        // the job read its input to the end
+    bool inputEnded_ = false;        // the job has all its input
     bool stoppedAfterInput_ = false; // and then a stop came
     QString serviceConnection_; // the client's end of the running job's connection
     QElapsedTimer lastEnding_;

@@ -43,6 +43,10 @@ inline const QString kJobStopped = kErrorPrefix + QStringLiteral("O trabalho foi
                                                                  "usuário.");
 inline const QString kStoppedAfterJob =
     QStringLiteral("Procedimento interrompido a pedido: o que o servidor terminou foi descartado.");
+// A stop that finds a restore building its indexes, which the server lets nothing end.
+inline const QString kStopWaitsForRestore =
+    QStringLiteral("Interrupção pedida: o servidor já leu todo o backup e cria os índices, o que ele não deixa "
+                   "interromper; a restauração será desfeita assim que ele terminar.");
 // What a stopped restore and a stopped backup leave.
 inline QString DatabasePutBack(const QString& database)
 {

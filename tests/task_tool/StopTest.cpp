@@ -2,6 +2,7 @@
 // job is ended on the server (or, where the server cannot end it, its result undone),
 // every file is as it was before the run, and the exit status tells the signal.
 #include "DatabaseState.h"
+#include "ExpectedTexts.h"
 #include "FbClientLibrary.h"
 #include "QtPrinting.h"
 #include "TaskFixture.h"
@@ -100,7 +101,7 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
     EXPECT_TRUE(result.err.contains(QStringLiteral("interromp"))) << result.err.toStdString();
     // Only a restore that has read all its input, building its indexes, makes the stop wait.
     const bool pastInput = QByteArray(stop.line).contains("deferred index");
-    EXPECT_EQ(output.contains(QStringLiteral("Interrupção pedida: o servidor já leu todo o backup")), pastInput)
+    EXPECT_EQ(output.contains(expected::kStopWaitsForRestore), pastInput)
         << output.toStdString();
     EXPECT_EQ(Files(), names) << "a file was left or lost: " << result.err.toStdString();
     EXPECT_EQ(Snapshot(*this).filter(QStringLiteral(".FBK")), backups) << "a backup was changed";
