@@ -8,6 +8,10 @@
 //
 //   progress-benchmark [--tables N] [--rows N] [--runs N] [--lines FILE]
 //
+// With the default million rows a run lasts a few seconds, where a second of the
+// machine's noise is a quarter of the time left; --rows 10000000 --runs 3 gives runs of
+// 13 to 43 s.
+//
 // --lines writes each line of the accuracy runs to FILE with the milliseconds since
 // the job began and the time left the estimate told then.
 #include "BenchmarkFigures.h"
