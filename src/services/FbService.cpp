@@ -64,7 +64,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
     BusyScope busy(Cursor);
     jobStarted_ = false;
     stopped_ = false;
-    inputEnded_ = stoppedAfterInput_ = false;
+    inputEnded_ = false;
     serviceConnection_.clear();
     lastEnding_.invalidate();
     if (Stopping()) throw Exception(JobStoppedText());
@@ -129,10 +129,10 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
     OutputEnd end;
     for (;;) {
         if (Stopping()) EndJobOnServer();
-        // After a stop, or past the file's end or a read error, an empty part: the end of
-        // the input, which a restore takes as a backup cut short.
         QByteArray send = waitOnly;
         if (input && inputWanted > 0) {
+            // After a stop, or past the file's end or a read error, an empty part: the end
+            // of the input, which a restore takes as a backup cut short.
             const QByteArray part =
                 stopped_ ? QByteArray() : input->read(std::min<qint64>(inputWanted, kLargestInputPart));
             // The server reads no further than the backup's last byte: all sent is the end.
@@ -190,10 +190,7 @@ void FbService::Deliver(OutputEnd& end, const QByteArray& text, QStringView clos
 
 bool FbService::Stopping()
 {
-    if (!stopped_ && StopWanted && StopWanted()) {
-        stopped_ = true;
-        stoppedAfterInput_ = inputEnded_;
-    }
+    if (!stopped_ && StopWanted && StopWanted()) stopped_ = true;
     return stopped_;
 }
 

@@ -60,7 +60,7 @@ public:
     bool Stopped() const { return stopped_; }
     // Whether a stop came once the job had all its input: a restore then builds its
     // indexes, which the server lets nothing end, and runs to its end.
-    bool StopWaitsForEnd() const { return stopped_ && stoppedAfterInput_; }
+    bool StopWaitsForEnd() const { return stopped_ && inputEnded_; }
 
 protected:
     explicit FbService(FbClientLibrary& library);
@@ -91,8 +91,7 @@ private:
     QString host_;
     bool jobStarted_ = false;
     bool stopped_ = false;
-    bool inputEnded_ = false;        // the job has all its input
-    bool stoppedAfterInput_ = false; // and then a stop came
+    bool inputEnded_ = false; // the job had all its input before any stop
     QString serviceConnection_; // the client's end of the running job's connection
     QElapsedTimer lastEnding_;
 };
