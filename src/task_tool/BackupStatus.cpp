@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "FolderNames.h"
 #include "GenerationNames.h"
+#include "InterruptedRun.h"
 #include "PathTexts.h"
 #include "RecognisedDatabases.h"
 #include "RunNames.h"
@@ -90,6 +91,11 @@ BackupFacts GatherBackupFacts(const QString& database, const QString& copies)
     facts.needed = BackupNeed(facts.newest ? std::optional<qint64>(facts.newest->size) : std::nullopt,
                               databaseFile.exists() ? databaseFile.size() : 0, verify);
     if (!copies.isEmpty()) facts.copies = GatherCopyFacts(facts.backup, copies);
+    try {
+        if (const auto record = InterruptedRunRecord(database)) facts.interrupted = InterruptedRunPending(*record, database);
+    } catch (const Exception& unreadable) {
+        facts.interrupted = unreadable.Message();
+    }
     return facts;
 }
 
@@ -102,6 +108,8 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
         reasons << reason;
     };
     QStringList performance;
+    // The database itself may be down until the next run puts it right.
+    if (facts.interrupted) find(StatusReport::Critical, *facts.interrupted);
     const qint64 age = facts.newest ? std::max<qint64>(0, facts.newest->written.secsTo(now)) : 0;
 
     if (!facts.newest) {

@@ -35,6 +35,7 @@ struct BackupFacts {
     std::optional<qint64> free;       // the folder's free bytes, when they can be read
     qint64 needed = 0;                // what the next backup needs
     std::optional<CopyFacts> copies;  // only when asked about
+    std::optional<QString> interrupted; // a run that died there, and what the next run will do
 };
 
 struct StatusLimits {

@@ -26,8 +26,11 @@ const Family kCopySuccess = {"utilitario_backup_last_copy_success",
                              "1 quando a cópia do último backup para fora do disco deu certo, 0 senão."};
 const Family kCopyLastSuccess = {"utilitario_backup_last_copy_success_timestamp_seconds",
                                  "Fim da última execução cuja cópia para fora do disco deu certo."};
-const Family* const kFamilies[] = {&kLastRun, &kSuccess, &kLastSuccess, &kDuration,
-                                   &kSize,    &kVerified, &kCopySuccess, &kCopyLastSuccess};
+// Of the database, whatever the procedure: labelled banco alone.
+const Family kInterrupted = {"utilitario_backup_interrupted_run",
+                             "1 enquanto uma execução interrompida deixou o banco de dados por conferir, 0 senão."};
+const Family* const kFamilies[] = {&kLastRun,  &kSuccess,     &kLastSuccess,     &kDuration,   &kSize,
+                                   &kVerified, &kCopySuccess, &kCopyLastSuccess, &kInterrupted};
 
 QString LabelValue(const QString& text)
 {
@@ -55,7 +58,9 @@ QString MetricsText(const QString& earlier, const RunMetrics& run)
     }
     const QString lastSuccess = samples.value(QLatin1String(kLastSuccess.name)).value(labels);
     const QString lastCopy = samples.value(QLatin1String(kCopyLastSuccess.name)).value(labels);
+    const QString databaseLabel = QStringLiteral("banco=\"%1\"").arg(LabelValue(run.database));
     for (const Family* family : kFamilies) samples[QLatin1String(family->name)].remove(labels);
+    samples[QLatin1String(kInterrupted.name)][databaseLabel] = run.interrupted ? QStringLiteral("1") : QStringLiteral("0");
 
     const double end = run.end.toMSecsSinceEpoch() / 1000.0;
     samples[QLatin1String(kLastRun.name)][labels] = Number(end);

@@ -16,6 +16,7 @@ struct RunMetrics {
     std::optional<qint64> backupSize; // the backup written or read, when there is one
     bool verified = false;            // the run verified the backup
     std::optional<bool> copied;       // whether its copy off the disk succeeded, when one was asked for
+    bool interrupted = false;         // a dead run's record still stands beside the database after the run
 };
 
 // The file's text with `run` in it: the samples of other databases and procedures that

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LogicTexts.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -88,8 +90,6 @@ inline QString DurationText(qint64 seconds)
     return QStringLiteral("%1 d").arg(seconds / 86400);
 }
 
-inline QString DateText(const QDateTime& when) { return when.toLocalTime().toString(u"dd/MM/yyyy HH:mm"); }
-
 inline QString NotRecognisedText(const QString& path)
 {
     return QStringLiteral("%1 não é um banco de dados reconhecido").arg(path);
@@ -106,14 +106,14 @@ inline QString OlderThanWarningText(qint64 age, qint64 limit)
 // The reason as the record has it; '|' would start the performance data.
 inline QString FailedVerificationText(const QDateTime& when, QString reason)
 {
-    const QString text = QStringLiteral("o backup falhou na verificação de %1").arg(DateText(when));
+    const QString text = QStringLiteral("o backup falhou na verificação de %1").arg(DateTimeText(when));
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason.replace(u'|', u'/');
 }
 inline const QString kNeverVerified = QStringLiteral("o backup nunca foi verificado");
 inline QString BackupSummaryText(const QString& backup, const QDateTime& written, qint64 age, const QDateTime& verified)
 {
     return QStringLiteral("%1 de %2 (há %3), verificado em %4")
-        .arg(backup, DateText(written), DurationText(age), DateText(verified));
+        .arg(backup, DateTimeText(written), DurationText(age), DateTimeText(verified));
 }
 
 // The copies' part of the status.
@@ -135,24 +135,24 @@ inline QString CopyOlderThanWarningText(qint64 age, qint64 limit)
 }
 inline QString CopySummaryText(const QString& copy, const QDateTime& written, qint64 age)
 {
-    return QStringLiteral("; cópia %1 de %2 (há %3)").arg(copy, DateText(written), DurationText(age));
+    return QStringLiteral("; cópia %1 de %2 (há %3)").arg(copy, DateTimeText(written), DurationText(age));
 }
 inline QString CopyLine(const QString& copy, const QDateTime& written, const QString& size)
 {
-    return QStringLiteral("%1  %2  %3  cópia conferida").arg(copy, DateText(written), size);
+    return QStringLiteral("%1  %2  %3  cópia conferida").arg(copy, DateTimeText(written), size);
 }
 
 // One backup of the long output: its file, date, size and verification.
 inline QString BackupLine(const QString& path, const QDateTime& written, const QString& size,
                           const QString& verification)
 {
-    return QStringLiteral("%1  %2  %3  %4").arg(path, DateText(written), size, verification);
+    return QStringLiteral("%1  %2  %3  %4").arg(path, DateTimeText(written), size, verification);
 }
 inline const QString kNeverVerifiedLine = QStringLiteral("nunca verificado");
-inline QString VerifiedLine(const QDateTime& when) { return QStringLiteral("verificado em %1").arg(DateText(when)); }
+inline QString VerifiedLine(const QDateTime& when) { return QStringLiteral("verificado em %1").arg(DateTimeText(when)); }
 inline QString FailedVerificationLine(const QDateTime& when)
 {
-    return QStringLiteral("falhou na verificação em %1").arg(DateText(when));
+    return QStringLiteral("falhou na verificação em %1").arg(DateTimeText(when));
 }
 
 inline QString MetricsNotWrittenText(const QString& file, const QString& reason)

@@ -4,6 +4,8 @@
 
 #include "BackupStatus.h"
 #include "CommandFrontEnd.h"
+#include "Exception.h"
+#include "InterruptedRun.h"
 #include "PasswordSettings.h"
 #include "ProcedureTable.h"
 #include "RunMetrics.h"
@@ -46,6 +48,11 @@ void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, dou
     run.verified = run.succeeded && (task.procedure == Procedure::Verificar || (task.procedure == Procedure::Backup && task.verify));
     // A backup's run succeeds only with its copy, which is never made after a failure.
     if (task.procedure == Procedure::Backup && !task.copies.isEmpty()) run.copied = run.succeeded;
+    try {
+        run.interrupted = InterruptedRunRecord(files.database).has_value();
+    } catch (const Exception&) {
+        run.interrupted = true; // a record that cannot be read is not put right either
+    }
     // The run's outcome stands whatever becomes of its metrics.
     if (const auto failure = WriteRunMetrics(task.metrics, run))
         std::fprintf(stderr, "%s\n", MetricsNotWrittenText(task.metrics, *failure).toLocal8Bit().constData());

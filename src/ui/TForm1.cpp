@@ -242,7 +242,8 @@ void TForm1::btnSairClick() { close(); }
 void TForm1::btnSelBancoClick()
 {
     if (odDirBase->Execute()) edtDirBanco->setText(odDirBase->FileName());
-    logic_.ValidaSistema(odDirBase->FileName());
+    // What a run that died left beside the database is put right before anything else.
+    if (logic_.ValidaSistema(odDirBase->FileName())) logic_.PutRightInterruptedRun(edtPorta->text());
 }
 
 void TForm1::odDirBaseCanClose()

@@ -61,6 +61,20 @@ TEST_P(JudgeTest, GivesTheStatusAndSaysWhyFirst)
 
 INSTANTIATE_TEST_SUITE_P(Backups, JudgeTest, testing::ValuesIn(kCases), NamedByWhat());
 
+// The database itself may be down: that comes first, whatever the backups' state.
+TEST(Judge, ADeadRunsRecordIsCriticalAndSaidFirst)
+{
+    BackupFacts facts;
+    facts.backup = QStringLiteral("/dados/KORV2021.FBK");
+    facts.newest = Backup(7, Verification::Passed);
+    facts.free = 1LL << 40;
+    facts.interrupted = QStringLiteral("Uma restauração de 15/12/2026 09:00 (processo 7) foi interrompida");
+    const StatusReport report = JudgeBackups(facts, kLimits, kNow);
+    EXPECT_EQ(report.code, StatusReport::Critical);
+    EXPECT_TRUE(report.text.startsWith(QStringLiteral("CRITICAL - ") + *facts.interrupted + QStringLiteral(" |")))
+        << report.text.toStdString();
+}
+
 TEST(Judge, PerformanceDataAndTheBackupsNewestFirst)
 {
     BackupFacts facts;

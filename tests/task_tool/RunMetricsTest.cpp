@@ -21,6 +21,7 @@ RunMetrics ARun(const QString& procedure, bool succeeded, qint64 endSeconds)
     return run;
 }
 
+const QString kDatabaseLabel = QStringLiteral("banco=\"/dados/Gestão \\\"Clínica\\\"/KORV2021.FDB\"");
 const QString kLabels = QStringLiteral("banco=\"/dados/Gestão \\\"Clínica\\\"/KORV2021.FDB\",procedimento=\"backup\"");
 
 TEST(RunMetrics, ASuccessfulRunGivesEverySeries)
@@ -37,8 +38,24 @@ TEST(RunMetrics, ASuccessfulRunGivesEverySeries)
         {QStringLiteral("utilitario_backup_last_run_duration_seconds{") + kLabels + u'}', QStringLiteral("12.500")},
         {QStringLiteral("utilitario_backup_backup_size_bytes{") + kLabels + u'}', QStringLiteral("1288490188")},
         {QStringLiteral("utilitario_backup_last_run_verified{") + kLabels + u'}', QStringLiteral("1")},
+        {QStringLiteral("utilitario_backup_interrupted_run{") + kDatabaseLabel + u'}', QStringLiteral("0")},
     };
     EXPECT_EQ(*samples, expected);
+}
+
+// A dead run's record is the database's, whichever procedure last ran there.
+TEST(RunMetrics, AnInterruptedRunIsOneSeriesOfTheDatabase)
+{
+    RunMetrics failed = ARun(QStringLiteral("backup"), false, 1797300000);
+    failed.interrupted = true;
+    QString text = MetricsText({}, failed);
+    const QString series = QStringLiteral("utilitario_backup_interrupted_run{") + kDatabaseLabel + u'}';
+    EXPECT_EQ(ParseTextfile(text)->value(series), QStringLiteral("1"));
+    text = MetricsText(text, ARun(QStringLiteral("restaurar"), true, 1797300100));
+    const auto samples = ParseTextfile(text);
+    ASSERT_TRUE(samples) << samples.error().toStdString();
+    EXPECT_EQ(samples->value(series), QStringLiteral("0"));
+    EXPECT_EQ(samples->keys().filter(QStringLiteral("utilitario_backup_interrupted_run")).size(), 1);
 }
 
 TEST(RunMetrics, AFailureKeepsTheLastSuccessAndOtherSeriesStay)

@@ -39,19 +39,6 @@ QStringList Snapshot(const TaskToolTest& test)
     return state;
 }
 
-// Long enough that a signal finds each step still running, with indexes of its own to
-// build at the end of a restore: the output comes in blocks, a second apart at most, so
-// the signal on the first index's line finds the others still being built.
-const QString kOrders = QStringLiteral(
-    "create table PEDIDOS (ID integer primary key, CLIENTE varchar(60));\n"
-    "create index PEDIDOS_CLIENTE on PEDIDOS (CLIENTE);\n"
-    "create descending index PEDIDOS_CLIENTE_DESC on PEDIDOS (CLIENTE);\n"
-    "create index PEDIDOS_CLIENTE_ID on PEDIDOS (CLIENTE, ID);\ncommit;\nset term ^;\n"
-    "execute block as declare i integer = 0; begin\n"
-    "  while (i < 800000) do begin insert into PEDIDOS values (:i, 'cliente ' || (:i * 7919 - :i / 3)); "
-    "i = i + 1; end\n"
-    "end^\nset term ;^\ncommit;\n");
-
 // A folder on the server like a case's, for the files every case starts from.
 struct ModelFolder : TaskToolTest {
     void TestBody() override {}
@@ -65,7 +52,7 @@ protected:
     {
         model_ = std::make_unique<ModelFolder>();
         model_->ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"),
-                                             QStringLiteral("backed up"), kOrders);
+                                             QStringLiteral("backed up"), kOrdersSql);
         ASSERT_EQ(model_->Task(model_->On("backup", QStringLiteral("DUV.FDB"))).status, 0);
         model_->SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
     }

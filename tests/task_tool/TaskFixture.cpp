@@ -8,6 +8,16 @@ const QString kQmtduv = QStringLiteral("QMTDUV");
 
 } // namespace
 
+const QString kOrdersSql = QStringLiteral(
+    "create table PEDIDOS (ID integer primary key, CLIENTE varchar(60));\n"
+    "create index PEDIDOS_CLIENTE on PEDIDOS (CLIENTE);\n"
+    "create descending index PEDIDOS_CLIENTE_DESC on PEDIDOS (CLIENTE);\n"
+    "create index PEDIDOS_CLIENTE_ID on PEDIDOS (CLIENTE, ID);\ncommit;\nset term ^;\n"
+    "execute block as declare i integer = 0; begin\n"
+    "  while (i < %1) do begin insert into PEDIDOS values (:i, 'cliente ' || (:i * 7919 - :i / 3)); "
+    "i = i + 1; end\n"
+    "end^\nset term ;^\ncommit;\n").arg(kOrders);
+
 TaskToolTest::TaskToolTest() : ServerFolder(PrivateFirebird::Shared(), QStringLiteral("taskXXXXXX"))
 {
     WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")),

@@ -51,5 +51,11 @@ public:
     QTemporaryDir config_;
 };
 
+// A table of 800,000 orders with three indexes of its own: long enough that a signal
+// finds each step still running, and a restore still building indexes on the first
+// index's line (the output comes in blocks, a second apart at most).
+extern const QString kOrdersSql;
+inline constexpr int kOrders = 800000;
+
 // The port of a server that has gone.
 QString ClosedPort();

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -291,3 +292,52 @@ INSTANTIATE_TEST_SUITE_P(RestaurarAndReindexar, UnusableRestore,
                          testing::Values(UnusableCase{"Restaurar", "DUV.FBK", 1, &kRestoreHeading},
                                          UnusableCase{"Reindexar", "DUV.FDB", 2, &kReindexHeading}),
                          NamedByWhat());
+
+// The window opened after a restore that died with its command: choosing the database
+// puts it right at once, the box says so, and the database is usable again.
+TEST_F(EndToEnd, ChoosingADatabaseThatADeadRestoreLeftPutsItRight)
+{
+    CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
+    server.Query(QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
+                 QStringLiteral("set term ^;\nexecute block as declare i integer = 2; begin\n"
+                                "  while (i < 400000) do begin insert into CLIENTE values (:i, 'cliente ' || :i); "
+                                "i = i + 1; end\nend^\nset term ;^\ncommit;\n"));
+    const int rows = Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("utilitario-backup")));
+    ASSERT_TRUE(QFile::copy(passwords.Path(), config.filePath(QStringLiteral("utilitario-backup/senhas"))));
+    const auto Command = [&](const char* procedure, const char* file) {
+        return StartCommand(QStringLiteral(TASK_TOOL),
+                            {QString::fromLatin1(procedure), Path(QString::fromLatin1(file)), QStringLiteral("--porta"),
+                             QString::number(server.Port())},
+                            CommandEnvironment(config.path()));
+    };
+    ASSERT_EQ(FinishCommand(*Command("backup", "DUV.FDB")).status, 0);
+    const auto restore = Command("restaurar", "DUV.FBK");
+    QByteArray seen;
+    while (!seen.contains("records restored") && restore->waitForReadyRead(60000))
+        seen += restore->readAllStandardOutput();
+    ASSERT_TRUE(seen.contains("records restored")) << seen.toStdString();
+    ::kill(pid_t(restore->processId()), SIGKILL);
+    restore->waitForFinished(10000);
+    ASSERT_TRUE(Files().contains(QStringLiteral("DUV.FDB.execucao"))) << Files().join(u' ').toStdString();
+
+    TypePort(server.Port());
+    // The dialog, then the box that tells what was put right.
+    answers.AcceptFile(Path(QStringLiteral("DUV.FDB")));
+    answers.PressInBox(QStringLiteral("OK"));
+    QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
+    EXPECT_TRUE(answers.AllAnswered());
+
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_NE(answers.boxes[0].title, QStringLiteral("Erro"));
+    EXPECT_TRUE(answers.boxes[0].text.startsWith(QStringLiteral("Uma restauração de ")))
+        << answers.boxes[0].text.toStdString();
+    EXPECT_TRUE(
+        answers.boxes[0].text.contains(QStringLiteral("o banco de dados %1 foi devolvido como estava antes dela")
+                                           .arg(Path(QStringLiteral("DUV.FDB")))))
+        << answers.boxes[0].text.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), rows);
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
+    ExpectButtonsEnabledAndPointerBack();
+}

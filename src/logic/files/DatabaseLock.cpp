@@ -35,3 +35,13 @@ std::optional<QString> DatabaseLock::Acquire(const QString& database, int second
     }
     return LockHeldText(database, path);
 }
+
+bool DatabaseLock::HeldByARun(const QString& database)
+{
+    const QString path = SpelledInFolder(database + QStringLiteral(".lock"));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}

@@ -22,6 +22,10 @@ public:
     // Lets the lock go before the object does.
     void Release();
 
+    // Whether a run holds the lock on `database` now; asked without waiting, and without
+    // holding anyone up but for an instant. False when there is no lock file to ask.
+    static bool HeldByARun(const QString& database);
+
 private:
     int fd_ = -1;
 };

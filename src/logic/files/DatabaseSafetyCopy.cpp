@@ -24,7 +24,9 @@ QString KeptName(const QString& database)
 
 } // namespace
 
-DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database) : database_(database)
+DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database,
+                                       const std::function<void(const QString& kept)>& beforeCopy)
+    : database_(database)
 {
     pin_ = ::open(QFile::encodeName(database).constData(), O_RDONLY | O_CLOEXEC);
     if (pin_ < 0) {
@@ -39,6 +41,13 @@ DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database) : database_(data
     }
     identity_ = *identity;
     kept_ = KeptName(database);
+    try {
+        if (beforeCopy) beforeCopy(kept_);
+    } catch (const Exception&) {
+        kept_.clear();
+        ReleasePin();
+        throw;
+    }
     const auto failure = CopyFileReplacing(database, kept_);
     if (failure || identity_.hasBirthTime) ReleasePin();
     if (failure) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Keeps a copy of the database that a restore with replace is about to destroy,
 // until the restore has proved complete. (A hard link would cost nothing, but the
 // server marks the header of a database it drops as no database before it unlinks
@@ -13,8 +15,10 @@
 // that a new file cannot take its inode number and pass for it.
 class DatabaseSafetyCopy {
 public:
-    // Raises Exception when the database exists and cannot be kept.
-    explicit DatabaseSafetyCopy(const QString& database);
+    // Raises Exception when the database exists and cannot be kept. `beforeCopy` has
+    // the copy's name before the copy is begun.
+    explicit DatabaseSafetyCopy(const QString& database,
+                                const std::function<void(const QString& kept)>& beforeCopy = {});
     ~DatabaseSafetyCopy();
     DatabaseSafetyCopy(const DatabaseSafetyCopy&) = delete;
     DatabaseSafetyCopy& operator=(const DatabaseSafetyCopy&) = delete;
@@ -27,6 +31,8 @@ public:
     QString Recover();
     // Whether a copy is still kept aside: the database has not been put back, nor the copy let go.
     bool Holding() const { return !kept_.isEmpty(); }
+    // The copy's path while one is kept; empty when there was no database to keep.
+    const QString& Kept() const { return kept_; }
 
 
 private:

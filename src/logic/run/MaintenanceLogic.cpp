@@ -1,8 +1,12 @@
 #include "MaintenanceLogic.h"
 
+#include "DatabaseLock.h"
+#include "DatabaseState.h"
 #include "Exception.h"
 #include "FileOperations.h"
 #include "FrontEnd.h"
+#include "IntegerText.h"
+#include "InterruptedRun.h"
 #include "LogicTexts.h"
 #include "PasswordSettings.h"
 #include "PathTexts.h"
@@ -34,6 +38,26 @@ bool MaintenanceLogic::ValidaSistema(const QString& chosenPath)
     identifiedPath_ = chosenPath;
     if (!password.problem.isEmpty()) frontEnd_.Show({Outcome::Notice, password.problem});
     return true;
+}
+
+void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
+{
+    if (identifiedPath_.isEmpty()) return;
+    try {
+        const RunNames names(DirectoryPart(identifiedPath_), state_.nomeBanco, state_.exer);
+        const QString database = FileTypeText(identifiedPath_) == u".FBK" ? names.Database() : identifiedPath_;
+        const std::optional<RunRecord> record = ReadRunRecord(database);
+        if (!record) return;
+        if (port.trimmed().isEmpty())
+            return frontEnd_.Show({Outcome::Notice, InterruptedRunNeedsPortText(InterruptedRunText(*record))});
+        DatabaseLock lock;
+        // A run working there has put right what it found, and holds its own record.
+        if (lock.Acquire(database, 0, [] { return false; })) return;
+        ::PutRightInterruptedRun(frontEnd_, {QStringLiteral("localhost"), StrToInt(port), database, state_.usuario,
+                                             state_.senha});
+    } catch (const Exception& failure) {
+        frontEnd_.Show({Outcome::Failure, failure.Message()});
+    }
 }
 
 void MaintenanceLogic::Start(const StartRequest& request)
@@ -77,6 +101,7 @@ bool MaintenanceLogic::CopyOriginal(Run& run)
         const QString copy = run.Names().OriginalCopy();
         // Checked with the reindex that follows, so that a reindex refused leaves no copy.
         CheckReindexSpace(source, run.Names().Backup(), true);
+        run.Journal().AddWriting(copy);
         const auto failure = CopyFileReplacing(source, copy);
         if (!failure) return true;
         run.ShowFailure(CopyFailedText(source, copy, *failure));

@@ -21,6 +21,11 @@ public:
     // Identifies the file at `chosenPath`, the one the dialog last accepted; false,
     // after the notice, when it is not one of the recognised databases.
     bool ValidaSistema(const QString& chosenPath);
+    // After a file is identified, with the server at `port`: what a run that died left
+    // beside its database put right at once (InterruptedRun.h), unless a run is working
+    // there now; an error box when it cannot be. Every run does the same before its
+    // procedure.
+    void PutRightInterruptedRun(const QString& port);
     // The Start command once the front end has a port and a path: checks the file's
     // type and its identification, then runs the procedure.
     void Start(const StartRequest& request);

@@ -19,7 +19,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,10 +58,35 @@ std::optional<QString> GiveToFolder(const QString& file)
     return std::nullopt;
 }
 
+// A folder of the run's own that no other account can read, named in the run's journal
+// before it is made, and removed with what it holds however the step ends.
+class PrivateFolder {
+public:
+    PrivateFolder(Run& run, const QString& prefix) : path_(UnusedFileName(prefix, QString()))
+    {
+        run.Journal().AddTemporary(path_);
+        if (::mkdir(QFile::encodeName(path_).constData(), 0700) != 0) failure_ = ErrnoText();
+    }
+    ~PrivateFolder()
+    {
+        if (!failure_) QDir(path_).removeRecursively();
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    const std::optional<QString>& Failure() const { return failure_; }
+    QString FilePath(const QString& name) const { return path_ + u'/' + name; }
+
+private:
+    QString path_;
+    std::optional<QString> failure_;
+};
+
 } // namespace
 
 void BackupInto(Run& run, const QString& file)
 {
+    run.Journal().AddTemporary(file);
     // A backup holds all the database holds: no other account may read it, while the
     // server writes it either, whatever the server's umask.
     if (const auto failure = CreateForServer(run.Backup.Database, file))
@@ -79,14 +104,18 @@ void RestoreKeeping(Run& run, const QString& database)
         // A restore that ended before the stop could reach it is undone all the same.
         if (run.StopRequested()) throw Exception(kStoppedAfterJob);
     } catch (const Exception& failure) {
-        throw Exception(failure.Message() + safety.Recover());
+        const QString recovered = safety.Recover();
+        run.Journal().Replaced();
+        throw Exception(failure.Message() + recovered);
     }
     safety.Discard();
+    run.Journal().Replaced();
 }
 
 void VerifyBackup(Run& run, const QString& backupFile)
 {
     const QString scratch = run.Names().Scratch();
+    run.Journal().AddTemporary(scratch);
     FbRestore restore; // creates, never replaces
     run.Configure(restore, scratch, backupFile);
     const QDateTime when = QDateTime::currentDateTimeUtc();
@@ -158,9 +187,9 @@ QString FetchBackupCopy(Run& run, const QString& database)
     const QString local = DirectoryPart(database) + chosen.name;
     run.Log(FetchingLine(destination->Where(chosen.name), local));
     // Fetched where no other account can read it, until it is checked and private.
-    QTemporaryDir privateFolder(DirectoryPart(database) + QStringLiteral(".RECUPERA-XXXXXX"));
-    if (!privateFolder.isValid()) throw Exception(Because(CopyNotFetchedText(local), privateFolder.errorString()));
-    const QString fetched = privateFolder.filePath(chosen.name);
+    const PrivateFolder privateFolder(run, DirectoryPart(database) + QStringLiteral(".RECUPERA-"));
+    if (const auto failure = privateFolder.Failure()) throw Exception(Because(CopyNotFetchedText(local), *failure));
+    const QString fetched = privateFolder.FilePath(chosen.name);
     const QString hash = FetchCopy(*destination, chosen.name, fetched);
     if (const auto failure = GiveToFolder(fetched)) throw Exception(Because(CopyNotFetchedText(local), *failure));
     if (ExistsIgnoringCase(local)) {

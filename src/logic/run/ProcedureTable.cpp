@@ -7,15 +7,17 @@
 namespace {
 
 constexpr ProcedureRow kProcedures[] = {
-    {Procedure::Backup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, FileKind::Database, GerarBackup},
-    {Procedure::Restaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, FileKind::Backup,
-     GerearRestore},
-    {Procedure::Reindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, FileKind::Database,
-     Reindexa},
-    {Procedure::Verificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, FileKind::Backup, Verifica},
+    {Procedure::Backup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, kBackupInterrupted,
+     FileKind::Database, GerarBackup},
+    {Procedure::Restaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, kRestoreInterrupted,
+     FileKind::Backup, GerearRestore},
+    {Procedure::Reindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, kReindexInterrupted,
+     FileKind::Database, Reindexa},
+    {Procedure::Verificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, kVerifyInterrupted,
+     FileKind::Backup, Verifica},
     // Takes the database it brings back, which may be gone.
-    {Procedure::Recuperar, "recuperar", kRecoverBanner, kRecoverSuccess, kRecoverErrorHeading, FileKind::Database,
-     Recupera},
+    {Procedure::Recuperar, "recuperar", kRecoverBanner, kRecoverSuccess, kRecoverErrorHeading, kRecoverInterrupted,
+     FileKind::Database, Recupera},
 };
 
 // RowOf indexes the table by the procedure.
@@ -32,6 +34,13 @@ static_assert(RowsFollowTheProcedures(), "the rows of kProcedures must follow th
 std::span<const ProcedureRow> Procedures() { return kProcedures; }
 
 const ProcedureRow& RowOf(Procedure procedure) { return kProcedures[std::size_t(procedure)]; }
+
+const ProcedureRow* RowOfWord(const QString& word)
+{
+    for (const ProcedureRow& row : kProcedures)
+        if (word == QLatin1String(row.word)) return &row;
+    return nullptr;
+}
 
 bool ReadsABackup(Procedure procedure) { return RowOf(procedure).takes == FileKind::Backup; }
 

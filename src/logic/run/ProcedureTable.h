@@ -21,6 +21,7 @@ struct ProcedureRow {
     const QString& banner;
     const QString& successText;
     const QString& errorHeading;
+    const QString& interrupted; // the first half of what a later run says of one that died
     FileKind takes;
     void (*run)(Run&); // its own code (Procedures.h), after the banner
 };
@@ -28,6 +29,8 @@ struct ProcedureRow {
 // Every procedure, in the order of Procedure.
 std::span<const ProcedureRow> Procedures();
 const ProcedureRow& RowOf(Procedure procedure);
+// The procedure of a command word; none for a word no procedure has.
+const ProcedureRow* RowOfWord(const QString& word);
 
 // Whether the procedure reads a backup (a restore, a verification): it then works for
 // the database that the backup's name stands for.

@@ -1,8 +1,10 @@
 #include "Run.h"
 
+#include "DatabaseState.h"
 #include "Exception.h"
 #include "FrontEnd.h"
 #include "IntegerText.h"
+#include "InterruptedRun.h"
 #include "LogicTexts.h"
 #include "PathTexts.h"
 #include "SelectionState.h"
@@ -43,12 +45,24 @@ bool Run::Lock()
     try {
         if (ReadsABackup(request_.procedure)) files_.database = names_.Database();
         problem = lock_.Acquire(files_.database, settings_.lockWaitSeconds, [this] { return StopRequested(); });
+        if (!problem) {
+            journal_.Begin(files_.database, QString::fromLatin1(RowOf(request_.procedure).word));
+            PutRightInterruptedRun();
+        }
     } catch (const Exception& failure) {
         problem = failure.Message();
     }
     if (!problem) return true;
     ShowFailure(*problem);
+    frontEnd_.SetActivity(Activity::Idle);
     return false;
+}
+
+void Run::PutRightInterruptedRun()
+{
+    if (!ReadRunRecord(files_.database)) return;
+    ::PutRightInterruptedRun(frontEnd_, {QStringLiteral("localhost"), StrToInt(request_.port), files_.database,
+                                         state_.usuario, state_.senha});
 }
 
 void Run::Configure(FbBackup& backup, const QString& database, const QString& backupFile)
@@ -87,7 +101,19 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     frontEnd_.JobReady(job, service);
 }
 
-DatabaseSafetyCopy& Run::KeepSafetyCopy(const QString& database) { return safetyCopy_.emplace(database); }
+DatabaseSafetyCopy& Run::KeepSafetyCopy(const QString& database)
+{
+    DatabaseSafetyCopy& copy =
+        safetyCopy_.emplace(database, [this](const QString& kept) { journal_.AddTemporary(kept); });
+    try {
+        journal_.Replacing(copy.Kept());
+    } catch (const Exception&) {
+        // Without its record the server is not asked: the copy has no use.
+        copy.Discard();
+        throw;
+    }
+    return copy;
+}
 
 void Run::Perform(const std::function<void()>& work, const Ending& ending)
 {
@@ -112,16 +138,22 @@ void Run::StartClock()
     clock_.Start();
 }
 
+void Run::LetGo()
+{
+    journal_.End();
+    lock_.Release();
+}
+
 void Run::ShowFailure(const QString& reason)
 {
-    lock_.Release();
+    LetGo();
     const QString text = RowOf(request_.procedure).errorHeading + QStringLiteral("\r\n") + reason;
     frontEnd_.Show({Outcome::Failure, text, StopRequested()});
 }
 
 void Run::ReportSuccess()
 {
-    lock_.Release();
+    LetGo();
     state_.hFim = TimeOfDayText(QTime::currentTime());
     const QString text = RowOf(request_.procedure).successText + kSpentTimeLabel + CalculaTempo(clock_.Seconds());
     frontEnd_.Show({Outcome::Success, text, StopRequested()});

@@ -8,6 +8,7 @@
 #include "ProcedureTable.h"
 #include "ProgressEstimate.h"
 #include "RunNames.h"
+#include "RunRecord.h"
 
 #include <QString>
 
@@ -70,15 +71,22 @@ public:
     FbBackup Backup;
     FbRestore Restore;
 
-    // Takes the lock of the run's database; false after the procedure's error box when
-    // another run holds it or it cannot be had.
+    // Takes the lock of the run's database, then puts right what a run that died left
+    // there (InterruptedRun.h), telling the user; false after the procedure's error box
+    // when another run holds the lock, it cannot be had, or a dead run's work cannot be
+    // put right.
     bool Lock();
+    // What the run is doing to its database's folder, on disk while it works
+    // (RunRecord.h): each file of its own before it is made, a replacement before the
+    // server is asked for it. Gone when the run ends in its own way.
+    RunJournal& Journal() { return journal_; }
     // The login, the server and the files of a service job, always in this order; a null
     // `backupFile` adds no entry. The front end is told of the job, ready to start.
     void Configure(FbBackup& backup, const QString& database, const QString& backupFile);
     void Configure(FbRestore& restore, const QString& database, const QString& backupFile);
     // Keeps the database that a restore is about to replace (DatabaseSafetyCopy.h) for
-    // as long as the run lasts or until the restore is judged.
+    // as long as the run lasts or until the restore is judged; the journal has the copy
+    // while it is made, then the replacement once the copy is on disk.
     DatabaseSafetyCopy& KeepSafetyCopy(const QString& database);
     // Whether the database the run replaces is as it was: no safety copy of it is still
     // waiting to be put back.
@@ -104,6 +112,10 @@ public:
 
 private:
     void ConfigureJob(Job job, FbService& service, const QString& database, const QString& backupFile);
+    // What a dead run left beside the run's database, put right and told; raises Exception.
+    void PutRightInterruptedRun();
+    // The database let go, its record first: a run that finds the lock free finds no record of this one.
+    void LetGo();
     // hFim, then the information box with the time spent (the database let go first).
     void ReportSuccess();
     void AppendClosingLines();
@@ -115,6 +127,7 @@ private:
     const RunNames names_;
     RunFiles files_;
     DatabaseLock lock_;
+    RunJournal journal_; // after the lock: gone before the lock is let go
     RunClock clock_;
     std::optional<DatabaseSafetyCopy> safetyCopy_;
     ProgressEstimate estimate_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -231,6 +232,114 @@ inline QString LockHeldText(const QString& database, const QString& lockFile)
 {
     return QStringLiteral("Outra execução está trabalhando com o banco de dados %1 (trava %2); tente mais tarde.")
         .arg(database, lockFile);
+}
+
+// A run that died (a SIGKILL, a power cut), as the next run or the monitoring finds it.
+// "Uma restauração de 17/12/2026 08:30 (processo 1234) foi interrompida": the first half
+// of each sentence, for the procedure the record names.
+inline QString DateTimeText(const QDateTime& when) { return when.toLocalTime().toString(u"dd/MM/yyyy HH:mm"); }
+inline const QString kBackupInterrupted = QStringLiteral("Um backup de %1 (processo %2) foi interrompido");
+inline const QString kRestoreInterrupted = QStringLiteral("Uma restauração de %1 (processo %2) foi interrompida");
+inline const QString kReindexInterrupted = QStringLiteral("Uma reindexação de %1 (processo %2) foi interrompida");
+inline const QString kVerifyInterrupted = QStringLiteral("Uma verificação de %1 (processo %2) foi interrompida");
+inline const QString kRecoverInterrupted = QStringLiteral("Uma recuperação de %1 (processo %2) foi interrompida");
+inline const QString kUnknownInterrupted = QStringLiteral("Uma execução de %1 (processo %2) foi interrompida");
+inline QString InterruptedText(const QString& pattern, const QDateTime& started, qint64 process)
+{
+    return pattern.arg(DateTimeText(started)).arg(process);
+}
+inline QString PutBackAfterInterruptionText(const QString& database, const QString& kept)
+{
+    return QStringLiteral("; o banco de dados %1 foi devolvido como estava antes dela (da cópia guardada em %2).")
+        .arg(database, kept);
+}
+inline QString StoodAfterInterruptionText(const QString& database, const QString& kept)
+{
+    return QStringLiteral("; o servidor a terminou sozinho, e o banco de dados %1 foi conferido (disponível, índices "
+                          "ativos) e ficou como ela o deixou. O banco de dados anterior a ela, guardado em %2, foi "
+                          "removido, como depois de toda restauração completa.")
+        .arg(database, kept);
+}
+inline QString NewDatabaseStoodText(const QString& database)
+{
+    return QStringLiteral("; o banco de dados %1 que ela criou foi conferido (disponível, índices ativos) e ficou.")
+        .arg(database);
+}
+inline QString PartialDatabaseRemovedAfterInterruptionText(const QString& database)
+{
+    return QStringLiteral("; o banco de dados incompleto %1 que ela deixou foi removido.").arg(database);
+}
+inline QString DatabaseCheckedAfterInterruptionText(const QString& database, bool usable)
+{
+    return usable ? QStringLiteral("; o banco de dados %1 foi conferido e está utilizável.").arg(database)
+                  : QStringLiteral("; o banco de dados %1 não está utilizável, e não há cópia dele para devolver.")
+                        .arg(database);
+}
+inline const QString kNothingLeftText = QStringLiteral("; não ficou nada por corrigir.");
+inline const QString kLeftNothingChangedText = QStringLiteral("; o banco de dados não chegou a ser alterado.");
+inline QString LeftoversRemovedText(const QStringList& files)
+{
+    return QStringLiteral("\r\nArquivos deixados pela execução interrompida, removidos: %1.")
+        .arg(files.join(QStringLiteral(", ")));
+}
+inline QString ServerStillWorkingText(const QString& database)
+{
+    return QStringLiteral("O servidor ainda trabalha no banco de dados %1, que uma execução interrompida deixou; "
+                          "aguardando que ele termine para conferi-lo.")
+        .arg(database);
+}
+inline QString NotJudgedText(const QString& interrupted, const QString& database, const QString& reason)
+{
+    return QStringLiteral("%1, e o banco de dados %2 ainda não pôde ser conferido: %3\r\nNada foi alterado; a próxima "
+                          "execução com o servidor disponível vai conferi-lo.")
+        .arg(interrupted, database, reason);
+}
+inline QString InterruptedRunNeedsPortText(const QString& interrupted)
+{
+    return QStringLiteral("%1. Informe a porta do Firebird: o banco de dados será conferido quando um procedimento "
+                          "começar.")
+        .arg(interrupted);
+}
+inline const QString kRepairWaitStopped = QStringLiteral("a espera pelo servidor foi interrompida a pedido");
+inline QString NotPutBackAfterInterruptionText(const QString& interrupted, const QString& database,
+                                                const QString& reason, const QString& kept)
+{
+    return QStringLiteral("%1; o banco de dados %2 não está utilizável, e não foi possível devolver o anterior (%3), "
+                          "que continua em %4.")
+        .arg(interrupted, database, reason, kept);
+}
+inline QString InterruptedRunPendingText(const QString& interrupted, const QString& database, const QString& kept,
+                                         bool replacing)
+{
+    if (!replacing)
+        return QStringLiteral("%1; a próxima execução sobre %2 vai remover os arquivos temporários que ficaram")
+            .arg(interrupted, database);
+    return kept.isEmpty()
+               ? QStringLiteral("%1 e deixou o banco de dados %2 por conferir; a próxima execução vai conferi-lo e "
+                                "removê-lo se ele não estiver utilizável")
+                     .arg(interrupted, database)
+               : QStringLiteral("%1 e deixou o banco de dados %2 por conferir; a próxima execução vai conferi-lo e, "
+                                "se ele não estiver utilizável, devolver o anterior, guardado em %3")
+                     .arg(interrupted, database, kept);
+}
+
+// The record of a run beside its database (files/RunRecord.h) that cannot be used.
+inline QString RunRecordNameText(const QString& name)
+{
+    return QStringLiteral("o nome %1 não é de um arquivo da pasta do banco de dados").arg(name);
+}
+inline QString RunRecordLineText(const QString& line) { return QStringLiteral("linha inválida: %1").arg(line); }
+inline const QString kRunRecordIncompleteText = QStringLiteral("faltam o procedimento, o início ou o banco de dados");
+inline QString RunRecordUnreadableText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("O registro de execução %1 não pode ser lido (%2). Nada foi alterado; confira os arquivos da "
+                          "pasta antes de removê-lo.")
+        .arg(path, reason);
+}
+inline QString RunRecordNotWrittenText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Não foi possível gravar o registro de execução %1: %2\r\nNada foi alterado.")
+        .arg(path, reason);
 }
 
 // What a front end prints when a stop signal ended a procedure, for `program`.

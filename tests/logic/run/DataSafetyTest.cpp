@@ -203,7 +203,8 @@ private:
     bool ok_ = false;
 };
 
-// The backup's file is made before the server is asked, so the folder refuses it first.
+// The run's record is written before the backup's file, which is made before the server
+// is asked, so the folder refuses the record first.
 TEST_F(DataSafetyTest, ABackupIntoAFolderNobodyCanWriteKeepsTheEarlierBackup)
 {
     MakeDatabaseAndBackup(10);
@@ -214,8 +215,8 @@ TEST_F(DataSafetyTest, ABackupIntoAFolderNobodyCanWriteKeepsTheEarlierBackup)
         Run(kDuv, Procedure::Backup);
     }
     const QString error = ExpectOneError(kBackupHeading);
-    EXPECT_TRUE(error.startsWith(kBackupHeading + QStringLiteral("\r\nNão foi possível criar o arquivo do backup ") +
-                                 Path(QStringLiteral("DUV.BACKUP-"))))
+    EXPECT_TRUE(error.startsWith(kBackupHeading + QStringLiteral("\r\nNão foi possível gravar o registro de execução ") +
+                                 Path(QStringLiteral("DUV.FDB.execucao"))))
         << error.toStdString();
     EXPECT_TRUE(error.endsWith(QStringLiteral("Nada foi alterado."))) << error.toStdString();
     EXPECT_EQ(Bytes(kDuvBackup), earlier);

@@ -1,0 +1,203 @@
+#include "RunRecord.h"
+
+#include "Descriptor.h"
+#include "ErrnoText.h"
+#include "Exception.h"
+#include "FileOperations.h"
+#include "FolderNames.h"
+#include "LogicTexts.h"
+#include "PathTexts.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kProcedure = "procedimento";
+const QByteArray kStarted = "inicio";
+const QByteArray kProcess = "processo";
+const QByteArray kDatabase = "banco";
+const QByteArray kReplacing = "substituindo";
+const QByteArray kTemporary = "temporario";
+const QByteArray kWriting = "gravando";
+
+// A name in the database's folder: never a path elsewhere, nor the folder itself.
+bool IsPlainName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(0)) && name != QStringLiteral(".") &&
+           name != QStringLiteral("..");
+}
+
+QString NameIn(const QString& folder, const QString& path)
+{
+    const QString name = FileNamePart(path);
+    if (DirectoryPart(path) != folder || !IsPlainName(name)) throw Exception(RunRecordNameText(path));
+    return name;
+}
+
+} // namespace
+
+QString RunRecordPath(const QString& database) { return SpelledInFolder(database + QStringLiteral(".execucao")); }
+
+QByteArray RecordText(const RunRecord& record)
+{
+    QByteArray text;
+    const auto line = [&text](const QByteArray& key, const QString& value) {
+        text += key + '=' + value.toUtf8() + '\n';
+    };
+    line(kProcedure, record.procedure);
+    line(kStarted, record.started.toUTC().toString(Qt::ISODate));
+    line(kProcess, QString::number(record.process));
+    line(kDatabase, record.database);
+    if (record.replacing) line(kReplacing, *record.replacing);
+    for (const QString& name : record.temporaries) line(kTemporary, name);
+    for (const QString& name : record.writing) line(kWriting, name);
+    return text;
+}
+
+RunRecord ParseRecordText(const QByteArray& text)
+{
+    RunRecord record;
+    const auto name = [](const QString& value) {
+        if (!IsPlainName(value)) throw Exception(RunRecordNameText(value));
+        return value;
+    };
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty()) continue;
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0) throw Exception(RunRecordLineText(QString::fromUtf8(line)));
+        const QByteArray key = line.left(equals);
+        const QString value = QString::fromUtf8(line.mid(equals + 1));
+        if (key == kProcedure)
+            record.procedure = value;
+        else if (key == kStarted)
+            record.started = QDateTime::fromString(value, Qt::ISODate);
+        else if (key == kProcess)
+            record.process = value.toLongLong();
+        else if (key == kDatabase)
+            record.database = name(value);
+        else if (key == kReplacing)
+            record.replacing = value.isEmpty() ? value : name(value);
+        else if (key == kTemporary)
+            record.temporaries << name(value);
+        else if (key == kWriting)
+            record.writing << name(value);
+        else
+            throw Exception(RunRecordLineText(QString::fromUtf8(line)));
+    }
+    if (record.procedure.isEmpty() || !record.started.isValid() || record.database.isEmpty())
+        throw Exception(kRunRecordIncompleteText);
+    // Nothing the record names for removal may be the database itself.
+    if (record.temporaries.contains(record.database) || record.writing.contains(record.database) ||
+        record.replacing == record.database)
+        throw Exception(RunRecordNameText(record.database));
+    return record;
+}
+
+std::optional<RunRecord> ReadRunRecord(const QString& database)
+{
+    const QString path = RunRecordPath(database);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists()) return std::nullopt;
+        throw Exception(RunRecordUnreadableText(path, file.errorString()));
+    }
+    try {
+        RunRecord record = ParseRecordText(file.readAll());
+        if (record.database.compare(FileNamePart(database), Qt::CaseInsensitive) != 0)
+            throw Exception(RunRecordNameText(record.database));
+        return record;
+    } catch (const Exception& failure) {
+        throw Exception(RunRecordUnreadableText(path, failure.Message()));
+    }
+}
+
+std::optional<QString> SyncFolder(const QString& folder)
+{
+    const Descriptor descriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (descriptor.get() < 0 || ::fsync(descriptor.get()) != 0) return ErrnoText();
+    return std::nullopt;
+}
+
+std::optional<QString> WriteFileDurably(const QString& path, const QByteArray& text)
+{
+    const QString temporary = UnusedFileName(path + u'.', QString());
+    Descriptor out(::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (out.get() < 0) return ErrnoText();
+    std::optional<QString> failure;
+    // Only names: readable by the monitoring's account, whatever the umask.
+    if (::fchmod(out.get(), 0644) != 0 || ::write(out.get(), text.constData(), size_t(text.size())) != text.size() ||
+        ::fsync(out.get()) != 0 || !out.Close())
+        failure = ErrnoText();
+    if (!failure) failure = MoveReplacing(temporary, path);
+    if (failure) {
+        QFile::remove(temporary);
+        return failure;
+    }
+    return SyncFolder(DirectoryPart(path));
+}
+
+RunJournal::~RunJournal() { End(); }
+
+void RunJournal::Begin(const QString& database, const QString& procedure)
+{
+    folder_ = DirectoryPart(database);
+    record_ = {procedure, QDateTime::currentDateTimeUtc(), qint64(::getpid()), FileNamePart(database), std::nullopt, {},
+               {}};
+    begun_ = true;
+}
+
+void RunJournal::AddTemporary(const QString& path)
+{
+    record_.temporaries << NameIn(folder_, path);
+    Write();
+}
+
+void RunJournal::AddWriting(const QString& path)
+{
+    record_.writing << NameIn(folder_, path);
+    Write();
+}
+
+void RunJournal::Replacing(const QString& kept)
+{
+    const QString name = kept.isEmpty() ? QString() : NameIn(folder_, kept);
+    // The copy is complete: from here on it is the database as it was, not a leftover.
+    record_.temporaries.removeAll(name);
+    record_.replacing = name;
+    Write();
+}
+
+void RunJournal::Replaced()
+{
+    if (!record_.replacing) return;
+    record_.replacing.reset();
+    try {
+        Write();
+    } catch (const Exception&) {
+        // The record still names the replacement, which a later run would judge again and
+        // find settled; the run's own ending removes the record anyway.
+    }
+}
+
+void RunJournal::Write()
+{
+    if (!begun_) return;
+    const QString path = RunRecordPath(folder_ + record_.database);
+    if (const auto failure = WriteFileDurably(path, RecordText(record_)))
+        throw Exception(RunRecordNotWrittenText(path, *failure));
+    written_ = true;
+}
+
+void RunJournal::End()
+{
+    if (!written_) return;
+    written_ = false;
+    const QString path = RunRecordPath(folder_ + record_.database);
+    // Lost in a crash, the removal is only done again: the next run finds nothing left to put right.
+    if (::unlink(QFile::encodeName(path).constData()) == 0) (void)SyncFolder(folder_);
+}

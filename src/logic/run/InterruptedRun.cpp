@@ -1,0 +1,152 @@
+#include "InterruptedRun.h"
+
+#include "DatabaseLock.h"
+#include "DatabaseState.h"
+#include "Exception.h"
+#include "FbClientLibrary.h"
+#include "FileOperations.h"
+#include "FrontEnd.h"
+#include "Leftovers.h"
+#include "LogicTexts.h"
+#include "PathTexts.h"
+#include "ProcedureTable.h"
+#include "ServerLogin.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Whether the database at the path is one the systems can use, as after a restore.
+// While the server still holds a database it cannot attach to, a restore goes on there
+// alone: its end is waited for.
+bool Usable(FbClientLibrary& library, const DatabaseAddress& address, const QString& interrupted,
+            const RepairWait& wait)
+{
+    bool told = false;
+    for (;;) {
+        if (!QFileInfo::exists(address.database)) return false;
+        try {
+            const DatabaseState state = ReadDatabaseState(library, address);
+            return state.Online() && state.inactiveIndices.isEmpty();
+        } catch (const Exception&) {
+            // Refused by the server or by its login, the database says nothing of itself.
+            try {
+                CheckServerLogin(library, address);
+            } catch (const Exception& unreachable) {
+                throw Exception(NotJudgedText(interrupted, address.database, unreachable.Message()));
+            }
+        }
+        if (!HeldOpenByServer(address.database)) return false;
+        if (!told) wait.told(ServerStillWorkingText(address.database));
+        told = true;
+        if (!wait.goOn()) throw Exception(NotJudgedText(interrupted, address.database, kRepairWaitStopped));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
+// The replacement the dead run had under way, settled; returns what became of it.
+QString SettleReplacement(FbClientLibrary& library, const DatabaseAddress& address, const QString& kept,
+                          const QString& interrupted, const RepairWait& wait)
+{
+    const QString& database = address.database;
+    const bool usable = Usable(library, address, interrupted, wait);
+    if (kept.isEmpty()) {
+        // The restore was to make a new database.
+        if (usable) return NewDatabaseStoodText(database);
+        if (QFileInfo::exists(database) && QFile::remove(database)) {
+            (void)SyncFolder(DirectoryPart(database));
+            return PartialDatabaseRemovedAfterInterruptionText(database);
+        }
+        return DatabaseCheckedAfterInterruptionText(database, false);
+    }
+    // Gone: the dead run, or a repair cut short, already settled it.
+    if (!QFileInfo::exists(kept)) return DatabaseCheckedAfterInterruptionText(database, usable);
+    if (usable) {
+        QFile::remove(kept);
+        return StoodAfterInterruptionText(database, kept);
+    }
+    if (const auto failure = MoveReplacing(kept, database))
+        throw Exception(NotPutBackAfterInterruptionText(interrupted, database, *failure, kept));
+    (void)SyncFolder(DirectoryPart(database));
+    return PutBackAfterInterruptionText(database, kept);
+}
+
+} // namespace
+
+QString InterruptedRunText(const RunRecord& record)
+{
+    const ProcedureRow* row = RowOfWord(record.procedure);
+    return InterruptedText(row ? row->interrupted : kUnknownInterrupted, record.started, record.process);
+}
+
+QString InterruptedRunPending(const RunRecord& record, const QString& database)
+{
+    const QString kept =
+        record.replacing && !record.replacing->isEmpty() ? DirectoryPart(database) + *record.replacing : QString();
+    return InterruptedRunPendingText(InterruptedRunText(record), database, kept, record.replacing.has_value());
+}
+
+std::optional<RunRecord> InterruptedRunRecord(const QString& database)
+{
+    std::optional<RunRecord> record = ReadRunRecord(database);
+    if (record && DatabaseLock::HeldByARun(database)) return std::nullopt;
+    return record;
+}
+
+QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& address, const QString& database,
+                               const RepairWait& wait)
+{
+    const std::optional<RunRecord> record = ReadRunRecord(database);
+    if (!record) return {};
+    const QString interrupted = InterruptedRunText(*record);
+    // Nothing is touched while the server cannot be asked: it may still work on a file of the dead run's.
+    try {
+        CheckServerLogin(library, address);
+    } catch (const Exception& unreachable) {
+        throw Exception(NotJudgedText(interrupted, database, unreachable.Message()));
+    }
+    const QString folder = DirectoryPart(database);
+    QString text = interrupted;
+    if (record->replacing) {
+        DatabaseAddress judged = address;
+        judged.database = database;
+        const QString kept = record->replacing->isEmpty() ? QString() : folder + *record->replacing;
+        text += SettleReplacement(library, judged, kept, interrupted, wait);
+    } else {
+        text += record->temporaries.isEmpty() && record->writing.isEmpty() ? kNothingLeftText : kLeftNothingChangedText;
+    }
+    const QStringList removed = RemoveLeftovers(folder, record->temporaries,
+                                                record->writing + QStringList{FileNamePart(RunRecordPath(database))});
+    if (!removed.isEmpty()) text += LeftoversRemovedText(removed);
+    if (::unlink(QFile::encodeName(RunRecordPath(database)).constData()) == 0) (void)SyncFolder(folder);
+    return text;
+}
+
+void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address)
+{
+    bool waited = false;
+    const RepairWait wait{[&frontEnd, &waited](const QString& notice) {
+                              waited = true;
+                              frontEnd.SetActivity(Activity::Working);
+                              frontEnd.Log(notice);
+                          },
+                          [&frontEnd] {
+                              // The window handles its events, and a stop, then.
+                              frontEnd.ShowProgress({});
+                              return !frontEnd.StopRequested();
+                          }};
+    QString told;
+    try {
+        told = PutRightInterruptedRun(FbClientLibrary::Instance(), address, address.database, wait);
+    } catch (const Exception&) {
+        if (waited) frontEnd.SetActivity(Activity::Idle);
+        throw;
+    }
+    if (waited) frontEnd.SetActivity(Activity::Preparing);
+    if (!told.isEmpty()) frontEnd.Show({Outcome::Notice, told});
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "RunRecord.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class FbClientLibrary;
+class FrontEnd;
+struct DatabaseAddress;
+
+// What a run that died (a SIGKILL, a power cut) left beside its database, put right by
+// the next run before it does anything else there, as a database's own journal is
+// replayed by the next process that opens it.
+
+// How the repair waits while the server still works on the database a dead run left (a
+// restore that the server goes on with alone): `told` once, with the notice, then
+// `goOn` each second; false ends the wait.
+struct RepairWait {
+    std::function<void(const QString& notice)> told;
+    std::function<bool()> goOn;
+};
+
+// The caller holds the lock of `database`, so a record beside it is a dead run's. A
+// replacement that was under way is judged as a restore is, read back from the server
+// over `address`: a database that is online with every index active stays, and the
+// safety copy goes; one that is not (or is gone) has the safety copy put back under its
+// name. Then the dead run's own files go, and its record. Returns what was done, for the
+// user; empty when there was no record. Raises Exception, with nothing changed, when the
+// server cannot be reached or refuses the login, a wait for it is stopped, the copy
+// cannot be put back, or the record cannot be read.
+QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& address, const QString& database,
+                               const RepairWait& wait);
+
+// The same for a front end: a wait shows as work under way, which a stop ends, and what
+// was done is its notice. Raises Exception as above.
+void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address);
+
+// The record of a run that died beside `database`: there, and no run holds the lock.
+// Raises Exception when the record cannot be read.
+std::optional<RunRecord> InterruptedRunRecord(const QString& database);
+
+// "Uma restauração de 17/12/2026 08:30 (processo 1234) foi interrompida".
+QString InterruptedRunText(const RunRecord& record);
+// What monitoring says of it: what the next run will do.
+QString InterruptedRunPending(const RunRecord& record, const QString& database);

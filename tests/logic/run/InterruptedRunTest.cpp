@@ -1,0 +1,173 @@
+// What a run that died leaves, in each of the states a crash or a repair cut short can
+// leave it, put right by the next run on the real server before its own procedure; and
+// what is never done: judging without the server, acting on a record no run wrote, or
+// touching the database of a run that is still alive.
+
+#include "DatabaseLock.h"
+#include "QtPrinting.h"
+#include "RunRecord.h"
+#include "ServerFixture.h"
+#include "TestFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kQmtduv = QStringLiteral("QMTDUV");
+const QString kDuv = QStringLiteral("DUV.FDB");
+const QString kKept = QStringLiteral("DUV.ANTERIOR-AAAAAAAA.FDB");
+const QString kRecord = QStringLiteral("DUV.FDB.execucao");
+
+// What the crash left at the database's path.
+enum class AtPath { Restored, Truncated, Gone };
+
+struct RepairCase {
+    const char* name;
+    bool copyKept;    // the safety copy is still beside the database
+    bool newDatabase; // the restore made a new database: no copy was ever kept
+    AtPath atPath;
+    const char* told;   // in the notice
+    const char* marker; // what the database holds afterwards; null: no database
+};
+void PrintTo(const RepairCase& repair, std::ostream* out) { *out << repair.name; }
+
+class InterruptedRunTest : public ServerFixture {
+protected:
+    // The database before the dead run ("original"), kept as its safety copy when asked;
+    // then what the crash left at its path.
+    void Crash(const RepairCase& repair)
+    {
+        CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"));
+        if (repair.copyKept) {
+            ASSERT_TRUE(QFile::copy(Path(kDuv), Path(kKept)));
+        }
+        switch (repair.atPath) {
+        case AtPath::Restored:
+            SetMarker(kQmtduv, kDuv, QStringLiteral("restored"));
+            break;
+        case AtPath::Truncated:
+            WriteTestFile(Path(kDuv), Bytes(kDuv).left(16384));
+            break;
+        case AtPath::Gone:
+            ASSERT_TRUE(QFile::remove(Path(kDuv)));
+            break;
+        }
+        RunRecord record{QStringLiteral("restaurar"),
+                         QDateTime::currentDateTimeUtc(),
+                         99999,
+                         kDuv,
+                         repair.newDatabase ? QString() : kKept,
+                         {QStringLiteral("DUV.REINDEX-BBBBBBBB.FBK")},
+                         {}};
+        WriteTestFile(Path(QStringLiteral("DUV.REINDEX-BBBBBBBB.FBK")), "half a backup");
+        WriteTestFile(Path(kRecord), RecordText(record));
+    }
+
+    QStringList Notices() const { return frontEnd_.Events(QStringLiteral("notice")); }
+    QStringList Errors() const { return frontEnd_.Events(QStringLiteral("error")); }
+};
+
+class RepairTest : public InterruptedRunTest, public testing::WithParamInterface<RepairCase> {};
+
+// The next run, a backup here, puts right what it finds first, then backs up what stands.
+TEST_P(RepairTest, TheNextRunLeavesAUsableDatabaseAndNothingOfTheDeadRun)
+{
+    const RepairCase& repair = GetParam();
+    Crash(repair);
+
+    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Start(Procedure::Backup);
+
+    const QStringList notices = Notices();
+    ASSERT_EQ(notices.size(), 1) << frontEnd_.events.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.first().contains(QString::fromUtf8(repair.told))) << notices.first().toStdString();
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("DUV.REINDEX-BBBBBBBB.FBK"))) << notices.first().toStdString();
+    QStringList expected{kDuv};
+    if (repair.marker) {
+        EXPECT_EQ(Marker(kQmtduv, kDuv), QString::fromUtf8(repair.marker));
+        EXPECT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << Errors().join(u'\n').toStdString();
+        expected = QStringList{QStringLiteral("DUV.FBK"), kDuv};
+    } else {
+        expected.clear(); // nothing to back up, nor any database left
+        EXPECT_EQ(Errors().size(), 1);
+    }
+    EXPECT_EQ(Files(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RepairTest,
+    testing::Values(RepairCase{"truncated_put_back", true, false, AtPath::Truncated, "devolvido como estava",
+                               "original"},
+                    RepairCase{"gone_put_back", true, false, AtPath::Gone, "devolvido como estava", "original"},
+                    RepairCase{"finished_by_the_server", true, false, AtPath::Restored, "terminou sozinho", "restored"},
+                    // A repair (or the dead run itself) that had put the copy back before it died.
+                    RepairCase{"already_put_back", false, false, AtPath::Restored, "está utilizável", "restored"},
+                    RepairCase{"new_database_unusable", false, true, AtPath::Truncated, "incompleto", nullptr},
+                    RepairCase{"new_database_finished", false, true, AtPath::Restored, "que ela criou", "restored"}),
+    [](const testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.name); });
+
+// Without the server nothing can be judged: nothing is changed, and monitoring keeps telling.
+TEST_F(InterruptedRunTest, WithoutTheServerNothingChanges)
+{
+    Crash({"", true, false, AtPath::Truncated, "", nullptr});
+    const QByteArray truncated = Bytes(kDuv);
+    const QStringList before = Files();
+    frontEnd_.port = QStringLiteral("1"); // nothing listens there
+
+    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Start(Procedure::Backup);
+
+    const QStringList errors = Errors();
+    ASSERT_EQ(errors.size(), 1) << frontEnd_.events.join(u'\n').toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("ainda não pôde ser conferido")))
+        << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("Nada foi alterado"))) << errors.first().toStdString();
+    EXPECT_TRUE(frontEnd_.jobs.empty()) << "a job ran on a database not put right";
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Bytes(kDuv), truncated);
+    EXPECT_TRUE(frontEnd_.startEnabled);
+}
+
+TEST_F(InterruptedRunTest, ARecordNoRunWroteIsNotActedOn)
+{
+    Crash({"", true, false, AtPath::Truncated, "", nullptr});
+    WriteTestFile(Path(kRecord), "procedimento=restaurar\ninicio=2026-12-17T03:00:00Z\nprocesso=1\nbanco=DUV.FDB\n"
+                                 "temporario=../DUV.FBK\n");
+    const QStringList before = Files();
+
+    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Start(Procedure::Backup);
+
+    const QStringList errors = Errors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(Path(kRecord))) << errors.first().toStdString();
+    EXPECT_TRUE(frontEnd_.jobs.empty());
+    EXPECT_EQ(Files(), before);
+}
+
+// The window puts it right as soon as the database is chosen; not while a run works there.
+TEST_F(InterruptedRunTest, ChoosingTheDatabasePutsItRightUnlessARunHoldsIt)
+{
+    Crash({"", true, false, AtPath::Truncated, "", nullptr});
+    frontEnd_.Choose(Path(kDuv));
+    {
+        DatabaseLock otherRun;
+        ASSERT_FALSE(otherRun.Acquire(Path(kDuv), 0, [] { return false; }));
+        frontEnd_.logic.PutRightInterruptedRun(frontEnd_.port);
+        EXPECT_TRUE(Notices().isEmpty() && Errors().isEmpty()) << frontEnd_.events.join(u'\n').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(Path(kRecord)));
+    }
+    frontEnd_.logic.PutRightInterruptedRun(QString());
+    ASSERT_EQ(Notices().size(), 1);
+    EXPECT_TRUE(Notices().first().contains(QStringLiteral("Informe a porta"))) << Notices().first().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path(kRecord)));
+
+    frontEnd_.logic.PutRightInterruptedRun(frontEnd_.port);
+    ASSERT_EQ(Notices().size(), 2) << frontEnd_.events.join(u'\n').toStdString();
+    EXPECT_TRUE(Notices().last().contains(QStringLiteral("devolvido como estava"))) << Notices().last().toStdString();
+    EXPECT_EQ(Files(), QStringList{kDuv});
+    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("original"));
+}
+
+} // namespace

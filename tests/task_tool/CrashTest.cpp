@@ -1,0 +1,142 @@
+// A run that dies at once (SIGKILL of the command, and of the server too, as a power cut
+// does) in the middle of its work: monitoring tells at once, and the next run puts
+// right what it left before it does anything else, so that the database is usable and
+// the backup that follows holds all of it.
+
+#include "QtPrinting.h"
+#include "TaskFixture.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const QString kReader = QStringLiteral("LEITOR");
+const QString kDatabase = QStringLiteral("DUV.FDB");
+
+struct CrashCase {
+    const char* name;
+    const char* procedure;
+    const char* file; // the file the procedure is given
+    const char* line; // the run dies on the first output line that holds this
+    bool server;      // the server dies with it, and is started again
+};
+
+void PrintTo(const CrashCase& crash, std::ostream* out) { *out << crash.name; }
+
+struct ModelFolder : TaskToolTest {
+    void TestBody() override {}
+};
+
+class CrashTest : public TaskToolTest, public testing::WithParamInterface<CrashCase> {
+protected:
+    // A database with a backup of it, then changed, so that either state can be told; an
+    // account that may only read it.
+    static void SetUpTestSuite()
+    {
+        model_ = std::make_unique<ModelFolder>();
+        model_->Server().Password(kReader);
+        model_->ServerFolder::CreateDatabase(
+            QStringLiteral("QMTDUV"), kDatabase, QStringLiteral("backed up"),
+            kOrdersSql + QStringLiteral("grant select on PEDIDOS to user %1;\ngrant select on T to user %1;\ncommit;\n")
+                             .arg(kReader));
+        ASSERT_EQ(model_->Task(model_->On("backup", kDatabase)).status, 0);
+        model_->SetMarker(kDatabase, QStringLiteral("changed later"));
+    }
+    static void TearDownTestSuite() { model_.reset(); }
+
+    void SetUp() override
+    {
+        for (const QString& name : model_->Files()) ASSERT_TRUE(QFile::copy(model_->Path(name), Path(name)));
+    }
+    void TearDown() override
+    {
+        // A server that did not come back would fail every later test for the wrong reason.
+        if (killed_) Server().Resume();
+    }
+
+    // What the account that may only read the database sees of it.
+    QString ReadAsReader() const
+    {
+        return Server().Query(kReader, Path(kDatabase),
+                              QStringLiteral("select count(*) from PEDIDOS;\nselect V from T;"));
+    }
+
+    bool killed_ = false;
+    static inline std::unique_ptr<ModelFolder> model_;
+};
+
+TEST_P(CrashTest, TheNextRunPutsItRightFirst)
+{
+    const CrashCase& crash = GetParam();
+    const QStringList modelFiles = model_->Files();
+    const QSet<QString> clean(modelFiles.cbegin(), modelFiles.cend());
+
+    const auto run = Launch(On(crash.procedure, QString::fromUtf8(crash.file)));
+    QByteArray seen;
+    while (!seen.contains(crash.line) && run->waitForReadyRead(60000)) seen += run->readAllStandardOutput();
+    ASSERT_TRUE(seen.contains(crash.line)) << seen.toStdString();
+    ::kill(pid_t(run->processId()), SIGKILL);
+    if (crash.server) {
+        Server().Kill();
+        killed_ = true;
+    }
+    run->waitForFinished(10000);
+    if (crash.server) {
+        Server().Resume();
+        killed_ = false;
+    }
+    const QStringList left = Files();
+    ASSERT_TRUE(left.contains(QStringLiteral("DUV.FDB.execucao"))) << left.join(u' ').toStdString();
+
+    // Monitoring tells at once, and changes nothing.
+    const CommandRun status = Task({QStringLiteral("estado"), Path(kDatabase)});
+    EXPECT_EQ(status.status, 2) << status.out.toStdString();
+    EXPECT_TRUE(status.out.startsWith(QStringLiteral("CRITICAL"))) << status.out.toStdString();
+    EXPECT_TRUE(status.out.contains(QStringLiteral("interrompid"))) << status.out.toStdString();
+    EXPECT_EQ(Files(), left);
+
+    // The nightly backup: it puts right what the dead run left, then backs up all of the
+    // database as it stands.
+    const CommandRun next = Task(On("backup", kDatabase));
+    const QString told = next.out + next.err;
+    EXPECT_EQ(next.status, 0) << told.toStdString();
+    EXPECT_TRUE(next.err.contains(QStringLiteral("interrompid"))) << told.toStdString();
+    EXPECT_TRUE(next.out.contains(QStringLiteral("%1 records written").arg(kOrders))) << told.toStdString();
+    const QString read = ReadAsReader();
+    EXPECT_TRUE(read.contains(QString::number(kOrders))) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("backed up")) || read.contains(QStringLiteral("changed later")))
+        << read.toStdString();
+
+    // Every file of the dead run is gone, and the output names each.
+    const QStringList after = Files();
+    EXPECT_EQ(QSet<QString>(after.cbegin(), after.cend()), clean) << after.join(u' ').toStdString();
+    for (const QString& name : left) {
+        if (clean.contains(name) || name == QStringLiteral("DUV.FDB.execucao")) continue;
+        EXPECT_TRUE(told.contains(name)) << name.toStdString() << " was not named: " << told.toStdString();
+    }
+
+    const CommandRun then = Task({QStringLiteral("estado"), Path(kDatabase)});
+    EXPECT_FALSE(then.out.contains(QStringLiteral("interrompid"))) << then.out.toStdString();
+    EXPECT_NE(then.status, 2) << then.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deaths, CrashTest,
+    testing::Values(CrashCase{"restore_data", "restaurar", "DUV.FBK", "records restored", false},
+                    CrashCase{"restore_indexes", "restaurar", "DUV.FBK", "activating and creating deferred index",
+                              false},
+                    CrashCase{"restore_data_with_server", "restaurar", "DUV.FBK", "records restored", true},
+                    CrashCase{"restore_indexes_with_server", "restaurar", "DUV.FBK",
+                              "activating and creating deferred index", true},
+                    CrashCase{"reindex_restore_with_server", "reindexar", "DUV.FDB", "records restored", true},
+                    CrashCase{"backup", "backup", "DUV.FDB", "records written", false},
+                    CrashCase{"verification", "verificar", "DUV.FBK", "records restored", false}),
+    [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
+
+} // namespace
