@@ -115,6 +115,7 @@ constexpr unsigned short DSQL_drop = 2;
 constexpr ISC_STATUS kFetchEnd = 100;
 
 // Query items.
+constexpr unsigned char isc_info_svc_server_version = 55;
 constexpr unsigned char isc_info_svc_line = 62;
 constexpr unsigned char isc_info_svc_running = 67;
 constexpr unsigned char isc_info_svc_to_eof = 63;

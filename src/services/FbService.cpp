@@ -58,14 +58,14 @@ void FbService::SetHost(const QString& host)
     host_ = host;
 }
 
-void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine,
-                        QIODevice* input)
+void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QIODevice* input)
 {
     BusyScope busy(Cursor);
     jobStarted_ = false;
     stopped_ = false;
     inputEnded_ = false;
     serviceConnection_.clear();
+    version_ = {};
     lastEnding_.invalidate();
     if (Stopping()) throw Exception(JobStoppedText());
     library_.EnsureLoaded();
@@ -85,6 +85,8 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QStr
 
     std::exception_ptr failure;
     try {
+        version_ = QueryServerVersion(library_, &handle);
+        const QStringView closingLine = ClosingLine();
         const QByteArray startBlock = buildStartBlock();
         const ISC_STATUS rc =
             library_.isc_service_start(status, &handle, nullptr, BlockLength(startBlock), startBlock.constData());
@@ -212,8 +214,12 @@ FbBackup::FbBackup() : FbService(FbClientLibrary::Instance()) {}
 
 void FbBackup::Backup()
 {
-    Execute([this] { return BackupStartBlock(Database, BackupFiles, Verbose); },
-            Verbose ? u"closing file, committing, and finishing" : QStringView());
+    Execute([this] { return BackupStartBlock(Database, BackupFiles, Verbose); });
+}
+
+QStringView FbBackup::ClosingLine() const
+{
+    return Verbose ? u"closing file, committing, and finishing" : QStringView();
 }
 
 FbRestore::FbRestore() : FbService(FbClientLibrary::Instance()) {}
@@ -232,5 +238,14 @@ void FbRestore::Restore()
             return RestoreStartBlock(sent ? QStringList{QStringLiteral("stdin")} : BackupFiles, Database, Verbose,
                                      Options & roReplace);
         },
-        Verbose ? u"adjusting the ONLINE and FORCED WRITES flags" : QStringView(), sent ? &input : nullptr);
+        sent ? &input : nullptr);
+}
+
+QStringView FbRestore::ClosingLine() const
+{
+    if (!Verbose) return {};
+    // 2.5 ends a restore as it finishes its work; later releases write that line too, then
+    // set the database online and end on that.
+    if (Version().major == 2) return u"finishing, closing, and going home";
+    return u"adjusting the ONLINE and FORCED WRITES flags";
 }

@@ -2,6 +2,7 @@
 
 #include "FbApi.h"
 #include "RestoreFindings.h"
+#include "ServerVersion.h"
 #include "ServiceBlocks.h"
 
 #include <QByteArray>
@@ -61,17 +62,20 @@ public:
     // Whether a stop came once the job had all its input: a restore then builds its
     // indexes, which the server lets nothing end, and runs to its end.
     bool StopWaitsForEnd() const { return stopped_ && inputEnded_; }
+    // The release of the server the last call attached to; unknown when it did not say.
+    const ServerVersion& Version() const { return version_; }
 
 protected:
     explicit FbService(FbClientLibrary& library);
-    // Runs one job. Given a `closingLine`, the line with which the server finishes
-    // such a job, a job whose output ends without it failed: the server ends a job
-    // cut short (a truncated backup file, for one) quietly, without an error status.
-    // (Only a verbose backup or restore writes its closing line.)
+    // Runs one job, its start block built once the server's version is known. A job
+    // whose output ends without its ClosingLine failed: the server ends a job cut short
+    // (a truncated backup file, for one) quietly, without an error status.
     // Given an `input`, the job reads it as its standard input: the client sends it as
     // the server asks for it, and a stop ends it early, which ends the job on the server.
-    void Execute(const std::function<QByteArray()>& buildStartBlock, QStringView closingLine,
-                 QIODevice* input = nullptr);
+    void Execute(const std::function<QByteArray()>& buildStartBlock, QIODevice* input = nullptr);
+    // The line with which the server, of Version(), finishes such a job; empty when the
+    // job writes none (only a verbose backup or restore does).
+    virtual QStringView ClosingLine() const = 0;
     // Each line of the job's output, before OnProgress has it.
     virtual void Noted(const QString& line) { (void)line; }
 
@@ -93,6 +97,7 @@ private:
     bool stopped_ = false;
     bool inputEnded_ = false; // the job had all its input before any stop
     QString serviceConnection_; // the client's end of the running job's connection
+    ServerVersion version_;
     QElapsedTimer lastEnding_;
 };
 
@@ -101,6 +106,9 @@ public:
     FbBackup();
     explicit FbBackup(FbClientLibrary& library) : FbService(library) {}
     void Backup();
+
+private:
+    QStringView ClosingLine() const override;
 };
 
 enum TFDIBRestoreOption { roReplace = 1 };
@@ -116,6 +124,7 @@ public:
     const RestoreFindings& Findings() const { return findings_; }
 
 private:
+    QStringView ClosingLine() const override;
     void Noted(const QString& line) override { findings_.Note(line); }
 
     RestoreFindings findings_;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <dlfcn.h>
 
 #include <stdexcept>
@@ -217,6 +219,7 @@ struct EndingCase {
     bool restore;
     std::vector<QByteArray> lines;
     bool completes;
+    const char* serverVersion = "LI-V3.0.11.33703 Firebird 3.0";
 };
 
 class JobEnding : public FakeLibrary, public testing::WithParamInterface<EndingCase> {};
@@ -224,6 +227,7 @@ class JobEnding : public FakeLibrary, public testing::WithParamInterface<EndingC
 TEST_P(JobEnding, AVerboseJobWithoutItsClosingLineFails)
 {
     const EndingCase& c = GetParam();
+    std::snprintf(script->server_version, sizeof script->server_version, "%s", c.serverVersion);
     for (size_t i = 0; i < c.lines.size(); ++i) SetLine(script, int(i), c.lines[i]);
     FbService& service = c.restore ? static_cast<FbService&>(restore) : backup;
     service.Verbose = true;
@@ -254,6 +258,18 @@ INSTANTIATE_TEST_SUITE_P(
                                true},
                     EndingCase{"RestoreCutAfterItsData", true, {"gbak:    restoring data for table T"}, false},
                     EndingCase{"RestoreCutBeforeItsFlags", true, {"gbak:finishing, closing, and going home"}, false},
+                    // 2.5 ends a restore on that line; a version it does not tell is judged as 3.0 is.
+                    EndingCase{"RestoreOn25Closed", true, {"gbak:finishing, closing, and going home"}, true,
+                               "LI-V2.5.9.27139 Firebird 2.5"},
+                    EndingCase{"RestoreOn25Cut", true, {"gbak:    restoring data for table T"}, false,
+                               "LI-V2.5.9.27139 Firebird 2.5"},
+                    EndingCase{"RestoreOnAnUntoldVersion", true, {"gbak:finishing, closing, and going home"}, false, ""},
+                    EndingCase{"RestoreOn50Closed",
+                               true,
+                               {"gbak:finishing, closing, and going home",
+                                "gbak:adjusting the ONLINE and FORCED WRITES flags"},
+                               true,
+                               "LI-V5.0.4.1812 Firebird 5.0"},
                     // Each job has its own closing line.
                     EndingCase{"RestoreWithABackupsClosingLine",
                                true,

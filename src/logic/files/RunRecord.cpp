@@ -50,7 +50,7 @@ QByteArray RecordText(const RunRecord& record)
         text += key + '=' + value.toUtf8() + '\n';
     };
     line(kProcedure, record.procedure);
-    line(kStarted, record.started.toUTC().toString(Qt::ISODate));
+    line(kStarted, record.started.toUTC().toString(Qt::ISODateWithMs));
     line(kProcess, QString::number(record.process));
     line(kDatabase, record.database);
     if (record.replacing) line(kReplacing, *record.replacing);

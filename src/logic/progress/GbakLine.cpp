@@ -42,8 +42,10 @@ GbakLine ReadGbakLine(QStringView line)
     constexpr QStringView kIndex = u"activating and creating deferred index ";
     if (text.startsWith(kIndex)) return {GbakLine::IndexBuilt, TableAfter(text, kIndex), 0};
     if (text == u"creating indexes") return {GbakLine::IndexesBegin, {}, 0};
+    // A restore on 2.5 ends on "finishing…"; later releases write it just before their own last line.
     if (text.startsWith(u"closing file, committing, and finishing") ||
-        text.startsWith(u"adjusting the ONLINE and FORCED WRITES flags"))
+        text.startsWith(u"adjusting the ONLINE and FORCED WRITES flags") ||
+        text.startsWith(u"finishing, closing, and going home"))
         return {GbakLine::Closing, {}, 0};
     result.kind = indented ? GbakLine::Detail : GbakLine::Other;
     return result;

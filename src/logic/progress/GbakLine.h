@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-// What one line of a verbose backup's or restore's output (Firebird 3.0 and 4.0,
+// What one line of a verbose backup's or restore's output (Firebird 2.5 to 5.0,
 // through the Services API) tells of how far the job is.
 struct GbakLine {
     enum Kind {

@@ -10,7 +10,7 @@
 #include "LogicTexts.h"
 #include "PathTexts.h"
 #include "ProcedureTable.h"
-#include "ServerLogin.h"
+#include "ServerVersion.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +36,7 @@ bool Usable(FbClientLibrary& library, const DatabaseAddress& address, const QStr
         } catch (const Exception&) {
             // Refused by the server or by its login, the database says nothing of itself.
             try {
-                CheckServerLogin(library, address);
+                ReadServerVersion(library, address);
             } catch (const Exception& unreachable) {
                 throw Exception(NotJudgedText(interrupted, address.database, unreachable.Message()));
             }
@@ -106,7 +106,7 @@ QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& 
     const QString interrupted = InterruptedRunText(*record);
     // Nothing is touched while the server cannot be asked: it may still work on a file of the dead run's.
     try {
-        CheckServerLogin(library, address);
+        ReadServerVersion(library, address);
     } catch (const Exception& unreachable) {
         throw Exception(NotJudgedText(interrupted, database, unreachable.Message()));
     }

@@ -14,6 +14,7 @@ struct FakeScript* fake_script(void)
     memset(&script, 0, sizeof script);
     script.query_fail_at = -1;
     script.major_version = 3;
+    strcpy(script.server_version, "LI-V3.0.11.33703 Firebird 3.0");
     return &script;
 }
 
@@ -65,8 +66,17 @@ ISC_STATUS isc_service_query(ISC_STATUS* status, unsigned int* handle, int* rese
     (void)reserved;
     (void)send_length;
     (void)send;
-    (void)request_length;
-    (void)request;
+    if (request_length == 1 && (unsigned char)request[0] == 55) { /* isc_info_svc_server_version */
+        const size_t length = strlen(script.server_version);
+        if (length == 0 || buffer_length < length + 4) return fail(status, 335544344);
+        memset(buffer, 0, buffer_length);
+        buffer[0] = 55;
+        buffer[1] = (char)(length & 0xff);
+        buffer[2] = (char)(length >> 8);
+        memcpy(buffer + 3, script.server_version, length);
+        buffer[3 + length] = 1; /* isc_info_end */
+        return 0;
+    }
     const int index = script.query_calls++;
     if (index == script.query_fail_at) return fail(status, script.query_status);
     memset(buffer, 0, buffer_length);

@@ -19,6 +19,9 @@ struct FakeScript {
     int answer_count;
     /* What isc_get_client_major_version reports. */
     int major_version;
+    /* What a server version query (isc_info_svc_server_version) is answered; such a
+       query is not among the scripted ones above. Empty: the query fails. */
+    char server_version[64];
     /* Recorded by the library. */
     int attach_calls, start_calls, query_calls, detach_calls;
     int fb_interpret_calls, isc_interprete_calls;
