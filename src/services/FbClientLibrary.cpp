@@ -65,12 +65,19 @@ QString TrimReason(QString reason)
 
 FbClientLibrary& FbClientLibrary::Instance()
 {
-    static FbClientLibrary library({QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient.so")});
+    // Firebird's own installer (the project's tarball, 5.0 among others) puts the client
+    // under /opt/firebird, outside the system's search, and may set FIREBIRD to its folder.
+    QStringList fallbacks;
+    const QString home = qEnvironmentVariable("FIREBIRD");
+    if (!home.isEmpty()) fallbacks << QDir(home).filePath(QStringLiteral("lib"));
+    fallbacks << QStringLiteral("/opt/firebird/lib");
+    static FbClientLibrary library({QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient.so")}, QString(),
+                                   fallbacks);
     return library;
 }
 
-FbClientLibrary::FbClientLibrary(QStringList names, QString folder)
-    : names_(std::move(names)), folder_(std::move(folder))
+FbClientLibrary::FbClientLibrary(QStringList names, QString folder, QStringList fallbacks)
+    : names_(std::move(names)), folder_(std::move(folder)), fallbacks_(std::move(fallbacks))
 {
 }
 
@@ -91,6 +98,16 @@ void FbClientLibrary::EnsureLoaded()
         if (!foreign.isEmpty())
             architectureLines += QStringLiteral("%1 has unsupported architecture [%2]. Required [%3].\r\n")
                                      .arg(name, foreign, QLatin1String(kBitness));
+    }
+    // The reason told stays the system search's: that is where the user put the library.
+    for (const QString& fallback : folder_.isEmpty() && !handle_ ? fallbacks_ : QStringList()) {
+        for (const QString& name : names_) {
+            const QString path = QDir(fallback).filePath(name);
+            if (!QFile::exists(path)) continue;
+            handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+            if (handle_) break;
+        }
+        if (handle_) break;
     }
     if (!handle_) {
         throw Exception(

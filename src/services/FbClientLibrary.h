@@ -11,11 +11,13 @@
 // until the program ends. A load that fails is tried again at the next call.
 class FbClientLibrary {
 public:
-    // The program's one library, found by the system's library search.
+    // The program's one library, found by the system's library search, else where the
+    // server's own installer puts it: the lib folder of $FIREBIRD, then /opt/firebird/lib.
     static FbClientLibrary& Instance();
 
-    // `names` are tried in order; with a `folder`, each is looked for there alone.
-    explicit FbClientLibrary(QStringList names, QString folder = {});
+    // `names` are tried in order; with a `folder`, each is looked for there alone;
+    // without, by the system's search, then in each of `fallbacks`.
+    explicit FbClientLibrary(QStringList names, QString folder = {}, QStringList fallbacks = {});
     FbClientLibrary(const FbClientLibrary&) = delete;
     FbClientLibrary& operator=(const FbClientLibrary&) = delete;
 
@@ -54,6 +56,7 @@ private:
 
     const QStringList names_;
     const QString folder_;
+    const QStringList fallbacks_;
     void* handle_ = nullptr;
     fbapi::fb_interpret_t fb_interpret_ = nullptr;
     fbapi::isc_interprete_t isc_interprete_ = nullptr;
