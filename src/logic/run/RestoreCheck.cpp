@@ -34,7 +34,11 @@ void RestoreAndCheck(FbRestore& restore)
         QStringList untold;
         for (const QString& line : restore.Findings().Problems())
             if (!failure.Message().contains(line)) untold << line;
-        throw Exception(failure.Message() + ServerSaidText(untold));
+        // A fresh 4.0 or later server lets no account but SYSDBA create a database until granted.
+        const QString hint = failure.Message().contains(kCreateRefusedByServer)
+                                 ? CreateDatabaseGrantHint(restore.UserName)
+                                 : QString();
+        throw Exception(failure.Message() + hint + ServerSaidText(untold));
     }
     CheckRestored(restore);
 }

@@ -88,6 +88,15 @@ inline QString PartialDatabaseRemovedText(const QString& database)
     return QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(database);
 }
 
+// The server's words when the login may not create a database, and what to do about it.
+inline const QString kCreateRefusedByServer = QStringLiteral("no permission for CREATE access to DATABASE");
+inline QString CreateDatabaseGrantHint(const QString& account)
+{
+    return QStringLiteral("\r\nO servidor não deixa a conta %1 criar bancos de dados. Como SYSDBA, conceda a "
+                          "permissão: GRANT CREATE DATABASE TO USER %1;")
+        .arg(account);
+}
+
 // A restore that the server ended as done, but whose database is not what its backup
 // holds; `serverLines` are the server's own words for it.
 inline QString ServerSaidText(const QStringList& serverLines)

@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <memory>
+
 #include <unistd.h>
 
 namespace {
@@ -176,6 +178,38 @@ TEST_F(DataSafetyTest, ARestoreIntoANewDatabaseLeavesNoPartOfItBehind)
     EXPECT_TRUE(error.endsWith(QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(Path(kDuv))))
         << error.toStdString();
     EXPECT_EQ(Files(), QStringList{kDuvBackup});
+}
+
+// A fresh server lets an account create a database only once granted: the error says
+// what to grant, and to whom, and the database stays.
+TEST_F(DataSafetyTest, ARestoreTheAccountMayNotCreateSaysWhatToGrant)
+{
+    if (Server().Version() == QStringLiteral("2.5")) GTEST_SKIP() << "Firebird 2.5 has no CREATE DATABASE grant";
+    const QString account = QStringLiteral("QMTMEK");
+    const QString database = QStringLiteral("MEKDADOS.FDB");
+    CreateDatabase(account, database, QStringLiteral("original"));
+    frontEnd_.Choose(Path(database));
+    frontEnd_.Start(Procedure::Backup);
+    ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << Errors().toStdString();
+    frontEnd_.events.clear();
+    const auto grant = [&](const char* statement) {
+        Server().Query(QStringLiteral("SYSDBA"), Path(database),
+                       QStringLiteral("%1 create database %2 user %3;\ncommit;\n")
+                           .arg(QLatin1String(statement), QLatin1String(statement[0] == 'g' ? "to" : "from"), account));
+    };
+    grant("revoke");
+    {
+        // Given back however the test goes: the server is every later test's too.
+        const std::shared_ptr<void> regrant(nullptr, [&](void*) { grant("grant"); });
+        Run(QStringLiteral("MEKDADOS.FBK"), Procedure::Restaurar);
+    }
+
+    const QString error = ExpectOneError(kRestoreHeading);
+    EXPECT_TRUE(error.contains(QStringLiteral("no permission for CREATE access to DATABASE"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("\r\nO servidor não deixa a conta QMTMEK criar bancos de dados. Como "
+                                              "SYSDBA, conceda a permissão: GRANT CREATE DATABASE TO USER QMTMEK;")))
+        << error.toStdString();
+    EXPECT_EQ(Marker(account, database), QStringLiteral("original"));
 }
 
 TEST_F(DataSafetyTest, ACompleteRestoreLeavesNoSafetyCopy)
