@@ -95,7 +95,7 @@ TEST_P(HelpTest, GoesToStandardOutputAndEachOptionIsInTheManual)
 }
 
 const char* const kEveryTaskOption = "--aviso --aviso-copia --copia --copiar-para --copias --data --help "
-                                     "--idade-maxima --idade-maxima-copia --manter --manter-copias --metricas --porta "
+                                     "--idade-maxima --idade-maxima-copia --manter --manter-copias --metricas --paralelo --porta "
                                      "--verificar --version -h";
 const char* const kTaskUsage = "Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N [--verificar]";
 
@@ -108,43 +108,43 @@ INSTANTIATE_TEST_SUITE_P(
                  kTask,
                  {QStringLiteral("backup"), QStringLiteral("--help")},
                  "Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N",
-                 "--copiar-para --help --manter --manter-copias --metricas --porta --verificar --version -h",
+                 "--copiar-para --help --manter --manter-copias --metricas --paralelo --porta --verificar --version -h",
                  TASK_MANUAL,
                  false},
         HelpCase{"restaurar",
                  kTask,
                  {QStringLiteral("restaurar"), QStringLiteral("-h")},
                  "Uso: utilitario-backup-tarefa restaurar  CAMINHO.FBK --porta N",
-                 "--help --metricas --porta --version -h",
+                 "--help --metricas --paralelo --porta --version -h",
                  TASK_MANUAL,
                  false},
         HelpCase{"reindexar",
                  kTask,
                  {QStringLiteral("reindexar"), QStringLiteral("--help")},
                  "Uso: utilitario-backup-tarefa reindexar  CAMINHO.FDB --porta N",
-                 "--copia --help --metricas --porta --version -h",
+                 "--copia --help --metricas --paralelo --porta --version -h",
                  TASK_MANUAL,
                  false},
         HelpCase{"help before reindexar",
                  kTask,
                  {QStringLiteral("--help"), QStringLiteral("reindexar")},
                  "Uso: utilitario-backup-tarefa reindexar  CAMINHO.FDB --porta N",
-                 "--copia --help --metricas --porta --version -h",
+                 "--copia --help --metricas --paralelo --porta --version -h",
                  TASK_MANUAL,
                  false},
         HelpCase{"verificar",
                  kTask,
                  {QStringLiteral("verificar"), QStringLiteral("--help")},
                  "Uso: utilitario-backup-tarefa verificar  CAMINHO.FBK --porta N",
-                 "--help --metricas --porta --version -h",
+                 "--help --metricas --paralelo --porta --version -h",
                  TASK_MANUAL,
                  false},
         HelpCase{"recuperar",
                  kTask,
                  {QStringLiteral("recuperar"), QStringLiteral("--help")},
-                 "Uso: utilitario-backup-tarefa recuperar  CAMINHO.FDB --porta N [--metricas ARQUIVO.prom] --copias "
-                 "DESTINO [--data AAAA-MM-DDTHHMM]",
-                 "--copias --data --help --metricas --porta --version -h",
+                 "Uso: utilitario-backup-tarefa recuperar  CAMINHO.FDB --porta N [--paralelo N] [--metricas "
+                 "ARQUIVO.prom] --copias DESTINO [--data AAAA-MM-DDTHHMM]",
+                 "--copias --data --help --metricas --paralelo --porta --version -h",
                  TASK_MANUAL,
                  false},
         HelpCase{"estado",

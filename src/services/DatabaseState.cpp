@@ -3,6 +3,18 @@
 #include "DatabaseAttachment.h"
 #include "FbClientLibrary.h"
 
+std::optional<int> ReadMaxParallelWorkers(FbClientLibrary& library, const DatabaseAddress& address)
+{
+    library.EnsureLoaded();
+    DatabaseAttachment attachment(library, address, DatabaseAttachment::Read);
+    const QStringList value = attachment.Column(
+        "select rdb$config_value from rdb$config where rdb$config_name = 'MaxParallelWorkers'");
+    bool number = false;
+    const int workers = value.value(0).toInt(&number);
+    if (!number) return std::nullopt;
+    return workers;
+}
+
 DatabaseState ReadDatabaseState(FbClientLibrary& library, const DatabaseAddress& address)
 {
     library.EnsureLoaded();

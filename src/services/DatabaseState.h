@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class FbClientLibrary;
 
@@ -24,6 +25,12 @@ struct DatabaseAddress {
     QString userName;
     QString password;
 };
+
+// The most parallel workers the server lets a job on the database use (MaxParallelWorkers
+// of its firebird.conf or databases.conf), as Firebird 4.0 and later tell it in
+// RDB$CONFIG; nothing when the database does not tell. Raises Exception with the
+// server's text when it cannot be attached.
+std::optional<int> ReadMaxParallelWorkers(FbClientLibrary& library, const DatabaseAddress& address);
 
 // Attaches to the database as `address` says, reads its state and lets it go. Raises
 // Exception with the server's text when it cannot: a database in full shutdown, for one,

@@ -214,7 +214,7 @@ FbBackup::FbBackup() : FbService(FbClientLibrary::Instance()) {}
 
 void FbBackup::Backup()
 {
-    Execute([this] { return BackupStartBlock(Database, BackupFiles, Verbose); });
+    Execute([this] { return BackupStartBlock(Database, BackupFiles, Verbose, WorkersToAsk()); });
 }
 
 QStringView FbBackup::ClosingLine() const
@@ -236,7 +236,7 @@ void FbRestore::Restore()
     Execute(
         [&] {
             return RestoreStartBlock(sent ? QStringList{QStringLiteral("stdin")} : BackupFiles, Database, Verbose,
-                                     Options & roReplace);
+                                     Options & roReplace, WorkersToAsk());
         },
         sent ? &input : nullptr);
 }

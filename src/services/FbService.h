@@ -39,6 +39,9 @@ public:
     QStringList BackupFiles;
     TProgressEvent OnProgress;
     WaitCursor* Cursor = nullptr;
+    // Parallel workers asked of a Firebird 5.0 or later server; below 2, or an older
+    // server, nothing is asked.
+    uint32_t ParallelWorkers = 0;
 
     // How the output is asked for: a line per query, or as much as there is, in blocks
     // (fewer round trips). Either way a query returns after a second without output,
@@ -76,6 +79,8 @@ protected:
     // The line with which the server, of Version(), finishes such a job; empty when the
     // job writes none (only a verbose backup or restore does).
     virtual QStringView ClosingLine() const = 0;
+    // What the start block asks of ParallelWorkers, for the server of Version(): 0 for none.
+    uint32_t WorkersToAsk() const { return Version().major >= 5 && ParallelWorkers > 1 ? ParallelWorkers : 0; }
     // Each line of the job's output, before OnProgress has it.
     virtual void Noted(const QString& line) { (void)line; }
 

@@ -97,11 +97,13 @@ QByteArray AttachBlock(const QString& userName, const QString& password)
     return block;
 }
 
-QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose)
+QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose,
+                            uint32_t parallelWorkers)
 {
     QByteArray block(1, static_cast<char>(isc_action_svc_backup));
     AppendPathItem(block, isc_spb_dbname, database);
     if (verbose) block.append(static_cast<char>(isc_spb_verbose));
+    if (parallelWorkers > 0) AppendNumberItem(block, isc_spb_bkp_parallel_workers, parallelWorkers);
     for (const QString& entry : backupFiles) {
         if (IsBlank(entry)) continue;
         const qsizetype equals = entry.indexOf(u'=');
@@ -124,13 +126,15 @@ QStringList FilledEntries(const QStringList& backupFiles)
     return filled;
 }
 
-QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace)
+QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace,
+                             uint32_t parallelWorkers)
 {
     QByteArray block(1, static_cast<char>(isc_action_svc_restore));
     for (const QString& entry : backupFiles)
         if (!IsBlank(entry)) AppendPathItem(block, isc_spb_bkp_file, entry);
     AppendPathItem(block, isc_spb_dbname, database);
     if (verbose) block.append(static_cast<char>(isc_spb_verbose));
+    if (parallelWorkers > 0) AppendNumberItem(block, isc_spb_res_parallel_workers, parallelWorkers);
     AppendNumberItem(block, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
     return block;
 }

@@ -21,7 +21,9 @@ QByteArray ServiceManagerName(const QString& host, int32_t port, TIBProtocol pro
 QByteArray AttachBlock(const QString& userName, const QString& password);
 
 // Raises EConvertError when an entry's length after "=" is not a whole number.
-QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose);
+// `parallelWorkers` (Firebird 5.0 and later) is sent only when above 0.
+QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose,
+                            uint32_t parallelWorkers = 0);
 
 // What attaches to a database to read its state back: "localhost/3050:" and the file
 // name as the file system's bytes, then the login (as in the attach block), the UTF-8
@@ -35,7 +37,8 @@ QByteArray DatabaseAttachBlock(const QString& userName, const QString& password,
 // The entries of a list of backup files that name one (blank ones are left out).
 QStringList FilledEntries(const QStringList& backupFiles);
 
-QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace);
+QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace,
+                             uint32_t parallelWorkers = 0);
 
 // What a service query sends: a wait of one second for output, then, when the job asked
 // for input, the part of it sent now (an empty part ends the input).

@@ -3,6 +3,7 @@
 #include "FbService.h"
 #include "LineEnds.h"
 #include "LogicTexts.h"
+#include "ParallelWorkers.h"
 #include "StopSignals.h"
 #include "TaskTexts.h"
 
@@ -16,6 +17,8 @@ CommandFrontEnd::CommandFrontEnd(PasswordSettings& passwords, const TaskArgument
     logic_.settings.copies = task.copies;
     logic_.settings.keepCopies = task.keepCopies;
     logic_.settings.copyDate = task.copyDate;
+    // Run by a timer at night, the command has the machine to itself.
+    logic_.settings.parallelWorkers = task.parallel > 0 ? task.parallel : DefaultParallelWorkers(true);
     // A run started by a timer waits a little for a technician's run on the same database.
     logic_.settings.lockWaitSeconds = 5;
 }

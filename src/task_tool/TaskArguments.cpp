@@ -5,6 +5,7 @@
 #include "CommandLineTexts.h"
 #include "Exception.h"
 #include "IntegerText.h"
+#include "ParallelWorkers.h"
 #include "ProcedureTable.h"
 #include "TaskTexts.h"
 
@@ -73,6 +74,14 @@ std::optional<QString> ReadKeepCopies(TaskArguments& task, const QString&, const
     bool ok = false;
     task.keepCopies = value.toInt(&ok);
     if (!ok || task.keepCopies < 1) return BadKeepCopiesText(value);
+    return std::nullopt;
+}
+
+std::optional<QString> ReadParallel(TaskArguments& task, const QString&, const QString& value)
+{
+    bool ok = false;
+    task.parallel = value.toInt(&ok);
+    if (!ok || task.parallel < 1 || task.parallel > kMostParallelWorkers) return BadParallelText(value, kMostParallelWorkers);
     return std::nullopt;
 }
 
@@ -150,6 +159,12 @@ const TaskOption kOptions[] = {
      Only<Procedure::Backup>, nullptr, ReadKeep},
     {"copia", QString(), QStringLiteral("Guarda uma cópia do banco (KORV2021ORIGINAL.FDB) antes de reindexar."),
      Only<Procedure::Reindexar>, nullptr, Switch<&TaskArguments::copy>},
+    {"paralelo", QStringLiteral("N"),
+     QStringLiteral("Trabalhadores paralelos que um servidor Firebird 5.0 ou mais novo usa no backup e na "
+                    "restauração: todos os processadores se omitido, nunca mais que o MaxParallelWorkers do "
+                    "servidor nem que %1; 1 desliga.")
+         .arg(kMostParallelWorkers),
+     EveryProcedure, nullptr, ReadParallel},
     {"metricas", QStringLiteral("ARQUIVO.prom"),
      QStringLiteral("Depois da execução, com ou sem sucesso, grava as métricas no formato textfile do "
                     "node_exporter."),

@@ -25,6 +25,7 @@ struct TaskArguments {
     QString copyDate;                      // recuperar: the copy's date as its name has it; empty: the newest
     qint64 maxCopyAgeSeconds = 26 * 3600;  // estado: a newest copy older than this is critical
     qint64 warnCopyAgeSeconds = 24 * 3600; // estado: a newest copy older than this is a warning
+    int parallel = 0; // parallel workers asked of a 5.0 server; 0: every processor; 1: none
 };
 
 // What the command prints on standard output instead of running: its help or its version.

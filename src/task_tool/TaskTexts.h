@@ -56,6 +56,10 @@ inline QString BadKeepCopiesText(const QString& value)
 {
     return QStringLiteral("--manter-copias pede um número de cópias (1 ou mais): %1").arg(value);
 }
+inline QString BadParallelText(const QString& value, int most)
+{
+    return QStringLiteral("--paralelo pede um número de trabalhadores de 1 a %1: %2").arg(most).arg(value);
+}
 inline QString BadCopyDateText(const QString& value)
 {
     return QStringLiteral("--data pede a data de uma cópia como no seu nome, 2026-12-15T0300: %1").arg(value);

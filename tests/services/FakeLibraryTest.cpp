@@ -212,6 +212,23 @@ TEST_F(FakeLibrary, RestoreSendsItsBlockWithReplace)
     EXPECT_EQ(static_cast<unsigned char>(sent.right(4)[1]), 0x10); // isc_spb_res_replace
 }
 
+// Parallel workers are asked of a 5.0 or later server only: an older one is sent nothing new.
+TEST_F(FakeLibrary, ParallelWorkersGoOnlyToAServerThatTakesThem)
+{
+    for (const char* version : {"LI-V2.5.9.27139 Firebird 2.5", "LI-V3.0.11.33703 Firebird 3.0",
+                                "LI-V4.0.5.3140 Firebird 4.0", "LI-V5.0.4.1812 Firebird 5.0"}) {
+        std::snprintf(script->server_version, sizeof script->server_version, "%s", version);
+        backup.Database = QStringLiteral("/d/X.FDB");
+        backup.BackupFiles = QStringList{QStringLiteral("/d/X.FBK")};
+        backup.ParallelWorkers = 4;
+        backup.Backup();
+        const QByteArray sent(reinterpret_cast<const char*>(script->last_start_block), script->last_start_length);
+        const bool takesThem = QByteArray(version).contains("V5.");
+        EXPECT_EQ(sent, BackupStartBlock(backup.Database, backup.BackupFiles, false, takesThem ? 4 : 0)) << version;
+        EXPECT_EQ(sent.contains(QByteArray("\x15\x04\x00\x00\x00", 5)), takesThem) << version;
+    }
+}
+
 // The server ends a job cut short (a truncated backup file) quietly: only the
 // missing closing line tells it.
 struct EndingCase {

@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include "DatabaseState.h"
+#include "FbClientLibrary.h"
 #include "Exception.h"
 #include "FrontEnd.h"
 #include "IntegerText.h"
@@ -8,6 +9,9 @@
 #include "LogicTexts.h"
 #include "PathTexts.h"
 #include "SelectionState.h"
+#include "ServerVersion.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -85,6 +89,7 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     service.Protocol = ipTCPIP;
     service.Verbose = true;
     service.Database = database;
+    service.ParallelWorkers = Workers();
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
     estimate_.JobReady(job, database, backupFile);
     service.OnProgress = [this, job](FbService* running, const QString& line) {
@@ -99,6 +104,32 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     // A stop ends the running job on the server, not only here.
     service.StopWanted = [this] { return StopRequested(); };
     frontEnd_.JobReady(job, service);
+}
+
+uint32_t Run::Workers()
+{
+    if (workers_) return *workers_;
+    workers_ = 0;
+    if (settings_.parallelWorkers <= 1) return 0;
+    DatabaseAddress address{QStringLiteral("localhost"), StrToInt(request_.port), files_.database, state_.usuario,
+                            state_.senha};
+    ServerVersion version;
+    try {
+        version = ReadServerVersion(FbClientLibrary::Instance(), address);
+        if (version.major < 5) return 0;
+    } catch (const Exception&) {
+        return 0; // the job itself meets the same refusal and tells it
+    }
+    std::optional<int> ceiling;
+    try {
+        // The database in place tells the ceiling that its jobs get; a new one cannot yet.
+        if (QFileInfo::exists(files_.database)) ceiling = ReadMaxParallelWorkers(FbClientLibrary::Instance(), address);
+    } catch (const Exception&) {
+    }
+    const WorkersChoice choice = ChooseWorkers(settings_.parallelWorkers, version, ceiling);
+    workers_ = choice.asked;
+    if (!choice.told.isEmpty()) Log(choice.told);
+    return *workers_;
 }
 
 DatabaseSafetyCopy& Run::KeepSafetyCopy(const QString& database)

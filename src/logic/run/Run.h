@@ -5,6 +5,7 @@
 #include "ElapsedTime.h"
 #include "FbService.h"
 #include "FrontEnd.h"
+#include "ParallelWorkers.h"
 #include "ProcedureTable.h"
 #include "ProgressEstimate.h"
 #include "RunNames.h"
@@ -33,6 +34,7 @@ struct RunSettings {
     QString copies;          // where a backup is copied, or a copy brought back from (CopyDestination.h); empty: none
     int keepCopies = 7;      // good copies kept at the destination, the newest among them
     QString copyDate;        // the copy brought back, by the date in its name; empty: the newest
+    int parallelWorkers = DefaultParallelWorkers(false); // asked of a 5.0 server (ParallelWorkers.h); 1: none
 };
 
 // What a run worked on: its database, which its lock guards, and the backup it read or
@@ -116,6 +118,9 @@ private:
     void PutRightInterruptedRun();
     // The database let go, its record first: a run that finds the lock free finds no record of this one.
     void LetGo();
+    // The parallel workers every job of the run asks for, settled at its first job from
+    // the server's version and its ceiling for the run's database, and told once.
+    uint32_t Workers();
     // hFim, then the information box with the time spent (the database let go first).
     void ReportSuccess();
     void AppendClosingLines();
@@ -132,4 +137,5 @@ private:
     std::optional<DatabaseSafetyCopy> safetyCopy_;
     ProgressEstimate estimate_;
     bool stopWaitTold_ = false; // that a stop waits for a restore's end
+    std::optional<uint32_t> workers_;
 };

@@ -88,6 +88,22 @@ inline QString PartialDatabaseRemovedText(const QString& database)
     return QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(database);
 }
 
+// The parallel workers asked of a Firebird 5.0 server, or why none are.
+inline QString WorkersAskedText(int asked, std::optional<int> ceiling)
+{
+    return ceiling ? QStringLiteral("Trabalhadores paralelos pedidos ao servidor: %1 (ele permite até %2).")
+                         .arg(asked)
+                         .arg(*ceiling)
+                   : QStringLiteral("Trabalhadores paralelos pedidos ao servidor: %1.").arg(asked);
+}
+inline QString OneWorkerOnlyText(int wanted)
+{
+    return QStringLiteral("O servidor permite um só trabalhador paralelo (MaxParallelWorkers = 1), e o trabalho corre "
+                          "com um só. Para usar até %1, ponha MaxParallelWorkers = %1 no firebird.conf do servidor e "
+                          "reinicie-o.")
+        .arg(wanted);
+}
+
 // The server's words when the login may not create a database, and what to do about it.
 inline const QString kCreateRefusedByServer = QStringLiteral("no permission for CREATE access to DATABASE");
 inline QString CreateDatabaseGrantHint(const QString& account)

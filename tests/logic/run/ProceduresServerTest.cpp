@@ -127,6 +127,28 @@ TEST_F(ProceduresTest, RestoreBringsBackTheBackedUpData)
     EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
 }
 
+// Parallel workers are asked of a 5.0 server alone, and the server's own line tells it
+// used them; an older server is asked nothing and says nothing of them.
+TEST_F(ProceduresTest, ParallelWorkersAreAskedOfAServerThatTakesThem)
+{
+    CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
+    frontEnd_.logic.settings.parallelWorkers = 2;
+    const bool takesThem = Server().Version().toDouble() >= 5;
+    for (const auto& [file, procedure] : {std::pair{QStringLiteral("DUV.FDB"), Procedure::Backup},
+                                          std::pair{QStringLiteral("DUV.FBK"), Procedure::Restaurar}}) {
+        SCOPED_TRACE(file.toStdString());
+        frontEnd_.Choose(Path(file));
+        frontEnd_.Start(procedure);
+        ASSERT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty())
+            << frontEnd_.Events(QStringLiteral("error")).join(u'\n').toStdString();
+        const QString log = frontEnd_.log.join(u'\n');
+        EXPECT_EQ(log.contains(QStringLiteral("Trabalhadores paralelos pedidos ao servidor: 2")), takesThem)
+            << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("use up to 2 parallel workers")), takesThem) << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("parallel"), Qt::CaseInsensitive), takesThem) << log.toStdString();
+    }
+}
+
 class ReindexTest : public ProceduresTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
