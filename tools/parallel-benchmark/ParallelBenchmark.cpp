@@ -60,7 +60,7 @@ void Report(const Pairs& pairs)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    const BenchmarkOptions options = ParseBenchmarkOptions(application.arguments().mid(1));
+    const BenchmarkOptions options = ParseBenchmarkOptions(application.arguments());
     PrivateFirebird server;
     if (server.Version().toDouble() < 5) {
         std::fprintf(stderr, "parallel-benchmark needs a Firebird 5.0 server: run it with FIREBIRD_VERSION=5.0\n");
