@@ -39,7 +39,9 @@ const QString kTablesSql = QStringLiteral(
     "set term ; ^\n"
     "commit;\n");
 
-const QString kRestoreClosing = QStringLiteral("adjusting the ONLINE and FORCED WRITES flags");
+// The line that closes a restore's work, on 2.5 (its last) as on later releases (which
+// then only set the database online).
+const QString kRestoreClosing = QStringLiteral("finishing, closing, and going home");
 
 class ProgressTest : public ServerFixture {
 protected:
