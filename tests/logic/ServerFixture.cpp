@@ -33,7 +33,8 @@ HeldAttachment::HeldAttachment(PrivateFirebird& server, const QString& account, 
     process_->setProcessEnvironment(environment);
     process_->start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
     if (!process_->waitForStarted()) throw std::runtime_error("cannot run isql-fb");
-    process_->write(QStringLiteral("connect 'localhost/%1:%2' user '%3' password '%4';\n"
+    // The account unquoted: isql passes a quoted one on as a delimited name, which 2.5 does not know.
+    process_->write(QStringLiteral("connect 'localhost/%1:%2' user %3 password '%4';\n"
                                    "select 'attached' from rdb$database;\n")
                         .arg(QString::number(server.Port()), path, account, server.Password(account))
                         .toUtf8());

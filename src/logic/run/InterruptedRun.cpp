@@ -49,6 +49,29 @@ bool Usable(FbClientLibrary& library, const DatabaseAddress& address, const QStr
     }
 }
 
+// Where the server keeps no lock on the files it has open (2.5), a restore it still runs
+// alone shows only once the database is put back: the server refuses the path while
+// that restore lasts, and lets the database put back in once it ends. Waited for, a
+// while; returns the server's refusal when it outlasts the wait.
+std::optional<QString> WaitWhileRefused(FbClientLibrary& library, const DatabaseAddress& address,
+                                        const RepairWait& wait)
+{
+    constexpr int kLongestWaitSeconds = 30 * 60;
+    bool told = false;
+    for (int waited = 0;; ++waited) {
+        try {
+            ReadDatabaseState(library, address);
+            return std::nullopt;
+        } catch (const Exception& refused) {
+            if (waited >= kLongestWaitSeconds) return refused.Message();
+            if (!told) wait.told(ServerStillWorkingText(address.database));
+            told = true;
+            if (!wait.goOn()) return refused.Message();
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
 // The replacement the dead run had under way, settled; returns what became of it.
 QString SettleReplacement(FbClientLibrary& library, const DatabaseAddress& address, const QString& kept,
                           const QString& interrupted, const RepairWait& wait)
@@ -73,7 +96,9 @@ QString SettleReplacement(FbClientLibrary& library, const DatabaseAddress& addre
     if (const auto failure = MoveReplacing(kept, database))
         throw Exception(NotPutBackAfterInterruptionText(interrupted, database, *failure, kept));
     (void)SyncFolder(DirectoryPart(database));
-    return PutBackAfterInterruptionText(database, kept);
+    const QString putBack = PutBackAfterInterruptionText(database, kept);
+    if (const auto refused = WaitWhileRefused(library, address, wait)) return putBack + StillRefusedText(*refused);
+    return putBack;
 }
 
 } // namespace

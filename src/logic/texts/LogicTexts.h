@@ -278,6 +278,12 @@ inline QString PutBackAfterInterruptionText(const QString& database, const QStri
     return QStringLiteral("; o banco de dados %1 foi devolvido como estava antes dela (da cópia guardada em %2).")
         .arg(database, kept);
 }
+inline QString StillRefusedText(const QString& reason)
+{
+    return QStringLiteral(" O servidor ainda recusa o banco de dados (talvez ainda termine a restauração "
+                          "interrompida, e o aceite depois dela): %1")
+        .arg(reason);
+}
 inline QString StoodAfterInterruptionText(const QString& database, const QString& kept)
 {
     return QStringLiteral("; o servidor a terminou sozinho, e o banco de dados %1 foi conferido (disponível, índices "

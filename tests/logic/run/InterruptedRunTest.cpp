@@ -29,6 +29,7 @@ struct RepairCase {
     AtPath atPath;
     const char* told;   // in the notice
     const char* marker; // what the database holds afterwards; null: no database
+    bool judged = true; // the server is asked to open what is at the path
 };
 void PrintTo(const RepairCase& repair, std::ostream* out) { *out << repair.name; }
 
@@ -38,6 +39,8 @@ protected:
     // then what the crash left at its path.
     void Crash(const RepairCase& repair)
     {
+        if (repair.atPath == AtPath::Truncated && repair.judged && Server().Version() == QStringLiteral("2.5"))
+            GTEST_SKIP() << "Firebird 2.5's server process ends when it attaches a truncated database file";
         CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"));
         if (repair.copyKept) {
             ASSERT_TRUE(QFile::copy(Path(kDuv), Path(kKept)));
@@ -75,6 +78,7 @@ TEST_P(RepairTest, TheNextRunLeavesAUsableDatabaseAndNothingOfTheDeadRun)
 {
     const RepairCase& repair = GetParam();
     Crash(repair);
+    if (IsSkipped()) return;
 
     frontEnd_.Choose(Path(kDuv));
     frontEnd_.Start(Procedure::Backup);
@@ -110,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Without the server nothing can be judged: nothing is changed, and monitoring keeps telling.
 TEST_F(InterruptedRunTest, WithoutTheServerNothingChanges)
 {
-    Crash({"", true, false, AtPath::Truncated, "", nullptr});
+    Crash({"", true, false, AtPath::Truncated, "", nullptr, false});
     const QByteArray truncated = Bytes(kDuv);
     const QStringList before = Files();
     frontEnd_.port = QStringLiteral("1"); // nothing listens there
@@ -131,7 +135,7 @@ TEST_F(InterruptedRunTest, WithoutTheServerNothingChanges)
 
 TEST_F(InterruptedRunTest, ARecordNoRunWroteIsNotActedOn)
 {
-    Crash({"", true, false, AtPath::Truncated, "", nullptr});
+    Crash({"", true, false, AtPath::Truncated, "", nullptr, false});
     WriteTestFile(Path(kRecord), "procedimento=restaurar\ninicio=2026-12-17T03:00:00Z\nprocesso=1\nbanco=DUV.FDB\n"
                                  "temporario=../DUV.FBK\n");
     const QStringList before = Files();
@@ -150,6 +154,7 @@ TEST_F(InterruptedRunTest, ARecordNoRunWroteIsNotActedOn)
 TEST_F(InterruptedRunTest, ChoosingTheDatabasePutsItRightUnlessARunHoldsIt)
 {
     Crash({"", true, false, AtPath::Truncated, "", nullptr});
+    if (IsSkipped()) return;
     frontEnd_.Choose(Path(kDuv));
     {
         DatabaseLock otherRun;
