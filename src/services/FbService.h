@@ -63,8 +63,8 @@ public:
     // Whether the last call ended because a stop was wanted.
     bool Stopped() const { return stopped_; }
     // Whether a stop came once the job had all its input: a restore then builds its
-    // indexes, which the server lets nothing end, and runs to its end.
-    bool StopWaitsForEnd() const { return stopped_ && inputEnded_; }
+    // indexes, which a server before 5.0 lets nothing end, and runs to its end.
+    bool StopWaitsForEnd() const { return stopped_ && inputEnded_ && version_.major < 5; }
     // The release of the server the last call attached to; unknown when it did not say.
     const ServerVersion& Version() const { return version_; }
 

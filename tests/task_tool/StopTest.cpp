@@ -86,10 +86,14 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
     EXPECT_TRUE(result.err.contains(QStringLiteral("utilitario-backup-tarefa: encerrado por sinal.")))
         << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("interromp"))) << result.err.toStdString();
-    // Only a restore that has read all its input, building its indexes, makes the stop wait.
+    // Only a restore that has read all its input, building its indexes, makes the stop wait;
+    // 5.0 lets a restore's indexes be ended too.
     const bool pastInput = QByteArray(stop.line).contains("deferred index");
-    EXPECT_EQ(output.contains(expected::kStopWaitsForRestore), pastInput)
-        << output.toStdString();
+    const bool waits = pastInput && Server().Version().toDouble() < 5;
+    EXPECT_EQ(output.contains(expected::kStopWaitsForRestore), waits) << output.toStdString();
+    if (waits) {
+        EXPECT_FALSE(result.err.contains(expected::kJobStopped)) << result.err.toStdString();
+    }
     EXPECT_EQ(Files(), names) << "a file was left or lost: " << result.err.toStdString();
     EXPECT_EQ(Snapshot(*this).filter(QStringLiteral(".FBK")), backups) << "a backup was changed";
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("changed later")) << result.err.toStdString();
