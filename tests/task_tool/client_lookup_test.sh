@@ -36,21 +36,23 @@ cp "$(readlink -f "$system_client")" "$work/firebird/lib/libfbclient.so.2"
 # Every name the system's search could find is hidden; /opt/firebird holds WITH's folder.
 in_namespace() { # WITH-FOLDER OUT ERR
     unshare -m bash -s "$1" "$task" "$work" "$port" >"$2" 2>"$3" <<'SCRIPT'
-set -e
 folder=$1 task=$2 work=$3 port=$4
-mount --make-rprivate /
-for name in $(ldconfig -p | awk '/libfbclient\.so/ {print $NF}'); do
-    mount --bind /dev/null "$(readlink -f "$name")"
-done
-mount -t tmpfs tmpfs /opt
-mkdir /opt/firebird
-[ -n "$folder" ] && mount --bind "$folder" /opt/firebird
-env -u FIREBIRD XDG_CONFIG_HOME="$work/config" LC_ALL=C "$task" backup "$work/dados/DUV.FDB" --porta "$port"
+# Where mounts cannot be made (a chroot whose root is no mount point), the test cannot run.
+{
+    mount --make-rprivate / &&
+        for name in $(ldconfig -p | awk '/libfbclient\.so/ {print $NF}'); do
+            mount --bind /dev/null "$(readlink -f "$name")" || exit 77
+        done &&
+        mount -t tmpfs tmpfs /opt && mkdir /opt/firebird &&
+        { [ -z "$folder" ] || mount --bind "$folder" /opt/firebird; }
+} || exit 77
+exec env -u FIREBIRD XDG_CONFIG_HOME="$work/config" LC_ALL=C "$task" backup "$work/dados/DUV.FDB" --porta "$port"
 SCRIPT
 }
 
 status=0
 in_namespace "" "$work/out" "$work/err" || status=$?
+[ "$status" = 77 ] && { echo "SKIP: no mount namespace can be made here: $(cat "$work/err")"; exit 77; }
 [ "$status" = 1 ] || fail "without a client the run ended with $status: $(cat "$work/err")"
 grep -q -- "-314. Cannot load vendor library" "$work/err" || fail "no library text: $(cat "$work/err")"
 [ ! -e "$work/dados/DUV.FBK" ] || fail "a backup was made without a client"
