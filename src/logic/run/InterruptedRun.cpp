@@ -152,7 +152,7 @@ QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& 
     return text;
 }
 
-void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address)
+void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address, Activity after)
 {
     bool waited = false;
     const RepairWait wait{[&frontEnd, &waited](const QString& notice) {
@@ -172,6 +172,6 @@ void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address)
         if (waited) frontEnd.SetActivity(Activity::Idle);
         throw;
     }
-    if (waited) frontEnd.SetActivity(Activity::Preparing);
+    if (waited) frontEnd.SetActivity(after);
     if (!told.isEmpty()) frontEnd.Show({Outcome::Notice, told});
 }

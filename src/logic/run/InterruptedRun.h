@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrontEnd.h"
 #include "RunRecord.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 #include <optional>
 
 class FbClientLibrary;
-class FrontEnd;
 struct DatabaseAddress;
 
 // What a run that died (a SIGKILL, a power cut) left beside its database, put right by
@@ -34,9 +34,10 @@ struct RepairWait {
 QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& address, const QString& database,
                                const RepairWait& wait);
 
-// The same for a front end: a wait shows as work under way, which a stop ends, and what
-// was done is its notice. Raises Exception as above.
-void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address);
+// The same for a front end: a wait shows as work under way, which a stop ends, and the
+// front end is back to `after` once it is over; what was done is its notice. Raises
+// Exception as above.
+void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address, Activity after);
 
 // The record of a run that died beside `database`: there, and no run holds the lock.
 // Raises Exception when the record cannot be read.

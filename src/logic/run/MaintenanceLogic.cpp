@@ -53,8 +53,9 @@ void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
         DatabaseLock lock;
         // A run working there has put right what it found, and holds its own record.
         if (lock.Acquire(database, 0, [] { return false; })) return;
-        ::PutRightInterruptedRun(frontEnd_, {QStringLiteral("localhost"), StrToInt(port), database, state_.usuario,
-                                             state_.senha});
+        ::PutRightInterruptedRun(frontEnd_,
+                                 {QStringLiteral("localhost"), StrToInt(port), database, state_.usuario, state_.senha},
+                                 Activity::Idle);
     } catch (const Exception& failure) {
         frontEnd_.Show({Outcome::Failure, failure.Message()});
     }

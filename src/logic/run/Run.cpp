@@ -66,7 +66,8 @@ void Run::PutRightInterruptedRun()
 {
     if (!ReadRunRecord(files_.database)) return;
     ::PutRightInterruptedRun(frontEnd_, {QStringLiteral("localhost"), StrToInt(request_.port), files_.database,
-                                         state_.usuario, state_.senha});
+                                         state_.usuario, state_.senha},
+                             Activity::Preparing);
 }
 
 void Run::Configure(FbBackup& backup, const QString& database, const QString& backupFile)
