@@ -9,8 +9,8 @@ release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 # own on Debian 13; on Debian 12 it is taken out of the prometheus package below.
 # CI's stages that run on Debian 12 make Debian roots and boot one under systemd-nspawn.
 case $release in
-    bookworm) firebird=(firebird3.0-server firebird3.0-utils) release_packages=(debootstrap systemd-container) ;;
-    trixie) firebird=(firebird4.0-server firebird4.0-utils) release_packages=(promtool) ;;
+    bookworm) firebird=(firebird3.0-server firebird3.0-utils) icu=libicu72 release_packages=(debootstrap systemd-container) ;;
+    trixie) firebird=(firebird4.0-server firebird4.0-utils) icu=libicu76 release_packages=(promtool) ;;
     *) echo "Esta instalação é para o Debian 12 ou 13; este sistema é \"${release:-desconhecido}\"." >&2; exit 1 ;;
 esac
 
@@ -19,6 +19,9 @@ packages=(
     qt6-base-dev libgl-dev libsystemd-dev
     libgtest-dev libgmock-dev
     libfbclient2 "${firebird[@]}" rclone
+    # The tests' Firebird 5.0 server, from its tarball (libtinfo6 for its isql); it loads
+    # the release's ICU by itself.
+    libtommath1 libtomcrypt1 libgmp10 libtinfo6 "$icu"
     xvfb xauth x11-utils imagemagick xdotool openbox e2fsprogs
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     fonts-dejavu-core locales systemd qt6-translations-l10n faketime

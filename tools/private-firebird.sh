@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A private Firebird server (3.0 or 4.0) for the tests and the demo: its own root folder,
-# configuration, security database, SYSDBA password and loopback port. Nothing here
-# touches the system-wide instance or its configuration.
+# A private Firebird server (2.5, 3.0, 4.0 or 5.0) for the tests and the demo: its own
+# root folder, configuration, security database, SYSDBA password and loopback port.
+# Nothing here touches the system-wide instance or its configuration.
 #
 #   private-firebird.sh start ROOT [--port N] [--owner PID] [--user ACCOUNT]
 #       prints the port; ROOT/port, ROOT/sysdba.password and ROOT/server.pid are written.
@@ -24,12 +24,38 @@
 #       prints the server's version, e.g. "4.0".
 #
 # FIREBIRD_VERSION (3.0 or 4.0) picks one of two installed servers; the newest is used
-# otherwise.
+# otherwise. FIREBIRD_VERSION=2.5 or 5.0 runs the server of the test tarball in
+# shared/ beside the tree (FIREBIRD25_TARBALL, FIREBIRD50_TARBALL name another),
+# unpacked once into build-tools/firebird-VERSION.
 set -euo pipefail
 # shellcheck source=tools/lib/common.sh
 . "$(dirname "$(readlink -f "$0")")/lib/common.sh"
+here=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 
 die() { echo "private-firebird: $*" >&2; exit 1; }
+
+# Unpacks TARBALL into FOLDER once, by its first caller: tests that start servers at
+# once wait on the lock. A tarball of another name or size is unpacked anew.
+unpack_once() { # TARBALL FOLDER UNPACK-COMMAND...
+    local tarball=$1 folder=$2 stamp
+    shift 2
+    [ -f "$tarball" ] || die "no Firebird tarball at $tarball"
+    stamp="$(basename "$tarball") $(stat -c %s "$tarball")"
+    [ "$(cat "$folder/.unpacked" 2>/dev/null)" = "$stamp" ] && return
+    mkdir -p "$(dirname "$folder")"
+    # The lock's descriptor is the subshell's alone: a server started later must not hold it.
+    (
+        flock 9
+        [ "$(cat "$folder/.unpacked" 2>/dev/null)" = "$stamp" ] && exit 0
+        rm -rf "$folder"
+        mkdir -p "$folder"
+        "$@" "$tarball" "$folder" || { rm -rf "$folder"; die "cannot unpack $tarball"; }
+        echo "$stamp" >"$folder/.unpacked"
+    ) 9>"$folder.lock"
+}
+unpack_25() { tar -xzf "$1" -C "$2"; } # TARBALL FOLDER
+# The release's own layout: an installer beside the tree it installs, itself a tarball.
+unpack_50() { tar -xzOf "$1" --wildcards '*/buildroot.tar.gz' | tar -xzf - -C "$2"; } # TARBALL FOLDER
 
 # Debian 12 installs the programs in /usr/sbin and /usr/bin. Debian 13 keeps them in
 # /usr/lib/firebird/VERSION/bin, and its /usr/sbin/firebird and /usr/bin/isql-fb are
@@ -37,6 +63,25 @@ die() { echo "private-firebird: $*" >&2; exit 1; }
 # to /etc/firebird/VERSION/: they are bypassed so that FIREBIRD names ROOT.
 find_server() {
     local v
+    # The tarballs' servers. 2.5's finds its ICU in its own lib folder only.
+    case ${FIREBIRD_VERSION:-} in
+        2.5)
+            FB_HOME=$here/build-tools/firebird-2.5
+            unpack_once "${FIREBIRD25_TARBALL:-$here/../shared/firebird25/firebird-2.5.9-linux-x64.tar.gz}" "$FB_HOME" unpack_25
+            FB_HOME=$FB_HOME/firebird
+            VERSION=2.5 SERVER=$FB_HOME/bin/fbserver SERVER_ENV=(LD_LIBRARY_PATH="$FB_HOME/lib")
+            # Debian's isql reaches 2.5 through the legacy login; the tarball's would need its lib folder.
+            ISQL=$(command -v isql-fb) || die "no isql-fb (install firebird3.0-utils)"
+            return ;;
+        5.0)
+            FB_HOME=$here/build-tools/firebird-5.0
+            unpack_once "${FIREBIRD50_TARBALL:-$here/../shared/firebird5/Firebird-5.0.4.1812-0-linux-x64.tar.gz}" "$FB_HOME" unpack_50
+            FB_HOME=$FB_HOME/opt/firebird
+            # Its own isql: Debian's client library cannot load 5.0's engine (the security
+            # database is made embedded), nor show 5.0's types (time zones).
+            VERSION=5.0 SERVER=$FB_HOME/bin/firebird ISQL=$FB_HOME/bin/isql ADMIN_ISQL=$FB_HOME/bin/isql
+            return ;;
+    esac
     for v in ${FIREBIRD_VERSION:-4.0 3.0}; do
         if [ -x "/usr/lib/firebird/$v/bin/firebird" ]; then
             VERSION=$v SERVER=/usr/lib/firebird/$v/bin/firebird ISQL=/usr/lib/firebird/$v/bin/isql-fb
@@ -51,7 +96,9 @@ find_server() {
     fi
     die "no Firebird ${FIREBIRD_VERSION:-3.0 or 4.0} server on this system (install firebird3.0-server or firebird4.0-server)"
 }
+SERVER_ENV=()
 find_server
+: "${ADMIN_ISQL=$ISQL}"
 
 # Below the ports the kernel hands to outgoing connections: the server cannot listen on
 # a port that a client's socket holds, and connecting to it does not show that.
@@ -74,10 +121,14 @@ isql_utf8() { LC_ALL=C.UTF-8 "$ISQL" "$@"; }
 # STATEMENT ("connect" or "create database") and its CLAUSES. isql reads the login from
 # its input so that no password shows in the process list.
 isql_on() { # ROOT ACCOUNT PASSWORD DATABASE STATEMENT [CLAUSES]
-    local root=$1 account=$2 password=$3 db=$4 statement=$5 clauses=${6:-} port
+    local root=$1 account=$2 password=$3 db=$4 statement=$5 clauses=${6:-} port user
     port=$(cat "$root/port")
-    { printf "set sql dialect 3;\n%s 'localhost/%s:%s' user '%s' password '%s'%s;\n" \
-        "$statement" "$port" "$db" "$account" "$password" "$clauses"; cat; } | isql_utf8 -q -bail -ch UTF8
+    # isql's connect passes a quoted name on as a delimited one, which 2.5 does not
+    # know; its create database takes a quoted name only.
+    user="'$account'"
+    [ "$VERSION" = 2.5 ] && [ "$statement" = connect ] && user=$account
+    { printf "set sql dialect 3;\n%s 'localhost/%s:%s' user %s password '%s'%s;\n" \
+        "$statement" "$port" "$db" "$user" "$password" "$clauses"; cat; } | isql_utf8 -q -bail -ch UTF8
 }
 isql_as() { isql_on "$1" "$2" "$3" "$4" connect; } # ROOT ACCOUNT PASSWORD DATABASE
 
@@ -126,11 +177,25 @@ cmd_start() {
         esac
     done
     mkdir -p "$root/lock" "$root/tmp"
-    # The engine is named: Debian 13's Firebird 3.0 runs on the 4.0 client library,
-    # whose default engine is 4.0's.
-    local engine
-    engine=$(basename "$(ls "$FB_HOME"/plugins/libEngine*.so | head -1)" .so)
-    cat >"$root/firebird.conf" <<CONF
+    local sysdba
+    sysdba=$(random_password 20)
+    (umask 077; printf '%s' "$sysdba" >"$root/sysdba.password")
+    if [ "$VERSION" = 2.5 ]; then
+        # 2.5 knows neither providers nor another security database than its root's.
+        cat >"$root/firebird.conf" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+UdfAccess = None
+TempDirectories = $root/tmp
+CONF
+        : >"$root/aliases.conf"
+        cp "$FB_HOME/security2.fdb" "$root/"
+    else
+        # The engine is named: Debian 13's Firebird 3.0 runs on the 4.0 client library,
+        # whose default engine is 4.0's.
+        local engine
+        engine=$(basename "$(ls "$FB_HOME"/plugins/libEngine*.so | head -1)" .so)
+        cat >"$root/firebird.conf" <<CONF
 Providers = Remote, ${engine#lib}, Loopback
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
@@ -138,13 +203,12 @@ SecurityDatabase = $root/security.fdb
 UdfAccess = None
 TempDirectories = $root/tmp
 CONF
-    : >"$root/databases.conf"
-
-    local sysdba
-    sysdba=$(random_password 20)
-    (umask 077; printf '%s' "$sysdba" >"$root/sysdba.password")
-    printf "create database '%s/security.fdb';\ncreate user SYSDBA password '%s';\ncommit;\n" "$root" "$sysdba" \
-        | FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" isql_utf8 -q -user SYSDBA >/dev/null
+        # Parallel backups, restores and index builds may use every processor.
+        [ "$VERSION" = 5.0 ] && echo "MaxParallelWorkers = $(nproc)" >>"$root/firebird.conf"
+        : >"$root/databases.conf"
+        printf "create database '%s/security.fdb';\ncreate user SYSDBA password '%s';\ncommit;\n" "$root" "$sysdba" \
+            | FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" LC_ALL=C.UTF-8 "$ADMIN_ISQL" -q -user SYSDBA >/dev/null
+    fi
 
     [ -n "$owner" ] && echo "$owner" >"$root/owner.pid"
     if [ -n "$user" ]; then
@@ -152,6 +216,14 @@ CONF
         chown -R "$user:" "$root"
     fi
     launch "$root" "$port"
+    # 2.5's security database comes with SYSDBA's well-known password, changed only
+    # once its server runs (2.5 has no embedded access), over a database of its own:
+    # 2.5 lets no one open its security database.
+    if [ "$VERSION" = 2.5 ] && ! printf "alter user SYSDBA password '%s';\ncommit;\n" "$sysdba" |
+        isql_on "$root" SYSDBA masterkey "$root/admin.fdb" "create database" >/dev/null; then
+        cmd_stop "$root"
+        die "SYSDBA's password could not be set"
+    fi
     echo "$port"
 }
 
@@ -161,8 +233,8 @@ launch() { # ROOT PORT
     # env replaces itself with the server: $! is the server's own id.
     local as=()
     [ -f "$root/user" ] && as=(setpriv --reuid="$(cat "$root/user")" --regid="$(id -g "$(cat "$root/user")")" --init-groups)
-    setsid "${as[@]}" env LC_ALL=C.UTF-8 FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" FIREBIRD_TMP="$root/tmp" \
-        "$SERVER" -e "$root" </dev/null >>"$root/server.log" 2>&1 &
+    setsid "${as[@]}" env LC_ALL=C.UTF-8 "${SERVER_ENV[@]}" FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" \
+        FIREBIRD_TMP="$root/tmp" "$SERVER" -e "$root" </dev/null >>"$root/server.log" 2>&1 &
     local pid=$!
     echo "$pid" >"$root/server.pid"
     echo "$port" >"$root/port"
@@ -213,11 +285,27 @@ cmd_resume() {
 
 cmd_user() {
     local root=$1 account=$2 password=$3
+    if [ "$VERSION" = 2.5 ]; then
+        user_25 "$@"
+        return
+    fi
     isql_as "$root" SYSDBA "$(cat "$root/sysdba.password")" "$root/security.fdb" >/dev/null <<SQL
 create or alter user $account password '$password';
 grant create database to user $account;
 commit;
 SQL
+}
+
+# 2.5 has no "create or alter user", and lets every account create databases: an
+# account that exists already is given the new password.
+user_25() { # ROOT ACCOUNT PASSWORD
+    local root=$1 account=$2 password=$3 sysdba out
+    sysdba=$(cat "$root/sysdba.password")
+    out=$(printf "create user %s password '%s';\ncommit;\n" "$account" "$password" |
+        isql_as "$root" SYSDBA "$sysdba" "$root/admin.fdb" 2>&1) && return
+    grep -q 'UNIQUE KEY constraint .* on table "RDB.USERS"' <<<"$out" || die "$out"
+    printf "alter user %s password '%s';\ncommit;\n" "$account" "$password" |
+        isql_as "$root" SYSDBA "$sysdba" "$root/admin.fdb" >/dev/null
 }
 
 cmd_createdb() {
