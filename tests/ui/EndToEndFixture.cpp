@@ -87,6 +87,15 @@ void EndToEnd::TypePort(int port)
     QTest::keyClicks(form->edtPorta, QString::number(port));
 }
 
+void EndToEnd::AddCustomers(const QString& account, const QString& name, int count)
+{
+    server.Query(account, Path(name),
+                 QStringLiteral("set term ^;\nexecute block as declare i integer = 2; begin\n"
+                                "  while (i < %1) do begin insert into CLIENTE values (:i, 'cliente ' || :i); "
+                                "i = i + 1; end\nend^\nset term ;^\ncommit;\n")
+                     .arg(count));
+}
+
 void EndToEnd::Choose(const QString& name)
 {
     answers.AcceptFile(Path(name));

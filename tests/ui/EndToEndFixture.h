@@ -25,6 +25,8 @@ protected:
     // A database with one customer, whose rows the tests count.
     void CreateDatabase(const QString& account, const QString& name);
     int Rows(const QString& account, const QString& name);
+    // Customers numbered up to `count`, for a job long enough to be caught at work.
+    void AddCustomers(const QString& account, const QString& name, int count);
     // `database` backed up through the window, to success.
     void BackUp(const QString& database);
     // A database of `account` backed up through the window, then given a second row.

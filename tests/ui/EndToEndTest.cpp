@@ -166,10 +166,7 @@ TEST_F(EndToEnd, WhileTheCommandWorksOnTheDatabaseTheWindowRunsNothing)
 {
     CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
     // Rows enough for a backup that lasts while the window is tried.
-    server.Query(QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
-                 QStringLiteral("set term ^;\nexecute block as declare i integer = 2; begin\n"
-                                "  while (i < 400000) do begin insert into CLIENTE values (:i, 'cliente ' || :i); "
-                                "i = i + 1; end\nend^\nset term ;^\ncommit;\n"));
+    AddCustomers(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), 400000);
     const int rows = Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
     QFile backup(Path(QStringLiteral("DUV.FBK")));
     ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
@@ -298,10 +295,7 @@ INSTANTIATE_TEST_SUITE_P(RestaurarAndReindexar, UnusableRestore,
 TEST_F(EndToEnd, ChoosingADatabaseThatADeadRestoreLeftPutsItRight)
 {
     CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
-    server.Query(QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")),
-                 QStringLiteral("set term ^;\nexecute block as declare i integer = 2; begin\n"
-                                "  while (i < 400000) do begin insert into CLIENTE values (:i, 'cliente ' || :i); "
-                                "i = i + 1; end\nend^\nset term ;^\ncommit;\n"));
+    AddCustomers(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), 400000);
     const int rows = Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"));
     QTemporaryDir config;
     ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("utilitario-backup")));
