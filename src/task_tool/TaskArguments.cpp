@@ -81,7 +81,8 @@ std::optional<QString> ReadParallel(TaskArguments& task, const QString&, const Q
 {
     bool ok = false;
     task.parallel = value.toInt(&ok);
-    if (!ok || task.parallel < 1 || task.parallel > kMostParallelWorkers) return BadParallelText(value, kMostParallelWorkers);
+    if (!ok || task.parallel < 1 || task.parallel > kMostParallelWorkers)
+        return BadParallelText(value, kMostParallelWorkers);
     return std::nullopt;
 }
 
@@ -161,8 +162,8 @@ const TaskOption kOptions[] = {
      Only<Procedure::Reindexar>, nullptr, Switch<&TaskArguments::copy>},
     {"paralelo", QStringLiteral("N"),
      QStringLiteral("Trabalhadores paralelos que um servidor Firebird 5.0 ou mais novo usa no backup e na "
-                    "restauração: todos os processadores se omitido, nunca mais que o MaxParallelWorkers do "
-                    "servidor nem que %1; 1 desliga.")
+                    "restauração: todos os processadores menos um se omitido, nunca mais que o "
+                    "MaxParallelWorkers do servidor nem que %1; 1 desliga.")
          .arg(kMostParallelWorkers),
      EveryProcedure, nullptr, ReadParallel},
     {"metricas", QStringLiteral("ARQUIVO.prom"),

@@ -81,7 +81,8 @@ int main(int argc, char* argv[])
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     const QString port = QString::number(server.Port());
-    const QString workers = QString::number(DefaultParallelWorkers(true));
+    // Every processor: the most this machine can show of them.
+    const QString workers = QString::number(QThread::idealThreadCount());
     const auto command = [&](const QString& procedure, const QString& file, const QString& parallel) {
         return [&, procedure, file, parallel] {
             return RunProgram(QStringLiteral(TASK_TOOL),

@@ -9,7 +9,7 @@
 int DefaultParallelWorkers(bool machineToItself)
 {
     const int processors = std::max(1, QThread::idealThreadCount());
-    return std::clamp(machineToItself ? processors : processors / 2, 1, kMostParallelWorkers);
+    return std::clamp(machineToItself ? processors - 1 : processors / 2, 1, kMostParallelWorkers);
 }
 
 WorkersChoice ChooseWorkers(int wanted, const ServerVersion& version, std::optional<int> ceiling)

@@ -13,9 +13,11 @@
 // gbak's own ceiling.
 inline constexpr int kMostParallelWorkers = 64;
 
-// The workers a run asks for unless told: every processor for a run that has the
-// machine to itself (the nightly command), half of them for one beside the users' work
-// (the window, in the day); at least 1 (none asked), at most gbak's ceiling.
+// The workers a run asks for unless told: every processor but one for a run that has the
+// machine to itself (the nightly command: the one left serves the command and the rest
+// of the machine; on two processors, two workers made a 5.0 backup about 18 % slower
+// than one), half of them for one beside the users' work (the window, in the day); at
+// least 1 (none asked), at most gbak's ceiling.
 int DefaultParallelWorkers(bool machineToItself);
 
 // What a run's jobs ask of the server: `wanted` (1: none), for a server of `version`,

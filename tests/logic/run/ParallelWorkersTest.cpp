@@ -47,10 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         WorkersCase{"past_gbaks_ceiling", 500, 6, 1000, 64, "pedidos ao servidor: 64"}),
     [](const testing::TestParamInfo<WorkersCase>& info) { return std::string(info.param.name); });
 
-TEST(DefaultWorkers, HalfTheProcessorsBesideTheUsersAndAllAtNight)
+TEST(DefaultWorkers, HalfTheProcessorsBesideTheUsersAndAllButOneAtNight)
 {
     const int processors = QThread::idealThreadCount();
-    EXPECT_EQ(DefaultParallelWorkers(true), std::clamp(processors, 1, kMostParallelWorkers));
+    EXPECT_EQ(DefaultParallelWorkers(true), std::clamp(processors - 1, 1, kMostParallelWorkers));
     EXPECT_EQ(DefaultParallelWorkers(false), std::clamp(processors / 2, 1, kMostParallelWorkers));
 }
 
