@@ -12,7 +12,7 @@ here=$(dirname "$(realpath "$0")")
 . "$here/../../tools/lib/common.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" = 0 ] || { echo "SKIP: a mount namespace needs root"; exit 77; }
-command -v unshare >/dev/null || { echo "SKIP: no unshare"; exit 77; }
+unshare -m true 2>/dev/null || { echo "SKIP: no mount namespace can be made here"; exit 77; }
 system_client=$(ldconfig -p | awk '/libfbclient\.so\.2 .*x86-64/ {print $NF; exit}')
 [ -n "$system_client" ] || { echo "SKIP: no system client library to hide"; exit 77; }
 
