@@ -48,7 +48,7 @@ run_suites() {
     local names stop
     names=$(IFS='|'; echo "${suites[*]}")
     # ctest takes a time of day (a past one is tomorrow's).
-    stop=$(date -d "+${SERVER_SUITES_MINUTES:-8} min" +%H:%M:%S)
+    stop=$(date -d "+${SERVER_SUITES_MINUTES:-20} min" +%H:%M:%S)
     (cd "$build" && ctest -j2 --output-on-failure --timeout 900 --stop-time "$stop" -R "^($names)\$")
 }
 

@@ -37,7 +37,8 @@ kill -9 "$owner"; wait "$owner" 2>/dev/null || true
 gone_within "$pid" 10 || { echo "FAIL: server $pid outlived its owner"; exit 1; }
 echo "ok: the server stopped with its killed owner"
 
-bash "$script" start "$work/b" >/dev/null
+# Each server here has an owner, so that a test killed on its timeout leaves none behind.
+bash "$script" start "$work/b" --owner $$ >/dev/null
 pid=$(cat "$work/b/server.pid")
 bash "$script" stop "$work/b"
 gone_within "$pid" 5 || { echo "FAIL: stop left server $pid running"; exit 1; }
@@ -45,7 +46,7 @@ gone_within "$pid" 5 || { echo "FAIL: stop left server $pid running"; exit 1; }
 echo "ok: stop ended the server"
 
 # A port already taken: the start fails, and neither a server nor a watchdog is left.
-port=$(bash "$script" start "$work/d")
+port=$(bash "$script" start "$work/d" --owner $$)
 status=0
 bash "$script" start "$work/c" --port "$port" --owner $$ >/dev/null 2>"$work/err" || status=$?
 [ "$status" != 0 ] || { echo "FAIL: a start on a taken port succeeded"; exit 1; }
