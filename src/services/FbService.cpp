@@ -130,7 +130,9 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
     ISC_STATUS status[kStatusLength] = {};
     OutputEnd end;
     for (;;) {
-        if (Stopping()) EndJobOnServer();
+        // A restore past its input that the server lets nothing end is left to end: an
+        // attachment deleted at its last step would only turn the wait told into a failure.
+        if (Stopping() && !StopWaitsForEnd()) EndJobOnServer();
         QByteArray send = waitOnly;
         if (input && inputWanted > 0) {
             // After a stop, or past the file's end or a read error, an empty part: the end

@@ -1,5 +1,7 @@
 #include "PrivateFirebird.h"
 
+#include "SlowedServer.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,14 @@ PrivateFirebird::~PrivateFirebird()
 void PrivateFirebird::Kill() const { Run({QStringLiteral("kill"), root_.path()}); }
 
 void PrivateFirebird::Resume() const { Run({QStringLiteral("resume"), root_.path()}); }
+
+std::unique_ptr<SlowedServer> PrivateFirebird::Slowed() const
+{
+    QFile file(root_.filePath(QStringLiteral("server.pid")));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the server is not running");
+    // The server leads a session of its own: its group holds all its processes.
+    return std::make_unique<SlowedServer>(pid_t(file.readAll().trimmed().toInt()));
+}
 
 QString PrivateFirebird::DataDir() const { return root_.filePath(QStringLiteral("data")); }
 

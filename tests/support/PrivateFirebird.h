@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class SlowedServer;
+
 // A private Firebird server for the tests: its own root folder, security database
 // and loopback port, started on first use and stopped when the test process ends
 // (a watchdog stops it too if the process is killed).
@@ -37,6 +41,8 @@ public:
     // Ends the server at once, as a crash would, and starts it again.
     void Kill() const;
     void Resume() const;
+    // The server made several times slower until the result is gone.
+    std::unique_ptr<SlowedServer> Slowed() const;
 
     // Runs the server script; raises std::runtime_error when it fails.
     QString Run(const QStringList& arguments, const QByteArray& input = {}) const;

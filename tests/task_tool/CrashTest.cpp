@@ -4,6 +4,7 @@
 // the backup that follows holds all of it.
 
 #include "QtPrinting.h"
+#include "SlowedServer.h"
 #include "TaskFixture.h"
 
 #include <QFile>
@@ -77,16 +78,20 @@ TEST_P(CrashTest, TheNextRunPutsItRightFirst)
     const QStringList modelFiles = model_->Files();
     const QSet<QString> clean(modelFiles.cbegin(), modelFiles.cend());
 
-    const auto run = Launch(On(crash.procedure, QString::fromUtf8(crash.file)));
-    QByteArray seen;
-    while (!seen.contains(crash.line) && run->waitForReadyRead(60000)) seen += run->readAllStandardOutput();
-    ASSERT_TRUE(seen.contains(crash.line)) << seen.toStdString();
-    ::kill(pid_t(run->processId()), SIGKILL);
-    if (crash.server) {
-        Server().Kill();
-        killed_ = true;
+    {
+        // Slowed, the job is still running when its line is read, however fast the machine.
+        const auto slowed = Server().Slowed();
+        const auto run = Launch(On(crash.procedure, QString::fromUtf8(crash.file)));
+        QByteArray seen;
+        while (!seen.contains(crash.line) && run->waitForReadyRead(60000)) seen += run->readAllStandardOutput();
+        ASSERT_TRUE(seen.contains(crash.line)) << seen.toStdString();
+        ::kill(pid_t(run->processId()), SIGKILL);
+        if (crash.server) {
+            Server().Kill();
+            killed_ = true;
+        }
+        run->waitForFinished(10000);
     }
-    run->waitForFinished(10000);
     if (crash.server) {
         Server().Resume();
         killed_ = false;

@@ -5,6 +5,7 @@
 #include "ExpectedTexts.h"
 #include "FbClientLibrary.h"
 #include "QtPrinting.h"
+#include "SlowedServer.h"
 #include "TaskFixture.h"
 #include "VerificationRecord.h"
 
@@ -74,11 +75,20 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
 
     QStringList more;
     if (stop.extra) more << QString::fromUtf8(stop.extra);
-    const auto run = Launch(On(stop.procedure, QString::fromUtf8(stop.file), more));
     QByteArray seen;
-    while (!seen.contains(stop.line) && run->waitForReadyRead(60000)) seen += run->readAllStandardOutput();
-    ASSERT_TRUE(seen.contains(stop.line)) << seen.toStdString();
-    ::kill(pid_t(run->processId()), stop.signal);
+    std::unique_ptr<QProcess> run;
+    {
+        // Slowed, the job is still running when its line is read and when the signal is
+        // taken, however fast the machine; a restore the stop must wait for then ends at
+        // full speed.
+        const auto slowed = Server().Slowed();
+        run = Launch(On(stop.procedure, QString::fromUtf8(stop.file), more));
+        while (!seen.contains(stop.line) && run->waitForReadyRead(60000)) seen += run->readAllStandardOutput();
+        ASSERT_TRUE(seen.contains(stop.line)) << seen.toStdString();
+        ::kill(pid_t(run->processId()), stop.signal);
+        const QByteArray waiting = expected::kStopWaitsForRestore.toUtf8();
+        while (!seen.contains(waiting) && run->waitForReadyRead(60000)) seen += run->readAllStandardOutput();
+    }
     const CommandRun result = FinishCommand(*run);
     const QString output = QString::fromUtf8(seen) + result.out;
 
