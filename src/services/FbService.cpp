@@ -124,15 +124,18 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
     if (input) request.append(static_cast<char>(isc_info_svc_stdin));
     const qsizetype size = inBlocks ? kBlockSize : kResponseSize;
     QByteArray response(size, '\0');
-    QByteArray partial; // a block's last line, until its end comes
+    QByteArray partial; // a line whose end is still to come
     const QByteArray waitOnly = QuerySendBlock();
     qint64 inputWanted = 0;
+    // 2.5 ends a restore cut off from its input by itself; a restore's attachment deleted
+    // there leaves the server to crash on the next restore.
+    const bool endByAttachments = !(input && version_.major < 3);
     ISC_STATUS status[kStatusLength] = {};
     OutputEnd end;
     for (;;) {
         // A restore past its input that the server lets nothing end is left to end: an
         // attachment deleted at its last step would only turn the wait told into a failure.
-        if (Stopping() && !StopWaitsForEnd()) EndJobOnServer();
+        if (Stopping() && !StopWaitsForEnd() && endByAttachments) EndJobOnServer();
         QByteArray send = waitOnly;
         if (input && inputWanted > 0) {
             // After a stop, or past the file's end or a read error, an empty part: the end
@@ -157,11 +160,16 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
         inputWanted = answer.inputWanted;
         switch (answer.kind) {
         case QueryAnswer::Line:
+            partial += answer.text;
             if (!inBlocks) {
-                Deliver(end, answer.text, closingLine);
+                // A whole line ends with the blank that stands for its newline; 2.5 also
+                // gives part of one while its job waits for input, the rest coming next.
+                if (partial.endsWith(' ')) {
+                    Deliver(end, partial, closingLine);
+                    partial.clear();
+                }
                 break;
             }
-            partial += answer.text;
             {
                 // The block's whole lines, then what is left kept once: no shifting per line.
                 qsizetype lineStart = 0;

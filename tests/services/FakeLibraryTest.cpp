@@ -37,7 +37,9 @@ FakeScript* ScriptOf(const char* folder)
     return reset();
 }
 
-void SetLine(FakeScript* s, int index, const QByteArray& text)
+// Answer `index` as a line: the server ends each whole line with a blank in place of its
+// newline; a part of one (2.5, while its job waits for input) has none.
+void SetPart(FakeScript* s, int index, const QByteArray& text)
 {
     unsigned char* a = s->answers[index];
     a[0] = 62;
@@ -46,6 +48,7 @@ void SetLine(FakeScript* s, int index, const QByteArray& text)
     memcpy(a + 3, text.constData(), static_cast<size_t>(text.size()));
     s->answer_count = std::max(s->answer_count, index + 1);
 }
+void SetLine(FakeScript* s, int index, const QByteArray& text) { SetPart(s, index, text + ' '); }
 
 class FakeLibrary : public testing::Test {
 protected:
@@ -56,7 +59,7 @@ protected:
         restore.Cursor = &cursor;
         backup.OnProgress = restore.OnProgress = [this](FbService* sender, const QString& text) {
             EXPECT_TRUE(sender == &backup || sender == &restore);
-            lines << text;
+            lines << (text.endsWith(u' ') ? text.chopped(1) : text);
         };
         backup.Database = QStringLiteral("/d/X.FDB");
         backup.BackupFiles = QStringList{QStringLiteral("/d/X.FBK")};
@@ -83,6 +86,22 @@ TEST_F(FakeLibrary, DeliversEveryTextInOrderAndDetaches)
     EXPECT_EQ(script->detach_calls, 1);
     EXPECT_EQ(cursor.starts, 1);
     EXPECT_EQ(cursor.stops, 1);
+}
+
+TEST_F(FakeLibrary, APartOfALineWaitsForItsRest)
+{
+    SetPart(script, 0, "gbak:");
+    script->answers[1][0] = 67; // running: the job waits for its input
+    SetLine(script, 2, "transportable backup -- data in XDR format");
+    SetLine(script, 3, "gbak:\t\tbackup file is compressed");
+    SetPart(script, 4, "gbak:finishing, closing");
+    restore.Database = QStringLiteral("/d/X.FDB");
+    restore.BackupFiles = QStringList{QStringLiteral("/d/X.FBK")};
+    restore.Restore();
+    EXPECT_EQ(lines, (QStringList{QString(), QStringLiteral("gbak:transportable backup -- data in XDR format"),
+                                  QStringLiteral("gbak:\t\tbackup file is compressed"),
+                                  QStringLiteral("gbak:finishing, closing")}))
+        << "a part left at the end is delivered as it is";
 }
 
 TEST_F(FakeLibrary, AnItemOtherThanLineOrRunningEndsTheOutput)
@@ -252,7 +271,7 @@ TEST_P(JobEnding, AVerboseJobWithoutItsClosingLineFails)
     if (c.completes) {
         EXPECT_NO_THROW(run());
     } else {
-        const QString last = c.lines.empty() ? QStringLiteral("(nenhuma)") : QString::fromUtf8(c.lines.back());
+        const QString last = c.lines.empty() ? QStringLiteral("(nenhuma)") : QString::fromUtf8(c.lines.back() + ' ');
         EXPECT_EQ(MessageOf(run), kErrorPrefix + kEndedEarly + QStringLiteral("\r\nÚltima linha recebida: ") + last);
     }
     EXPECT_EQ(lines.size(), qsizetype(c.lines.size())) << "every line reaches the log first";

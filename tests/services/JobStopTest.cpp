@@ -94,12 +94,13 @@ protected:
         return MessageOf(call);
     }
 
-    // The client addresses of the attachments on `database` other than the reader's own.
+    // The client addresses of the attachments on `database` other than the reader's own
+    // (2.5 has no system flag: the server's own attachments are those of no protocol).
     static QStringList Attachments(const QString& database)
     {
         DatabaseAttachment reader(FbClientLibrary::Instance(), Address(database), DatabaseAttachment::Read);
         return reader.Column("select mon$remote_address from mon$attachments "
-                             "where mon$attachment_id <> current_connection and mon$system_flag = 0");
+                             "where mon$attachment_id <> current_connection and mon$remote_protocol is not null");
     }
 
     static inline QString folder, source, sourceBackup;
@@ -126,25 +127,30 @@ TEST_P(JobStop, EndsTheJobOnTheServer)
         sizeAtReturn = QFileInfo(target + QStringLiteral(".fdb")).size();
     }
     const QString output = lines.join(u'\n');
+    // A restore's last line: 2.5 ends on its work's end, later releases on the database
+    // set online.
+    const QString restoreEnd = PrivateFirebird::Shared().Version() == QStringLiteral("2.5")
+                                   ? QStringLiteral("finishing, closing, and going home")
+                                   : QStringLiteral("adjusting the ONLINE and FORCED WRITES flags");
     if (point.kind == Kind::Backup) {
         EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString() << output.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("closing file, committing, and finishing")));
     } else if (point.endedOnServer) {
         EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString() << output.toStdString();
-        EXPECT_FALSE(output.contains(QStringLiteral("adjusting the ONLINE and FORCED WRITES flags")));
+        EXPECT_FALSE(output.contains(restoreEnd));
         EXPECT_FALSE(output.contains(QStringLiteral("activating and creating deferred index")));
     } else if (message != QStringLiteral("<no failure>")) {
         // Ended on the server: at its very end, once the database is online, a restore's
         // attachment can be reached; what it left is then whole, and its caller undoes it.
         RecordProperty("restore", "ended on the server");
         EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString();
-        EXPECT_FALSE(output.contains(QStringLiteral("adjusting the ONLINE and FORCED WRITES flags")));
+        EXPECT_FALSE(output.contains(restoreEnd));
     } else {
         // A database under restore takes no other attachment, not even to end the restore's
         // own (Firebird 3.0): the call then returns once the job is over, and says it was
         // stopped, so that its caller undoes what it made.
         RecordProperty("restore", "ran to its end");
-        EXPECT_TRUE(output.contains(QStringLiteral("adjusting the ONLINE and FORCED WRITES flags")));
+        EXPECT_TRUE(output.contains(restoreEnd));
     }
 
     // Nothing goes on writing once the call has returned, and no attachment of the job is

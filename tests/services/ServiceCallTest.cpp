@@ -218,9 +218,9 @@ TEST_F(ServiceCall, AStateThatCannotBeReadRaisesTheServersWords)
     }
 }
 
-// The restore that Firebird 3.0 ends as done, leaving the database offline: its output
-// and the state read back both tell it. Firebird 4.0 fails the job itself, and only its
-// output names the index.
+// The restore that Firebird 2.5 and 3.0 end as done, leaving the database offline: its
+// output and the state read back both tell it. Firebird 4.0 and later fail the job itself,
+// and only its output names the index.
 TEST_F(ServiceCall, AnUnusableRestoreShowsInItsOutputAndInTheStateReadBack)
 {
     const QString source = folder + QStringLiteral("/DUPS.FDB");
@@ -234,7 +234,7 @@ TEST_F(ServiceCall, AnUnusableRestoreShowsInItsOutputAndInTheStateReadBack)
     } catch (const Exception&) {
         failed = true;
     }
-    EXPECT_EQ(failed, server.Version() != QStringLiteral("3.0"));
+    EXPECT_EQ(failed, server.Version().toDouble() >= 4);
     EXPECT_TRUE(restore.Findings().Activated().contains(unrestorable::kIndex));
     EXPECT_TRUE(restore.Findings().Problems().contains(QStringLiteral("cannot commit index ") + unrestorable::kIndex))
         << restore.Findings().Problems().join(u'|').toStdString();

@@ -48,7 +48,7 @@ TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)
     // Which index, and the key, as the server gave them.
     EXPECT_TRUE(run.err.contains(unrestorable::kIndex)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Problematic key value is"))) << run.err.toStdString();
-    if (Server().Version() == QStringLiteral("3.0")) {
+    if (Server().Version().toDouble() < 4) { // 2.5 and 3.0 leave it offline; 4.0 fails the job
         EXPECT_TRUE(run.err.contains(kLeftOffline + u'\n' + InactiveIndicesLine(unrestorable::kIndex)))
             << run.err.toStdString();
     }

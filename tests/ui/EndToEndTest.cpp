@@ -273,7 +273,7 @@ TEST_P(UnusableRestore, EndsInTheErroBoxAndTheDatabaseStaysOnline)
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_TRUE(box.text.startsWith(*GetParam().heading + u'\n')) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(unrestorable::kIndex)) << box.text.toStdString();
-    if (server.Version() == QStringLiteral("3.0")) {
+    if (server.Version().toDouble() < 4) { // 2.5 and 3.0 leave it offline; 4.0 fails the job
         EXPECT_TRUE(box.text.contains(kLeftOffline)) << box.text.toStdString();
     }
     EXPECT_TRUE(box.text.contains(QStringLiteral("O banco de dados %1 foi devolvido como estava").arg(Path(database))))

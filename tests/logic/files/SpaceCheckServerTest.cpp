@@ -63,8 +63,9 @@ protected:
 
         if (GetParam().bloated)
             Server().Query(kQmtduv, Path(QStringLiteral("DUV.FDB")),
-                           QStringLiteral("insert into ROWS_ select ID + 100000, TXT from ROWS_;\n"
-                                          "insert into ROWS_ select ID + 200000, TXT from ROWS_;\n"
+                           // Bounded: 2.5's insert reads the rows it inserts itself.
+                           QStringLiteral("insert into ROWS_ select ID + 100000, TXT from ROWS_ where ID < 100000;\n"
+                                          "insert into ROWS_ select ID + 200000, TXT from ROWS_ where ID < 100000;\n"
                                           "delete from ROWS_ where ID >= 100000;\ncommit;\n"));
 
         ASSERT_TRUE(QDir().mkdir(disk_));
