@@ -16,7 +16,8 @@ work=$here/build-debian13
 root=$work/root
 tree=/root/utilitario-backup
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tools/lib/common.sh
+. "$here/tools/lib/common.sh"
 
 mounts=(proc sys dev dev/pts dev/shm)
 cleanup() {

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The suites of a build that speak to a real server, against a private server of another
-# Firebird version than the system's: 2.5 or 5.0 from the test tarballs (see
-# tools/private-firebird.sh), or an installed 3.0 or 4.0. The build is used as it is.
-# Prints how long the run took.
+# The suites of a build that speak to a real server, against a private server of each
+# Firebird version given, other than the system's: 2.5 or 5.0 from the test tarballs
+# (see tools/private-firebird.sh), or an installed 3.0 or 4.0. The build is used as it
+# is; what the versions share is installed once. Prints how long each stage took.
 #
-#   tools/test-other-server.sh VERSION [BUILD_DIR]
+#   tools/test-other-server.sh VERSION... (BUILD_DIR, build-test by default, names the build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-version=${1:?usage: $0 VERSION [BUILD_DIR]}
-build=$(cd "${2:-$here/build-test}" && pwd)
+[ $# -gt 0 ] || { echo "usage: $0 VERSION..." >&2; exit 2; }
+build=$(cd "${BUILD_DIR:-$here/build-test}" && pwd)
 
 # shellcheck source=tools/lib/common.sh
 . "$here/tools/lib/common.sh"
@@ -20,14 +20,13 @@ suites=(
     ui_end_to_end_tests ui_desktop ui_demo_signals task_tool_tests task_tool_debian_layout
 )
 
-# The tests' processes pass their environment on to tools/private-firebird.sh, which
-# reads the version from FIREBIRD_VERSION.
-export FIREBIRD_VERSION=$version
-
 # The server that runs must be the version asked for, not one found instead. Called by
-# stage, where set -e does not act: each step is checked.
-check_server() {
-    local root server=$here/tools/private-firebird.sh password answer=""
+# stage, where set -e does not act: each step is checked. The tests' processes pass
+# their environment on to tools/private-firebird.sh, which reads the version from
+# FIREBIRD_VERSION.
+check_server() { # VERSION
+    local version=$1 root server=$here/tools/private-firebird.sh password answer=""
+    export FIREBIRD_VERSION=$version
     root=$(mktemp -d "${TMPDIR:-/tmp}/fbversion-XXXXXX")
     if bash "$server" start "$root/server" --owner $$ >/dev/null; then
         password=$(cat "$root/server/sysdba.password")
@@ -44,8 +43,9 @@ check_server() {
 # Two at a time: most of their time is spent waiting on the server. Whatever still runs
 # after SERVER_SUITES_MINUTES (CI's share) is ended as timed out, so that a job that
 # never ends on this server cannot hold CI up.
-run_suites() {
+run_suites() { # VERSION
     local names stop
+    export FIREBIRD_VERSION=$1
     names=$(IFS='|'; echo "${suites[*]}")
     # ctest takes a time of day (a past one is tomorrow's).
     stop=$(date -d "+${SERVER_SUITES_MINUTES:-20} min" +%H:%M:%S)
@@ -53,6 +53,8 @@ run_suites() {
 }
 
 stage "install dependencies" bash "$here/tools/install-dependencies.sh"
-stage "Firebird $version server" check_server
-stage "Firebird $version: server suites" run_suites
+for version in "$@"; do
+    stage "Firebird $version server" check_server "$version"
+    stage "Firebird $version: server suites" run_suites "$version"
+done
 stage_report

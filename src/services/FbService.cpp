@@ -1,5 +1,6 @@
 #include "FbService.h"
 
+#include "ClosingLines.h"
 #include "Exception.h"
 #include "FbClientLibrary.h"
 #include "JobAttachments.h"
@@ -86,6 +87,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QIOD
     std::exception_ptr failure;
     try {
         version_ = QueryServerVersion(library_, &handle);
+        if (!TakesInput()) input = nullptr;
         const QStringView closingLine = ClosingLine();
         const QByteArray startBlock = buildStartBlock();
         const ISC_STATUS rc =
@@ -127,15 +129,12 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
     QByteArray partial; // a line whose end is still to come
     const QByteArray waitOnly = QuerySendBlock();
     qint64 inputWanted = 0;
-    // 2.5 ends a restore cut off from its input by itself; a restore's attachment deleted
-    // there leaves the server to crash on the next restore.
-    const bool endByAttachments = !(input && version_.major < 3);
     ISC_STATUS status[kStatusLength] = {};
     OutputEnd end;
     for (;;) {
-        // A restore past its input that the server lets nothing end is left to end: an
-        // attachment deleted at its last step would only turn the wait told into a failure.
-        if (Stopping() && !StopWaitsForEnd() && endByAttachments) EndJobOnServer();
+        // A job the server lets nothing end is left to end: an attachment deleted at its
+        // last step would only turn the wait told into a failure.
+        if (Stopping() && StopEndsJob()) EndJobOnServer();
         QByteArray send = waitOnly;
         if (input && inputWanted > 0) {
             // After a stop, or past the file's end or a read error, an empty part: the end
@@ -147,10 +146,9 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
             send = QuerySendBlock(part);
         }
         inputWanted = 0;
-        const ISC_STATUS rc =
-            library_.isc_service_query(status, handle, nullptr, BlockLength(send), send.constData(),
-                                       BlockLength(request), request.constData(), static_cast<unsigned short>(size),
-                                       response.data());
+        const ISC_STATUS rc = library_.isc_service_query(status, handle, nullptr, BlockLength(send), send.constData(),
+                                                         BlockLength(request), request.constData(),
+                                                         static_cast<unsigned short>(size), response.data());
         if (IsErrorStatus(rc)) {
             // A stopped job's connection may go with it.
             if (stopped_) return end;
@@ -227,10 +225,7 @@ void FbBackup::Backup()
     Execute([this] { return BackupStartBlock(Database, BackupFiles, Verbose, WorkersToAsk()); });
 }
 
-QStringView FbBackup::ClosingLine() const
-{
-    return Verbose ? u"closing file, committing, and finishing" : QStringView();
-}
+QStringView FbBackup::ClosingLine() const { return Verbose ? closing_line::kBackup : QStringView(); }
 
 FbRestore::FbRestore() : FbService(FbClientLibrary::Instance()) {}
 
@@ -238,24 +233,25 @@ void FbRestore::Restore()
 {
     findings_.Clear();
     // A single backup file is sent by this client as the job's input, so that a stop can
-    // end the restore on the server while it reads its data. One this client cannot read
-    // is named to the server, whose words then tell why it cannot either.
+    // end the restore on the server while it reads its data (where the server takes input
+    // from a client). One this client cannot read is named to the server, whose words then
+    // tell why it cannot either.
     const QStringList files = FilledEntries(BackupFiles);
     QFile input(files.size() == 1 ? files.first() : QString());
     const bool sent = files.size() == 1 && QFileInfo(input).isFile() && input.open(QIODevice::ReadOnly);
     Execute(
         [&] {
-            return RestoreStartBlock(sent ? QStringList{QStringLiteral("stdin")} : BackupFiles, Database, Verbose,
-                                     Options & roReplace, WorkersToAsk());
+            const bool fed = sent && TakesInput();
+            return RestoreStartBlock(fed ? QStringList{QStringLiteral("stdin")} : BackupFiles, Database, Verbose,
+                                     Options.testFlag(roReplace), WorkersToAsk());
         },
         sent ? &input : nullptr);
 }
 
+bool FbRestore::StopEndsJob() const { return Version().major >= 5 || (TakesInput() && !InputEnded()); }
+
 QStringView FbRestore::ClosingLine() const
 {
     if (!Verbose) return {};
-    // 2.5 ends a restore as it finishes its work; later releases write that line too, then
-    // set the database online and end on that.
-    if (Version().major == 2) return u"finishing, closing, and going home";
-    return u"adjusting the ONLINE and FORCED WRITES flags";
+    return Version().major == 2 ? closing_line::kRestoreWorkDone : closing_line::kRestoreOnline;
 }

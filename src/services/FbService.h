@@ -6,8 +6,9 @@
 #include "ServiceBlocks.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QElapsedTimer>
+#include <QFlags>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -60,11 +61,12 @@ public:
     // Whether the server took the last call's job: a failure after that is the job's
     // own, not the login's or the connection's.
     bool JobStarted() const { return jobStarted_; }
-    // Whether the last call ended because a stop was wanted.
-    bool Stopped() const { return stopped_; }
-    // Whether a stop came once the job had all its input: a restore then builds its
-    // indexes, which a server before 5.0 lets nothing end, and runs to its end.
-    bool StopWaitsForEnd() const { return stopped_ && inputEnded_ && version_.major < 5; }
+    // Whether the server of Version() may read a job's input from this client. 2.5 may, but
+    // a client that dies meanwhile leaves its restore waiting for input for ever, and the
+    // database unreachable until the server restarts: 2.5 reads the backup file itself.
+    bool TakesInput() const { return !(Version().major > 0 && Version().major < 3); }
+    // Whether a stop came that the server lets nothing end: the job then runs to its end.
+    bool StopWaitsForEnd() const { return stopped_ && !StopEndsJob(); }
     // The release of the server the last call attached to; unknown when it did not say.
     const ServerVersion& Version() const { return version_; }
 
@@ -79,6 +81,10 @@ protected:
     // The line with which the server, of Version(), finishes such a job; empty when the
     // job writes none (only a verbose backup or restore does).
     virtual QStringView ClosingLine() const = 0;
+    // Whether a stop can end the running job on the server now.
+    virtual bool StopEndsJob() const = 0;
+    // Whether the job had all its input before any stop.
+    bool InputEnded() const { return inputEnded_; }
     // What the start block asks of ParallelWorkers, for the server of Version(): 0 for none.
     uint32_t WorkersToAsk() const { return Version().major >= 5 && ParallelWorkers > 1 ? ParallelWorkers : 0; }
     // Each line of the job's output, before OnProgress has it.
@@ -100,7 +106,7 @@ private:
     QString host_;
     bool jobStarted_ = false;
     bool stopped_ = false;
-    bool inputEnded_ = false; // the job had all its input before any stop
+    bool inputEnded_ = false;   // the job had all its input before any stop
     QString serviceConnection_; // the client's end of the running job's connection
     ServerVersion version_;
     QElapsedTimer lastEnding_;
@@ -114,15 +120,17 @@ public:
 
 private:
     QStringView ClosingLine() const override;
+    bool StopEndsJob() const override { return true; }
 };
 
-enum TFDIBRestoreOption { roReplace = 1 };
+enum TFDIBRestoreOption { roReplace = 0x1 };
+using TFDIBRestoreOptions = QFlags<TFDIBRestoreOption>;
 
 class FbRestore : public FbService {
 public:
     FbRestore();
     explicit FbRestore(FbClientLibrary& library) : FbService(library) {}
-    unsigned Options = 0; // set of TFDIBRestoreOption
+    TFDIBRestoreOptions Options; // a set, as the component's: roReplace is its one option
     void Restore();
 
     // What the last restore's output told of the database it left.
@@ -130,6 +138,10 @@ public:
 
 private:
     QStringView ClosingLine() const override;
+    // While it reads its input from this client, whose end ends it; past that, only 5.0
+    // lets its indexes be ended. A 2.5 restore reads its file itself, and the attachment
+    // of a restore deleted there leaves that server to crash on the next restore.
+    bool StopEndsJob() const override;
     void Noted(const QString& line) override { findings_.Note(line); }
 
     RestoreFindings findings_;

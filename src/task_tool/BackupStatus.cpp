@@ -10,6 +10,7 @@
 #include "PathTexts.h"
 #include "RecognisedDatabases.h"
 #include "RunNames.h"
+#include "SizeText.h"
 #include "SpaceCheck.h"
 #include "TaskTexts.h"
 
@@ -45,8 +46,8 @@ CopyFacts GatherCopyFacts(const QString& backup, const QString& copies)
         const auto destination = OpenDestination(copies, {});
         facts.destination = destination->Describe();
         for (const DestinationFile& copy : GoodCopies(FileNamePart(backup), destination->List()))
-            facts.good << BackupFile{destination->Where(copy.name), GenerationDate(copy.name).value_or(QDateTime()),
-                                     copy.size, {}};
+            facts.good << BackupFile{
+                destination->Where(copy.name), GenerationDate(copy.name).value_or(QDateTime()), copy.size, {}};
     } catch (const Exception& failure) {
         facts.problem = failure.Message();
     }
@@ -92,7 +93,8 @@ BackupFacts GatherBackupFacts(const QString& database, const QString& copies)
                               databaseFile.exists() ? databaseFile.size() : 0, verify);
     if (!copies.isEmpty()) facts.copies = GatherCopyFacts(facts.backup, copies);
     try {
-        if (const auto record = InterruptedRunRecord(database)) facts.interrupted = InterruptedRunPending(*record, database);
+        if (const auto record = InterruptedRunRecord(database))
+            facts.interrupted = InterruptedRunPending(*record, database);
     } catch (const Exception& unreadable) {
         facts.interrupted = unreadable.Message();
     }

@@ -22,27 +22,31 @@ struct BackupFile {
 
 // What a copy destination shows of a database's backup's copies.
 struct CopyFacts {
-    QString destination;       // as the user named it
-    QList<BackupFile> good;    // the good copies, oldest first; `written` is the date in the name
+    QString destination;            // as the user named it
+    QList<BackupFile> good;         // the good copies, oldest first; `written` is the date in the name
     std::optional<QString> problem; // why the destination could not be read
 };
 
 // What the folder shows of a database's backups.
 struct BackupFacts {
-    QString backup;                   // the newest backup's path, whether it is there or not
-    std::optional<BackupFile> newest; // nothing when there is no backup
-    QList<BackupFile> generations;    // the dated ones, oldest first
-    std::optional<qint64> free;       // the folder's free bytes, when they can be read
-    qint64 needed = 0;                // what the next backup needs
-    std::optional<CopyFacts> copies;  // only when asked about
+    QString backup;                     // the newest backup's path, whether it is there or not
+    std::optional<BackupFile> newest;   // nothing when there is no backup
+    QList<BackupFile> generations;      // the dated ones, oldest first
+    std::optional<qint64> free;         // the folder's free bytes, when they can be read
+    qint64 needed = 0;                  // what the next backup needs
+    std::optional<CopyFacts> copies;    // only when asked about
     std::optional<QString> interrupted; // a run that died there, and what the next run will do
 };
 
+// A nightly backup (or copy) older than a day is a warning; missed by two more hours, critical.
+inline constexpr qint64 kMaxAgeSeconds = 26 * 3600;
+inline constexpr qint64 kWarnAgeSeconds = 24 * 3600;
+
 struct StatusLimits {
-    qint64 maxAgeSeconds;
-    qint64 warnAgeSeconds;
-    qint64 maxCopyAgeSeconds = 26 * 3600;
-    qint64 warnCopyAgeSeconds = 24 * 3600;
+    qint64 maxAgeSeconds = kMaxAgeSeconds;
+    qint64 warnAgeSeconds = kWarnAgeSeconds;
+    qint64 maxCopyAgeSeconds = kMaxAgeSeconds;
+    qint64 warnCopyAgeSeconds = kWarnAgeSeconds;
 };
 
 struct StatusReport {

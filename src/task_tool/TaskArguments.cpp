@@ -1,9 +1,10 @@
 #include "TaskArguments.h"
 
 #include "CommandLine.h"
-#include "CopyDestination.h"
 #include "CommandLineTexts.h"
+#include "CopyDestination.h"
 #include "Exception.h"
+#include "GenerationNames.h"
 #include "IntegerText.h"
 #include "ParallelWorkers.h"
 #include "ProcedureTable.h"
@@ -99,8 +100,7 @@ std::optional<QString> ReadDestination(TaskArguments& task, const QString&, cons
 
 std::optional<QString> ReadCopyDate(TaskArguments& task, const QString&, const QString& value)
 {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{4}(?:\\d{2}(?:\\d{3})?)?$"));
-    if (!form.match(value).hasMatch()) return BadCopyDateText(value);
+    if (!IsGenerationDate(value)) return BadCopyDateText(value);
     task.copyDate = value;
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackupStatus.h"
 #include "ProcedureTable.h"
 
 #include <QString>
@@ -12,20 +13,20 @@
 struct TaskArguments {
     // Nothing for estado, the subcommand that reports on a database's backups.
     std::optional<Procedure> procedure;
-    QString path;      // absolute
-    QString port;      // as typed; the logic converts it as the window does
+    QString path; // absolute
+    QString port; // as typed; the logic converts it as the window does
     bool verify = false;
     int keep = -1; // below 0: no earlier backups kept
     bool copy = false;
-    QString metrics;                   // the textfile of the run's metrics; empty: none
-    qint64 maxAgeSeconds = 26 * 3600;  // estado: older than this is critical
-    qint64 warnAgeSeconds = 24 * 3600; // estado: older than this is a warning
-    QString copies;                        // the copies' destination: a folder (absolute) or remote:path; empty: none
-    int keepCopies = 7;                    // good copies kept at the destination
-    QString copyDate;                      // recuperar: the copy's date as its name has it; empty: the newest
-    qint64 maxCopyAgeSeconds = 26 * 3600;  // estado: a newest copy older than this is critical
-    qint64 warnCopyAgeSeconds = 24 * 3600; // estado: a newest copy older than this is a warning
-    int parallel = 0; // parallel workers asked of a 5.0 server; 0: every processor; 1: none
+    QString metrics;                         // the textfile of the run's metrics; empty: none
+    qint64 maxAgeSeconds = kMaxAgeSeconds;   // estado: older than this is critical
+    qint64 warnAgeSeconds = kWarnAgeSeconds; // estado: older than this is a warning
+    QString copies;                          // the copies' destination: a folder (absolute) or remote:path; empty: none
+    int keepCopies = 7;                      // good copies kept at the destination
+    QString copyDate;                        // recuperar: the copy's date as its name has it; empty: the newest
+    qint64 maxCopyAgeSeconds = kMaxAgeSeconds;   // estado: a newest copy older than this is critical
+    qint64 warnCopyAgeSeconds = kWarnAgeSeconds; // estado: a newest copy older than this is a warning
+    int parallel = 0;                            // parallel workers asked of a 5.0 server; 0: every processor; 1: none
 };
 
 // What the command prints on standard output instead of running: its help or its version.

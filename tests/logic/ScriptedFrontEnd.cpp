@@ -40,7 +40,7 @@ void ScriptedFrontEnd::JobReady(Job job, FbService& service)
 {
     const auto* restore = dynamic_cast<const FbRestore*>(&service);
     jobs.push_back({job, service.UserName, service.Password, service.Port, service.Verbose, service.Database,
-                    service.BackupFiles, restore ? restore->Options : 0u});
+                    service.BackupFiles, restore ? restore->Options : TFDIBRestoreOptions()});
 }
 
 void ScriptedFrontEnd::ServerLine(Job /*job*/, const QString& line) { Log(line); }

@@ -50,7 +50,7 @@ public:
         bool verbose;
         QString database;
         QStringList backupFiles;
-        unsigned restoreOptions; // 0 for a backup
+        TFDIBRestoreOptions restoreOptions; // none for a backup
     };
     std::vector<JobSeen> jobs;
     // Every progress the logic reported, in order.

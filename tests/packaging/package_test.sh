@@ -6,7 +6,8 @@
 #   package_test.sh BUILD-FOLDER
 set -euo pipefail
 build=$(realpath "$1")
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tools/lib/common.sh
+. "$(dirname "$(realpath "$0")")/../../tools/lib/common.sh"
 
 cmake -DCMAKE_INSTALL_PREFIX=/usr "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null

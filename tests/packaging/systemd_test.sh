@@ -22,7 +22,6 @@ build=$(realpath "${1:-$here/build-test}")
 work=$here/build-systemd
 root=$work/root
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
-fail() { echo "FAIL: $*" >&2; exit 1; }
 ok() { echo "ok: $*"; }
 
 [ "$(id -u)" = 0 ] || fail "run as root (debootstrap and systemd-nspawn)"

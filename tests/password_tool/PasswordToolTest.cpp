@@ -17,13 +17,6 @@ namespace {
 
 const QString kSecret = QStringLiteral("s3cr3t pa=ss wörd");
 
-unsigned Mode(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
-    return info.st_mode & 07777;
-}
-
 class PasswordToolTest : public testing::Test {
 protected:
     CommandRun Run(const QStringList& arguments, const QByteArray& input = {}) const
@@ -55,9 +48,9 @@ TEST_F(PasswordToolTest, SetCreatesAFileOnlyItsOwnerCanRead)
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("MKLHEUR2"))) << result.out.toStdString();
     EXPECT_FALSE((result.out + result.err).contains(QStringLiteral("s3cr3t")));
-    EXPECT_EQ(Mode(ConfigHome()), 0700u);
-    EXPECT_EQ(Mode(Folder()), 0700u);
-    EXPECT_EQ(Mode(File()), 0600u);
+    EXPECT_EQ(FileMode(ConfigHome()), 0700u);
+    EXPECT_EQ(FileMode(Folder()), 0700u);
+    EXPECT_EQ(FileMode(File()), 0600u);
     EXPECT_EQ(Content(), (QStringLiteral("MKLHEUR2=") + kSecret + u'\n').toUtf8());
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("senhas")});
 
@@ -74,7 +67,7 @@ TEST_F(PasswordToolTest, SetReplacesTheAccountsLineAndKeepsTheOthers)
 
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(Content(), QByteArray("# senhas do utilitario\nQMTDUV=duv\nMKLHEUR2=new\n"));
-    EXPECT_EQ(Mode(File()), 0600u);
+    EXPECT_EQ(FileMode(File()), 0600u);
 }
 
 TEST_F(PasswordToolTest, RemoveDropsTheAccountsLine)
@@ -84,7 +77,7 @@ TEST_F(PasswordToolTest, RemoveDropsTheAccountsLine)
 
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(Content(), QByteArray("QMTDUV=duv\n"));
-    EXPECT_EQ(Mode(File()), 0600u);
+    EXPECT_EQ(FileMode(File()), 0600u);
 }
 
 TEST_F(PasswordToolTest, RemovingAnAccountWithoutPasswordFails)
@@ -106,7 +99,7 @@ TEST_F(PasswordToolTest, AFileOthersCanReadIsLeftAsItIs)
         EXPECT_TRUE(result.err.contains(QStringLiteral("chmod 600"))) << result.err.toStdString();
         EXPECT_FALSE(result.err.contains(QStringLiteral("old")));
         EXPECT_EQ(Content(), QByteArray("MKLHEUR2=old\n"));
-        EXPECT_EQ(Mode(File()), 0644u);
+        EXPECT_EQ(FileMode(File()), 0644u);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "FbService.h"
 #include "PrivateFirebird.h"
 #include "QtPrinting.h"
+#include "RowsSql.h"
 #include "ServiceTexts.h"
 
 #include <QDir>
@@ -24,17 +25,11 @@ namespace {
 const QString kAccount = QStringLiteral("MKLHEUR2");
 // Enough rows for a job of a few seconds, and an index whose building at the end of a
 // restore takes a while of its own.
-const QString kSchema = QStringLiteral(
-    "create table pedidos (id integer primary key, cliente varchar(60), valor integer);\n"
-    "create index pedidos_cliente on pedidos (cliente);\n"
-    "commit;\n"
-    "set term ^ ;\n"
-    "execute block as declare i integer = 0; begin\n"
-    "  while (i < 600000) do begin\n"
-    "    insert into pedidos values (:i, 'cliente número ' || (:i * 7919 - :i / 3), :i); i = i + 1;\n"
-    "  end\n"
-    "end^\n"
-    "set term ; ^\n");
+const QString kSchema =
+    QStringLiteral("create table pedidos (id integer primary key, cliente varchar(60), valor integer);\n"
+                   "create index pedidos_cliente on pedidos (cliente);\n"
+                   "commit;\n") +
+    RowsSql(QStringLiteral("pedidos"), QStringLiteral(":i, 'cliente número ' || (:i * 7919 - :i / 3), :i"), 600000);
 
 enum class Kind { Backup, Restore };
 
@@ -117,25 +112,23 @@ TEST_P(JobStop, EndsTheJobOnTheServer)
         FbBackup backup;
         Configure(backup, source, target + QStringLiteral(".fbk"));
         message = RunStopped(backup, point.line, [&] { backup.Backup(); });
-        EXPECT_TRUE(backup.Stopped());
         sizeAtReturn = QFileInfo(target + QStringLiteral(".fbk")).size();
     } else {
         FbRestore restore;
         Configure(restore, target + QStringLiteral(".fdb"), sourceBackup);
         message = RunStopped(restore, point.line, [&] { restore.Restore(); });
-        EXPECT_TRUE(restore.Stopped());
         sizeAtReturn = QFileInfo(target + QStringLiteral(".fdb")).size();
     }
     const QString output = lines.join(u'\n');
     // A restore's last line: 2.5 ends on its work's end, later releases on the database
-    // set online.
-    const QString restoreEnd = PrivateFirebird::Shared().Version() == QStringLiteral("2.5")
-                                   ? QStringLiteral("finishing, closing, and going home")
+    // set online. 2.5 lets no part of a restore be ended: it reads its file itself.
+    const bool old = PrivateFirebird::Shared().Version() == QStringLiteral("2.5");
+    const QString restoreEnd = old ? QStringLiteral("finishing, closing, and going home")
                                    : QStringLiteral("adjusting the ONLINE and FORCED WRITES flags");
     if (point.kind == Kind::Backup) {
         EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString() << output.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("closing file, committing, and finishing")));
-    } else if (point.endedOnServer) {
+    } else if (point.endedOnServer && !old) {
         EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString() << output.toStdString();
         EXPECT_FALSE(output.contains(restoreEnd));
         EXPECT_FALSE(output.contains(QStringLiteral("activating and creating deferred index")));
@@ -161,14 +154,14 @@ TEST_P(JobStop, EndsTheJobOnTheServer)
     EXPECT_EQ(Attachments(source), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Server, JobStop,
-    testing::Values(StopPoint{"backup_early", Kind::Backup, "gbak:readied database"},
-                    StopPoint{"backup_data", Kind::Backup, "records written"},
-                    StopPoint{"restore_early", Kind::Restore, "gbak:transportable backup"},
-                    StopPoint{"restore_data", Kind::Restore, "records restored"},
-                    StopPoint{"restore_indexes", Kind::Restore, "activating and creating deferred index", false}),
-    [](const testing::TestParamInfo<StopPoint>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Server, JobStop,
+                         testing::Values(StopPoint{"backup_early", Kind::Backup, "gbak:readied database"},
+                                         StopPoint{"backup_data", Kind::Backup, "records written"},
+                                         StopPoint{"restore_early", Kind::Restore, "gbak:transportable backup"},
+                                         StopPoint{"restore_data", Kind::Restore, "records restored"},
+                                         StopPoint{"restore_indexes", Kind::Restore,
+                                                   "activating and creating deferred index", false}),
+                         [](const testing::TestParamInfo<StopPoint>& info) { return std::string(info.param.name); });
 
 TEST_F(JobStop, LeavesAnotherClientsJobAndAttachmentAlone)
 {

@@ -47,6 +47,10 @@ inline const QString kStoppedAfterJob =
 inline const QString kStopWaitsForRestore =
     QStringLiteral("Interrupção pedida: o servidor já leu todo o backup e cria os índices, o que ele não deixa "
                    "interromper; a restauração será desfeita assim que ele terminar.");
+// The same on Firebird 2.5, which lets no part of a restore be ended.
+inline const QString kStopWaitsForOldRestore =
+    QStringLiteral("Interrupção pedida: o Firebird 2.5 não deixa interromper uma restauração; ela será desfeita "
+                   "assim que ele terminar.");
 // What a stopped restore and a stopped backup leave.
 inline QString DatabasePutBack(const QString& database)
 {

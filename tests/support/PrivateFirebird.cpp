@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
@@ -23,11 +25,28 @@ QString GeneratePassword()
     return password;
 }
 
+// Firebird 2.5 (this build of it, at least) crashes on a restore that follows a failed
+// one: a server started afresh after each test keeps one test's refused restore from
+// failing the next test.
+class FreshServerForEachTest : public testing::EmptyTestEventListener {
+public:
+    explicit FreshServerForEachTest(const PrivateFirebird& server) : server_(server) {}
+    void OnTestEnd(const testing::TestInfo&) override { server_.Restart(); }
+
+private:
+    const PrivateFirebird& server_;
+};
+
 } // namespace
 
 PrivateFirebird& PrivateFirebird::Shared()
 {
-    static std::unique_ptr<PrivateFirebird> server(new PrivateFirebird);
+    static std::unique_ptr<PrivateFirebird> server = [] {
+        auto made = std::make_unique<PrivateFirebird>();
+        if (made->Version() == QStringLiteral("2.5"))
+            testing::UnitTest::GetInstance()->listeners().Append(new FreshServerForEachTest(*made));
+        return made;
+    }();
     return *server;
 }
 
@@ -55,6 +74,12 @@ PrivateFirebird::~PrivateFirebird()
 void PrivateFirebird::Kill() const { Run({QStringLiteral("kill"), root_.path()}); }
 
 void PrivateFirebird::Resume() const { Run({QStringLiteral("resume"), root_.path()}); }
+
+void PrivateFirebird::Restart() const
+{
+    Run({QStringLiteral("stop"), root_.path()});
+    Resume();
+}
 
 std::unique_ptr<SlowedServer> PrivateFirebird::Slowed() const
 {

@@ -41,6 +41,8 @@ public:
     // Ends the server at once, as a crash would, and starts it again.
     void Kill() const;
     void Resume() const;
+    // Stops the server and starts it again, on its port, with its accounts.
+    void Restart() const;
     // The server made several times slower until the result is gone.
     std::unique_ptr<SlowedServer> Slowed() const;
 

@@ -6,11 +6,21 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 // The content of a file, or "<missing>" when there is none to read.
 inline QByteArray FileContent(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A file's permission bits, 0 when it is not there.
+inline unsigned FileMode(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+    return info.st_mode & 07777;
 }
 
 inline void WriteTestFile(const QString& path, const QByteArray& content)

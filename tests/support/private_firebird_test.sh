@@ -17,10 +17,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-gone_within() { # PID SECONDS
-    for _ in $(seq $(( $2 * 10 ))); do process_runs "$1" || return 0; sleep 0.1; done
-    return 1
-}
 
 # The stand-in owner keeps no output open, so that a failure here never leaves the
 # test's runner waiting on it.
@@ -28,30 +24,30 @@ sleep 300 </dev/null >/dev/null 2>&1 &
 owner=$!
 port=$(bash "$script" start "$work/a" --owner "$owner")
 pid=$(cat "$work/a/server.pid")
-port_in_use "$port" || { echo "FAIL: server not answering on $port"; exit 1; }
+port_in_use "$port" || fail "server not answering on $port"
 # Outside the ports of outgoing connections, one of which could hold the chosen port.
 read -r low _ </proc/sys/net/ipv4/ip_local_port_range
-[ "$port" -lt "$low" ] || { echo "FAIL: port $port is among the outgoing ports (from $low)"; exit 1; }
+[ "$port" -lt "$low" ] || fail "port $port is among the outgoing ports (from $low)"
 kill -9 "$owner"; wait "$owner" 2>/dev/null || true
 # Its watchdog looks every half second, and kills a server that takes over five seconds to stop.
-gone_within "$pid" 10 || { echo "FAIL: server $pid outlived its owner"; exit 1; }
+ended_within "$pid" 10 || fail "server $pid outlived its owner"
 echo "ok: the server stopped with its killed owner"
 
 # Each server here has an owner, so that a test killed on its timeout leaves none behind.
 bash "$script" start "$work/b" --owner $$ >/dev/null
 pid=$(cat "$work/b/server.pid")
 bash "$script" stop "$work/b"
-gone_within "$pid" 5 || { echo "FAIL: stop left server $pid running"; exit 1; }
-[ ! -e "$work/b/server.pid" ] || { echo "FAIL: stop kept the pid file"; exit 1; }
+ended_within "$pid" 5 || fail "stop left server $pid running"
+[ ! -e "$work/b/server.pid" ] || fail "stop kept the pid file"
 echo "ok: stop ended the server"
 
 # A port already taken: the start fails, and neither a server nor a watchdog is left.
 port=$(bash "$script" start "$work/d" --owner $$)
 status=0
 bash "$script" start "$work/c" --port "$port" --owner $$ >/dev/null 2>"$work/err" || status=$?
-[ "$status" != 0 ] || { echo "FAIL: a start on a taken port succeeded"; exit 1; }
-grep -q "port $port is in use" "$work/err" || { echo "FAIL: unexpected error: $(cat "$work/err")"; exit 1; }
-! pgrep -f -- "$work/c" >/dev/null || { echo "FAIL: the failed start left a process: $(pgrep -af -- "$work/c")"; exit 1; }
+[ "$status" != 0 ] || fail "a start on a taken port succeeded"
+grep -q "port $port is in use" "$work/err" || fail "unexpected error: $(cat "$work/err")"
+! pgrep -f -- "$work/c" >/dev/null || fail "the failed start left a process: $(pgrep -af -- "$work/c")"
 echo "ok: a start on a taken port fails and leaves nothing running"
 
 # A port that a client's socket holds: the server starts but cannot listen, and the
@@ -62,8 +58,8 @@ held=$((16#$(awk -v inode="$inode" '$10 == inode { split($2, a, ":"); print a[2]
 status=0
 bash "$script" start "$work/c" --port "$held" --owner $$ >/dev/null 2>"$work/err" || status=$?
 exec 5>&-
-[ "$status" != 0 ] || { echo "FAIL: a start on a held port succeeded"; exit 1; }
-grep -q "did not answer on port $held" "$work/err" || { echo "FAIL: unexpected error: $(cat "$work/err")"; exit 1; }
-! pgrep -f -- "$work/c" >/dev/null || { echo "FAIL: the failed start left a process: $(pgrep -af -- "$work/c")"; exit 1; }
+[ "$status" != 0 ] || fail "a start on a held port succeeded"
+grep -q "did not answer on port $held" "$work/err" || fail "unexpected error: $(cat "$work/err")"
+! pgrep -f -- "$work/c" >/dev/null || fail "the failed start left a process: $(pgrep -af -- "$work/c")"
 echo "ok: a server that cannot listen is ended by its start"
 bash "$script" stop "$work/d"

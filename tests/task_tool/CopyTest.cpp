@@ -2,6 +2,7 @@
 // its own and to a real SFTP server through rclone, its faults, and a copy brought back
 // and restored on the private server.
 #include "CommandRun.h"
+#include "FolderEntries.h"
 #include "QtPrinting.h"
 #include "SftpRemote.h"
 #include "SmallDisk.h"
@@ -27,14 +28,12 @@ QString Md5(const QString& path)
     return QString::fromLatin1(QCryptographicHash::hash(FileContent(path), QCryptographicHash::Md5).toHex());
 }
 
-QStringList Entries(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-
 // The destination's good copies of DUV.FBK: each with its checksum file naming it.
 QStringList GoodCopies(const QString& folder)
 {
     static const QRegularExpression copy(QStringLiteral("^DUV\\.\\d{4}-\\d{2}-\\d{2}T\\d{4,9}\\.FBK$"));
     QStringList good;
-    for (const QString& name : Entries(folder))
+    for (const QString& name : FolderEntries(folder))
         if (copy.match(name).hasMatch() &&
             FileContent(QDir(folder).filePath(name + QStringLiteral(".md5"))) ==
                 (Md5(QDir(folder).filePath(name)) + QStringLiteral("  ") + name + u'\n').toUtf8())
@@ -47,7 +46,7 @@ QStringList GoodCopies(const QString& folder)
 bool WaitForPartialCopy(const QProcess& command, const QString& folder)
 {
     for (int look = 0; look < 6000 && command.state() != QProcess::NotRunning; ++look) {
-        if (!Entries(folder).filter(QStringLiteral(".parcial")).isEmpty()) return true;
+        if (!FolderEntries(folder).filter(QStringLiteral(".parcial")).isEmpty()) return true;
         QThread::msleep(20);
     }
     return false;
@@ -108,8 +107,8 @@ TEST_F(CopyTest, AFolderOnAnotherDiskKeepsCheckedGenerationsThatComeBack)
     CommandRun run = Task(BackupTo(folder, {QStringLiteral("--verificar")}));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     QStringList good = GoodCopies(folder);
-    ASSERT_EQ(good.size(), 1) << Entries(folder).join(u' ').toStdString();
-    EXPECT_EQ(Entries(folder), (QStringList{good[0], good[0] + QStringLiteral(".md5")}));
+    ASSERT_EQ(good.size(), 1) << FolderEntries(folder).join(u' ').toStdString();
+    EXPECT_EQ(FolderEntries(folder), (QStringList{good[0], good[0] + QStringLiteral(".md5")}));
     EXPECT_EQ(Md5(QDir(folder).filePath(good[0])), Md5(Path(QStringLiteral("DUV.FBK"))));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Cópia conferida: %1/%2 (MD5 ").arg(folder, good[0])))
         << run.out.toStdString();
@@ -140,7 +139,7 @@ TEST_F(CopyTest, AFolderOnAnotherDiskKeepsCheckedGenerationsThatComeBack)
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     good = GoodCopies(folder);
     ASSERT_EQ(good.size(), 1);
-    EXPECT_EQ(Entries(folder), (QStringList{good[0], good[0] + QStringLiteral(".md5")}));
+    EXPECT_EQ(FolderEntries(folder), (QStringList{good[0], good[0] + QStringLiteral(".md5")}));
 }
 
 TEST_F(CopyTest, AFolderWithoutRoomIsRefusedBeforeAnythingIsWritten)
@@ -149,13 +148,13 @@ TEST_F(CopyTest, AFolderWithoutRoomIsRefusedBeforeAnythingIsWritten)
     const SmallDisk disk(mountPoint.path(), 64 << 20);
     ASSERT_TRUE(disk.mounted());
     ASSERT_EQ(Task(BackupTo(mountPoint.path())).status, 0);
-    const QStringList before = Entries(mountPoint.path());
+    const QStringList before = FolderEntries(mountPoint.path());
     ASSERT_TRUE(disk.LeaveFree(16 << 10));
 
     const CommandRun run = Task(BackupTo(mountPoint.path()));
     ExpectCopyFailed(run, mountPoint.path(), GoodCopies(mountPoint.path()),
                      QStringLiteral("Espaço insuficiente em %1").arg(mountPoint.path()));
-    EXPECT_EQ(Entries(mountPoint.path()), before);
+    EXPECT_EQ(FolderEntries(mountPoint.path()), before);
 }
 
 TEST_F(CopyTest, ACopyThatDoesNotMatchItsChecksumIsNeverRestored)
@@ -187,8 +186,8 @@ TEST_F(CopyTest, AnSftpRemoteKeepsACheckedCopyThatANewMachineBringsBack)
     CommandRun run = With(&remote, BackupTo(QStringLiteral("nas:copias/duv"), {QStringLiteral("--verificar")}));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QStringList good = GoodCopies(copies);
-    ASSERT_EQ(good.size(), 1) << Entries(copies).join(u' ').toStdString();
-    EXPECT_EQ(Entries(copies), (QStringList{good[0], good[0] + QStringLiteral(".md5")}));
+    ASSERT_EQ(good.size(), 1) << FolderEntries(copies).join(u' ').toStdString();
+    EXPECT_EQ(FolderEntries(copies), (QStringList{good[0], good[0] + QStringLiteral(".md5")}));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Cópia conferida: nas:copias/duv/%1 (MD5 %2)")
                                      .arg(good[0], Md5(Path(QStringLiteral("DUV.FBK"))))))
         << run.out.toStdString();
@@ -217,7 +216,7 @@ TEST_F(CopyTest, AFullRemoteDiskFailsTheCopyAndKeepsTheEarlierOne)
 
     const CommandRun run = With(&remote, BackupTo(QStringLiteral("nas:")));
     ExpectCopyFailed(run, served.path(), before, QStringLiteral("Não foi possível gravar nas:"));
-    EXPECT_EQ(Entries(served.path()), (QStringList{before[0], before[0] + QStringLiteral(".md5")}))
+    EXPECT_EQ(FolderEntries(served.path()), (QStringList{before[0], before[0] + QStringLiteral(".md5")}))
         << "the partial copy is removed";
 }
 
@@ -245,7 +244,7 @@ TEST_F(CopyTest, AServerLostInTheMiddleFailsTheCopyAndKeepsTheEarlierOne)
     ASSERT_EQ(With(&back, BackupTo(QStringLiteral("nas:"))).status, 0);
     const QStringList good = GoodCopies(served.path());
     ASSERT_EQ(good.size(), 2);
-    EXPECT_EQ(Entries(served.path()),
+    EXPECT_EQ(FolderEntries(served.path()),
               (QStringList{good[0], good[0] + QStringLiteral(".md5"), good[1], good[1] + QStringLiteral(".md5")}));
 }
 
@@ -255,7 +254,7 @@ TEST_F(CopyTest, AStopDuringTheCopyKeepsTheLocalBackupAndTheEarlierCopy)
     const SftpRemote remote(served.path());
     ASSERT_TRUE(remote.Running());
     ASSERT_EQ(With(&remote, BackupTo(QStringLiteral("nas:"))).status, 0);
-    const QStringList before = Entries(served.path());
+    const QStringList before = FolderEntries(served.path());
 
     const auto process = StartCommand(QStringLiteral(TASK_TOOL), BackupTo(QStringLiteral("nas:")),
                                       EnvironmentWith(&remote, {QStringLiteral("RCLONE_BWLIMIT=100k")}));
@@ -267,7 +266,7 @@ TEST_F(CopyTest, AStopDuringTheCopyKeepsTheLocalBackupAndTheEarlierCopy)
     EXPECT_TRUE(run.err.contains(QStringLiteral("Cópia interrompida a pedido."))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("foi gerado com sucesso e foi mantido"))) << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
-    EXPECT_EQ(Entries(served.path()), before) << "the partial copy is removed, the earlier one stays";
+    EXPECT_EQ(FolderEntries(served.path()), before) << "the partial copy is removed, the earlier one stays";
 }
 
 TEST_F(CopyTest, AWrongPasswordFailsTheCopyAndShowsNoSecret)
@@ -287,7 +286,7 @@ TEST_F(CopyTest, AWrongPasswordFailsTheCopyAndShowsNoSecret)
         QString::fromUtf8(FileContent(metrics))
             .contains(QRegularExpression(QStringLiteral("\nutilitario_backup_last_copy_success\\{[^}]*\\} 0\n"))))
         << FileContent(metrics).toStdString();
-    EXPECT_EQ(Entries(served.path()), (QStringList{before[0], before[0] + QStringLiteral(".md5")}));
+    EXPECT_EQ(FolderEntries(served.path()), (QStringList{before[0], before[0] + QStringLiteral(".md5")}));
 }
 
 TEST_F(TaskToolTest, ABackupThatFailsItsVerificationIsNeverCopied)
@@ -304,7 +303,7 @@ TEST_F(TaskToolTest, ABackupThatFailsItsVerificationIsNeverCopied)
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(unrestorable::kIndex)) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("Copiando"))) << run.out.toStdString();
-    EXPECT_EQ(Entries(folder.path()), QStringList());
+    EXPECT_EQ(FolderEntries(folder.path()), QStringList());
 }
 
 TEST_F(TaskToolTest, ACopyThatDoesNotRestoreLeavesTheDatabaseOnline)
@@ -335,14 +334,14 @@ TEST_F(CopyTest, AFolderThatFillsUpMidwayLosesOnlyTheNewCopy)
     const SmallDisk disk(mountPoint.path(), 64 << 20);
     ASSERT_TRUE(disk.mounted());
     ASSERT_EQ(Task(BackupTo(mountPoint.path())).status, 0);
-    const QStringList before = Entries(mountPoint.path());
+    const QStringList before = FolderEntries(mountPoint.path());
     // Room for the copy's pages, which the space check asks, and none for its checksum file.
     const qint64 pages = (QFileInfo(Path(QStringLiteral("DUV.FBK"))).size() + 4095) / 4096 * 4096;
     ASSERT_TRUE(disk.LeaveFree(pages));
 
     const CommandRun run = Task(BackupTo(mountPoint.path()));
     ExpectCopyFailed(run, mountPoint.path(), GoodCopies(mountPoint.path()), QStringLiteral(".md5"));
-    EXPECT_EQ(Entries(mountPoint.path()), before);
+    EXPECT_EQ(FolderEntries(mountPoint.path()), before);
 }
 
 struct RefusedCase {

@@ -23,9 +23,9 @@ namespace {
 struct StopCase {
     const char* name;
     const char* procedure;
-    const char* file;   // the file the procedure is given
-    const char* extra;  // one more option, or nothing
-    const char* line;   // the signal goes on the first output line that holds this
+    const char* file;  // the file the procedure is given
+    const char* extra; // one more option, or nothing
+    const char* line;  // the signal goes on the first output line that holds this
     int signal;
 };
 
@@ -86,7 +86,7 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
         while (!seen.contains(stop.line) && run->waitForReadyRead(60000)) seen += run->readAllStandardOutput();
         ASSERT_TRUE(seen.contains(stop.line)) << seen.toStdString();
         ::kill(pid_t(run->processId()), stop.signal);
-        const QByteArray waiting = expected::kStopWaitsForRestore.toUtf8();
+        const QByteArray waiting = QByteArray("Interrupção pedida: o ");
         while (!seen.contains(waiting) && run->waitForReadyRead(60000)) seen += run->readAllStandardOutput();
     }
     const CommandRun result = FinishCommand(*run);
@@ -97,10 +97,15 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
         << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("interromp"))) << result.err.toStdString();
     // Only a restore that has read all its input, building its indexes, makes the stop wait;
-    // 5.0 lets a restore's indexes be ended too.
-    const bool pastInput = QByteArray(stop.line).contains("deferred index");
-    const bool waits = pastInput && Server().Version().toDouble() < 5;
-    EXPECT_EQ(output.contains(expected::kStopWaitsForRestore), waits) << output.toStdString();
+    // 5.0 lets a restore's indexes be ended too, 2.5 no part of a restore.
+    const QByteArray line(stop.line);
+    const bool pastInput = line.contains("deferred index");
+    const bool restoring = pastInput || line.contains("transportable backup") || line.contains("records restored");
+    const QString version = Server().Version();
+    const bool old = version == QStringLiteral("2.5");
+    const bool waits = old ? restoring : pastInput && version.toDouble() < 5;
+    EXPECT_EQ(output.contains(old ? expected::kStopWaitsForOldRestore : expected::kStopWaitsForRestore), waits)
+        << output.toStdString();
     if (waits) {
         EXPECT_FALSE(result.err.contains(expected::kJobStopped)) << result.err.toStdString();
     }
@@ -108,9 +113,8 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
     EXPECT_EQ(Snapshot(*this).filter(QStringLiteral(".FBK")), backups) << "a backup was changed";
     EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("changed later")) << result.err.toStdString();
     const DatabaseState state = ReadDatabaseState(
-        FbClientLibrary::Instance(),
-        {QStringLiteral("localhost"), Server().Port(), Path(QStringLiteral("DUV.FDB")), QStringLiteral("QMTDUV"),
-         Server().Password(QStringLiteral("QMTDUV"))});
+        FbClientLibrary::Instance(), {QStringLiteral("localhost"), Server().Port(), Path(QStringLiteral("DUV.FDB")),
+                                      QStringLiteral("QMTDUV"), Server().Password(QStringLiteral("QMTDUV"))});
     EXPECT_TRUE(state.Online());
     EXPECT_TRUE(state.inactiveIndices.isEmpty());
     EXPECT_EQ(ReadVerification(Path(QStringLiteral("DUV.FBK"))).outcome, Verification::Never)

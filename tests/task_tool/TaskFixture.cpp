@@ -1,4 +1,5 @@
 #include "TaskFixture.h"
+#include "RowsSql.h"
 
 #include "OwnerOnlyFile.h"
 
@@ -8,15 +9,12 @@ const QString kQmtduv = QStringLiteral("QMTDUV");
 
 } // namespace
 
-const QString kOrdersSql = QStringLiteral(
-    "create table PEDIDOS (ID integer primary key, CLIENTE varchar(60));\n"
-    "create index PEDIDOS_CLIENTE on PEDIDOS (CLIENTE);\n"
-    "create descending index PEDIDOS_CLIENTE_DESC on PEDIDOS (CLIENTE);\n"
-    "create index PEDIDOS_CLIENTE_ID on PEDIDOS (CLIENTE, ID);\ncommit;\nset term ^;\n"
-    "execute block as declare i integer = 0; begin\n"
-    "  while (i < %1) do begin insert into PEDIDOS values (:i, 'cliente ' || (:i * 7919 - :i / 3)); "
-    "i = i + 1; end\n"
-    "end^\nset term ;^\ncommit;\n").arg(kOrders);
+const QString kOrdersSql =
+    QStringLiteral("create table PEDIDOS (ID integer primary key, CLIENTE varchar(60));\n"
+                   "create index PEDIDOS_CLIENTE on PEDIDOS (CLIENTE);\n"
+                   "create descending index PEDIDOS_CLIENTE_DESC on PEDIDOS (CLIENTE);\n"
+                   "create index PEDIDOS_CLIENTE_ID on PEDIDOS (CLIENTE, ID);\ncommit;\n") +
+    RowsSql(QStringLiteral("PEDIDOS"), QStringLiteral(":i, 'cliente ' || (:i * 7919 - :i / 3)"), kOrders);
 
 TaskToolTest::TaskToolTest() : ServerFolder(PrivateFirebird::Shared(), QStringLiteral("taskXXXXXX"))
 {
@@ -26,13 +24,9 @@ TaskToolTest::TaskToolTest() : ServerFolder(PrivateFirebird::Shared(), QStringLi
 
 void TaskToolTest::CreateDatabase(const QString& name, const QString& marker, int rows) const
 {
-    ServerFolder::CreateDatabase(
-        kQmtduv, name, marker,
-        QStringLiteral("create table ROWS_ (ID integer);\ncommit;\nset term ^;\n"
-                       "execute block as declare i integer = 0; begin\n"
-                       "  while (i < %1) do begin insert into ROWS_ values (:i); i = i + 1; end\n"
-                       "end^\nset term ;^\ncommit;\n")
-            .arg(rows));
+    ServerFolder::CreateDatabase(kQmtduv, name, marker,
+                                 QStringLiteral("create table ROWS_ (ID integer);\ncommit;\n") +
+                                     RowsSql(QStringLiteral("ROWS_"), QStringLiteral(":i"), rows));
 }
 
 QString TaskToolTest::Marker(const QString& name) const { return ServerFolder::Marker(kQmtduv, name); }

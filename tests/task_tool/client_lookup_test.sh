@@ -10,7 +10,6 @@ server=$1 task=$2
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=tools/lib/common.sh
 . "$here/../../tools/lib/common.sh"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" = 0 ] || { echo "SKIP: a mount namespace needs root"; exit 77; }
 unshare -m true 2>/dev/null || { echo "SKIP: no mount namespace can be made here"; exit 77; }
 system_client=$(ldconfig -p | awk '/libfbclient\.so\.2 .*x86-64/ {print $NF; exit}')

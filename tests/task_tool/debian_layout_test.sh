@@ -11,7 +11,6 @@ server=$1 task=$2
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=tools/lib/common.sh
 . "$here/../../tools/lib/common.sh"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root"; exit 77; }
 id firebird >/dev/null 2>&1 || { echo "SKIP: no firebird account (Debian's Firebird server package makes it)"; exit 77; }
 

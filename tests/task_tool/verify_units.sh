@@ -10,7 +10,8 @@ command -v systemd-analyze >/dev/null || { echo "systemd-analyze is missing (ins
 service=$1 timer=$2 command=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tools/lib/common.sh
+. "$(dirname "$(realpath "$0")")/../../tools/lib/common.sh"
 
 installed=$(sed -n 's|^ExecStart=.* exec \([^ ]*/utilitario-backup-tarefa\) .*|\1|p' "$service")
 [ -n "$installed" ] || fail "ExecStart does not run utilitario-backup-tarefa"

@@ -1,7 +1,8 @@
 #include "EndToEndFixture.h"
+#include "RowsSql.h"
 
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,8 +29,7 @@ bool AnyLineStartsWith(const QStringList& lines, const QString& start)
 }
 
 EndToEnd::EndToEnd()
-    : FormFixture(PrivateFirebird::Shared().Passwords(RecognisedAccounts())),
-      server(PrivateFirebird::Shared()),
+    : FormFixture(PrivateFirebird::Shared().Passwords(RecognisedAccounts())), server(PrivateFirebird::Shared()),
       databases(server, QStringLiteral("windowXXXXXX"))
 {
     // Every server line passes through the window's own handlers; the test notes
@@ -90,10 +90,7 @@ void EndToEnd::TypePort(int port)
 void EndToEnd::AddCustomers(const QString& account, const QString& name, int count)
 {
     server.Query(account, Path(name),
-                 QStringLiteral("set term ^;\nexecute block as declare i integer = 2; begin\n"
-                                "  while (i < %1) do begin insert into CLIENTE values (:i, 'cliente ' || :i); "
-                                "i = i + 1; end\nend^\nset term ;^\ncommit;\n")
-                     .arg(count));
+                 RowsSql(QStringLiteral("CLIENTE"), QStringLiteral(":i, 'cliente ' || :i"), count, 2));
 }
 
 void EndToEnd::Choose(const QString& name)

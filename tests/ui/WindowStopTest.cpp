@@ -5,6 +5,7 @@
 #include "EndToEndFixture.h"
 #include "FbClientLibrary.h"
 #include "QtPrinting.h"
+#include "RowsSql.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -27,17 +28,11 @@ const QString kBackup = QStringLiteral("DUV.FBK");
 const QString kBackedUp = QStringLiteral("do backup");
 const QString kLater = QStringLiteral("depois do backup");
 // Rows enough for jobs of a few seconds, with an index that the restore builds at its end.
-const QString kManyRows = QStringLiteral(
-    "create table PEDIDOS (ID integer primary key, CLIENTE varchar(60));\n"
-    "create index PEDIDOS_CLIENTE on PEDIDOS (CLIENTE);\n"
-    "commit;\n"
-    "set term ^ ;\n"
-    "execute block as declare i integer = 0; begin\n"
-    "  while (i < 300000) do begin insert into PEDIDOS values (:i, 'cliente ' || (:i * 7919 - :i / 3)); i = i + 1; "
-    "end\n"
-    "end^\n"
-    "set term ; ^\n"
-    "commit;\n");
+const QString kManyRows =
+    QStringLiteral("create table PEDIDOS (ID integer primary key, CLIENTE varchar(60));\n"
+                   "create index PEDIDOS_CLIENTE on PEDIDOS (CLIENTE);\n"
+                   "commit;\n") +
+    RowsSql(QStringLiteral("PEDIDOS"), QStringLiteral(":i, 'cliente ' || (:i * 7919 - :i / 3)"), 300000);
 
 // The two ways a user asks to stop while the window works.
 void PressEscape(TForm1& form) { QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key_Escape); }
@@ -54,8 +49,8 @@ struct Fields {
 
 void PrintTo(const Fields& fields, std::ostream* out)
 {
-    *out << "port " << fields.port.toStdString() << ", path " << fields.path.toStdString() << ", item "
-         << fields.item << (fields.shown ? ", shown" : ", hidden");
+    *out << "port " << fields.port.toStdString() << ", path " << fields.path.toStdString() << ", item " << fields.item
+         << (fields.shown ? ", shown" : ", hidden");
 }
 
 // A file's identity and content as the file system tells them.
@@ -162,7 +157,8 @@ TEST_P(RestoreStop, AsksAndDoesWhatTheAnswerSays)
         EXPECT_EQ(databases.Marker(kAccount, kDatabase), kLater);
     } else {
         EXPECT_EQ(answers.boxes[2].title, QStringLiteral("Informação"));
-        EXPECT_TRUE(SuccessBox(QStringLiteral("Backup restaurado com sucesso!")).match(answers.boxes[2].text).hasMatch())
+        EXPECT_TRUE(
+            SuccessBox(QStringLiteral("Backup restaurado com sucesso!")).match(answers.boxes[2].text).hasMatch())
             << answers.boxes[2].text.toStdString();
         ExpectSuccessLog(kRestoreBanner);
         EXPECT_EQ(databases.Marker(kAccount, kDatabase), kBackedUp);
@@ -172,13 +168,12 @@ TEST_P(RestoreStop, AsksAndDoesWhatTheAnswerSays)
     ExpectButtonsEnabledAndPointerBack();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EscAndCloseBox, RestoreStop,
-    testing::Values(RestoreStopCase{"Esc answered Nao", PressEscape, "&Não", false},
-                    RestoreStopCase{"Esc answered Sim", PressEscape, "&Sim", true},
-                    RestoreStopCase{"close box answered Nao", PressCloseBox, "&Não", false},
-                    RestoreStopCase{"close box answered Sim", PressCloseBox, "&Sim", true}),
-    NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(EscAndCloseBox, RestoreStop,
+                         testing::Values(RestoreStopCase{"Esc answered Nao", PressEscape, "&Não", false},
+                                         RestoreStopCase{"Esc answered Sim", PressEscape, "&Sim", true},
+                                         RestoreStopCase{"close box answered Nao", PressCloseBox, "&Não", false},
+                                         RestoreStopCase{"close box answered Sim", PressCloseBox, "&Sim", true}),
+                         NamedByWhat());
 
 // A backup stopped with Esc and "Sim" keeps the earlier backup as it was and no new file.
 TEST_F(WindowStop, AStoppedBackupKeepsTheEarlierOne)

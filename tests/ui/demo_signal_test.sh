@@ -14,7 +14,7 @@ passwords=$(realpath "$3")
 work=$(mktemp -d)
 leftovers=() # what a failed case may leave running
 trap 'kill -9 "${leftovers[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && sed 's/^/  demo: /' "$log" >&2; exit 1; }
+on_failure() { if [ -f "${log:-}" ]; then sed 's/^/  demo: /' "$log" >&2; fi; }
 
 # The id of PARENT's child that runs PROGRAM (the password command shares its short name).
 child_running() { # PARENT PROGRAM
@@ -23,10 +23,6 @@ child_running() { # PARENT PROGRAM
         [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$2" ] && echo "$child"
     done
     return 0
-}
-ended() { # PID SECONDS: the process is gone within that time
-    for _ in $(seq $(($2 * 10))); do process_runs "$1" || return 0; sleep 0.1; done
-    return 1
 }
 
 # CASE: how the signal is sent.
@@ -59,11 +55,11 @@ for case in "${cases[@]}"; do
         *) kill -"$signal" "$script" ;;
     esac
 
-    ended "$script" 60 || fail "$case: the demo still runs"
+    ended_within "$script" 60 || fail "$case: the demo still runs"
     status=0
     wait "$script" || status=$?
-    ended "$running" 1 || fail "$case: the program still runs after the demo ended"
-    ended "$server" 1 || fail "$case: the demo server still runs after the demo ended"
+    ended_within "$running" 1 || fail "$case: the program still runs after the demo ended"
+    ended_within "$server" 1 || fail "$case: the demo server still runs after the demo ended"
     [ "$status" = 0 ] || fail "$case: the demo ended with status $status"
     compgen -G "$folder/utilitario-demo-*" >/dev/null && fail "$case: the demo's folder is left behind"
     echo "ok: $case ended the program and the demo server"

@@ -43,13 +43,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
+on_failure() {
     # A picture of the screen at the failure, for whoever reads the log.
     [ -n "${DISPLAY:-}" ] && command -v import >/dev/null && import -window root "${TMPDIR:-/tmp}/desktop-test-failure.png" 2>/dev/null &&
         echo "  screen: ${TMPDIR:-/tmp}/desktop-test-failure.png" >&2
-    [ -f "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2
-    exit 1
+    if [ -f "$work/stderr" ]; then sed 's/^/  program: /' "$work/stderr" >&2; fi
 }
 ok() { echo "ok: $*"; }
 

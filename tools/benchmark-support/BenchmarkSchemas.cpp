@@ -1,19 +1,12 @@
 #include "BenchmarkSchemas.h"
 
+#include "RowsSql.h"
+
 namespace {
 
 QString FillSql(const QString& table, int rows)
 {
-    return QStringLiteral("set term ^ ;\n"
-                          "execute block as declare i integer = 0; begin\n"
-                          "  while (i < %2) do begin\n"
-                          "    insert into %1 values (:i, 'linha ' || :i, :i * 2); i = i + 1;\n"
-                          "  end\n"
-                          "end^\n"
-                          "set term ; ^\n"
-                          "commit;\n")
-        .arg(table)
-        .arg(rows);
+    return RowsSql(table, QStringLiteral(":i, 'linha ' || :i, :i * 2"), rows);
 }
 
 QString BigTableSql(const QString& table)

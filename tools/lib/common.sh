@@ -19,6 +19,20 @@ process_runs() { # PID
     [ -n "$state" ] && [ "$state" != Z ]
 }
 
+# Whether process PID is gone within SECONDS.
+ended_within() { # PID SECONDS
+    for _ in $(seq $(($2 * 10))); do process_runs "$1" || return 0; sleep 0.1; done
+    return 1
+}
+
+# Ends a test script as failed, saying why; a script that has more to show (a log, a
+# picture of the screen) defines on_failure, which runs first.
+fail() { # WHY...
+    echo "FAIL: $*" >&2
+    if declare -F on_failure >/dev/null; then on_failure; fi
+    exit 1
+}
+
 # Whether something listens on 127.0.0.1:PORT: a connection is tried, and closed at once.
 port_in_use() { # PORT
     (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null

@@ -1,6 +1,7 @@
 #include "RcloneDestination.h"
 
 #include "Checksum.h"
+#include "CopyGenerations.h"
 #include "Exception.h"
 #include "LogicTexts.h"
 #include "RcloneErrors.h"
@@ -111,7 +112,7 @@ void RcloneDestination::Remove(const QString& name)
 void RcloneDestination::Write(const QString& name, const QByteArray& content)
 {
     // Whole or not at all: under a name of its own first.
-    const QString partial = name + QStringLiteral(".parcial");
+    const QString partial = PartialName(name);
     Must({QStringLiteral("rcat"), Where(partial)}, CopyNotWrittenText(Where(name)), OnStop::Finish, content);
     Rename(partial, name);
 }

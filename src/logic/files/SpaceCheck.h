@@ -31,10 +31,6 @@ qint64 RestoreNeed(std::optional<qint64> database, qint64 backup, bool heldOpen)
 qint64 ReindexNeed(std::optional<qint64> lastBackup, qint64 database, bool heldOpen);
 qint64 VerifyNeed(qint64 backup);
 
-// "512 bytes", "3,5 KiB", "12,4 GiB": one decimal, with a comma. Rounded up, or down.
-enum class Rounding { Up, Down };
-QString SizeText(qint64 bytes, Rounding rounding);
-
 // The error text when `needed` bytes do not fit in the `free` bytes of `folder`.
 std::optional<QString> Shortfall(const QString& folder, qint64 needed, qint64 free);
 

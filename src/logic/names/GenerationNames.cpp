@@ -25,8 +25,7 @@ PathAndType BaseAndSuffix(const QString& backup)
 
 const QRegularExpression& DatedForm()
 {
-    static const QRegularExpression dated(
-        QStringLiteral("^(.+)\\.(%1)(\\.[Ff][Bb][Kk])$").arg(kDatePattern));
+    static const QRegularExpression dated(QStringLiteral("^(.+)\\.(%1)(\\.[Ff][Bb][Kk])$").arg(kDatePattern));
     return dated;
 }
 
@@ -43,6 +42,12 @@ const QStringList& GenerationDateFormats()
     static const QStringList formats{QStringLiteral("yyyy-MM-ddTHHmm"), QStringLiteral("yyyy-MM-ddTHHmmss"),
                                      QStringLiteral("yyyy-MM-ddTHHmmsszzz")};
     return formats;
+}
+
+bool IsGenerationDate(const QString& text)
+{
+    static const QRegularExpression whole(QRegularExpression::anchoredPattern(kDatePattern));
+    return whole.match(text).hasMatch();
 }
 
 QStringList GenerationsAmong(const QString& backup, const QStringList& names)

@@ -19,6 +19,9 @@ QString GenerationName(const QString& backup, const QDateTime& when, const QStri
 // milliseconds, for a generation whose shorter name is taken.
 const QStringList& GenerationDateFormats();
 
+// Whether `text` is the date of a dated name, "2026-12-15T0300" in any of those formats.
+bool IsGenerationDate(const QString& text);
+
 // The file names among `names` (no folder) that are `backup`'s generations, ignoring
 // case, oldest first.
 QStringList GenerationsAmong(const QString& backup, const QStringList& names);

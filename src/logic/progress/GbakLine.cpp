@@ -1,5 +1,7 @@
 #include "GbakLine.h"
 
+#include "ClosingLines.h"
+
 namespace {
 
 // The table a line names after `prefix`, without the quotes Firebird may set around it.
@@ -31,7 +33,8 @@ GbakLine ReadGbakLine(QStringView line)
     const bool indented = text.startsWith(u' ') || text.startsWith(u'\t');
     text = text.trimmed();
     GbakLine result;
-    for (const QStringView prefix : {QStringView(u"writing data for table "), QStringView(u"restoring data for table ")})
+    for (const QStringView prefix :
+         {QStringView(u"writing data for table "), QStringView(u"restoring data for table ")})
         if (text.startsWith(prefix)) return {GbakLine::TableData, TableAfter(text, prefix), 0};
     if (ReadRecords(text, result.count)) {
         result.kind = GbakLine::Records;
@@ -42,10 +45,9 @@ GbakLine ReadGbakLine(QStringView line)
     constexpr QStringView kIndex = u"activating and creating deferred index ";
     if (text.startsWith(kIndex)) return {GbakLine::IndexBuilt, TableAfter(text, kIndex), 0};
     if (text == u"creating indexes") return {GbakLine::IndexesBegin, {}, 0};
-    // A restore on 2.5 ends on "finishing…"; later releases write it just before their own last line.
-    if (text.startsWith(u"closing file, committing, and finishing") ||
-        text.startsWith(u"adjusting the ONLINE and FORCED WRITES flags") ||
-        text.startsWith(u"finishing, closing, and going home"))
+    // Any of them: a restore past 2.5 writes the line 2.5 ends on just before its own.
+    if (text.startsWith(closing_line::kBackup) || text.startsWith(closing_line::kRestoreOnline) ||
+        text.startsWith(closing_line::kRestoreWorkDone))
         return {GbakLine::Closing, {}, 0};
     result.kind = indented ? GbakLine::Detail : GbakLine::Other;
     return result;

@@ -27,13 +27,6 @@ std::optional<QByteArray> StampOf(const QString& file)
 
 } // namespace
 
-std::optional<qint64> RecordCounts::Of(const QString& table) const
-{
-    for (const auto& [name, count] : largest)
-        if (name == table) return count;
-    return std::nullopt;
-}
-
 RecordCounts CountsOfTables(const QList<std::pair<QString, qint64>>& tables)
 {
     RecordCounts counts;

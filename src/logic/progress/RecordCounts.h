@@ -14,9 +14,6 @@ struct RecordCounts {
     // Tables and their records, most first; what is read back from a file holds as
     // many as its attribute had room for.
     QList<std::pair<QString, qint64>> largest;
-
-    // The records of `table`, when it is listed.
-    std::optional<qint64> Of(const QString& table) const;
 };
 
 // The counts of each table in the order they came, as one RecordCounts.

@@ -1,8 +1,8 @@
 #include "Run.h"
 
 #include "DatabaseState.h"
-#include "FbClientLibrary.h"
 #include "Exception.h"
+#include "FbClientLibrary.h"
 #include "FrontEnd.h"
 #include "IntegerText.h"
 #include "InterruptedRun.h"
@@ -25,14 +25,21 @@ const QString& SettleFolder(SelectionState& state, const QString& chosenPath)
 } // namespace
 
 Run::Run(FrontEnd& frontEnd, SelectionState& state, const StartRequest& request, const RunSettings& settings)
-    : frontEnd_(frontEnd),
-      state_(state),
-      request_(request),
-      settings_(settings),
-      names_(SettleFolder(state, request.chosenPath), state.nomeBanco, state.exer),
-      files_(FilesOf(request))
+    : frontEnd_(frontEnd), state_(state), request_(request), settings_(settings),
+      names_(SettleFolder(state, request.chosenPath), state.nomeBanco, state.exer), files_(FilesOf(request))
 {
     Restore.Options = roReplace;
+}
+
+Run::~Run()
+{
+    if (activity_ != Activity::Idle) SetActivity(Activity::Idle);
+}
+
+void Run::SetActivity(Activity activity)
+{
+    activity_ = activity;
+    frontEnd_.SetActivity(activity);
 }
 
 RunFiles FilesOf(const StartRequest& request)
@@ -58,16 +65,16 @@ bool Run::Lock()
     }
     if (!problem) return true;
     ShowFailure(*problem);
-    frontEnd_.SetActivity(Activity::Idle);
     return false;
 }
 
 void Run::PutRightInterruptedRun()
 {
     if (!ReadRunRecord(files_.database)) return;
-    ::PutRightInterruptedRun(frontEnd_, {QStringLiteral("localhost"), StrToInt(request_.port), files_.database,
-                                         state_.usuario, state_.senha},
-                             Activity::Preparing);
+    ::PutRightInterruptedRun(
+        frontEnd_,
+        {QStringLiteral("localhost"), StrToInt(request_.port), files_.database, state_.usuario, state_.senha},
+        Activity::Preparing);
 }
 
 void Run::Configure(FbBackup& backup, const QString& database, const QString& backupFile)
@@ -97,7 +104,7 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
         if (!line.isEmpty()) frontEnd_.ServerLine(job, line);
         if (running && running->StopWaitsForEnd() && !stopWaitTold_) {
             stopWaitTold_ = true;
-            frontEnd_.Log(kStopWaitsForRestore);
+            frontEnd_.Log(running->TakesInput() ? kStopWaitsForRestore : kStopWaitsForOldRestore);
         }
         // After a second without output too: the window handles its events then.
         if (estimate_.Note(line) || line.isEmpty()) frontEnd_.ShowProgress(estimate_.Current());
@@ -152,14 +159,14 @@ void Run::Perform(const std::function<void()>& work, const Ending& ending)
     try {
         // Once a stop is asked for, no procedure starts.
         if (StopRequested()) return;
-        frontEnd_.SetActivity(Activity::Working);
+        SetActivity(Activity::Working);
         work();
         ReportSuccess();
         if (ending.afterSuccess) ending.afterSuccess();
         AppendClosingLines();
-        frontEnd_.SetActivity(Activity::Idle);
+        SetActivity(Activity::Idle);
     } catch (const Exception& failure) {
-        frontEnd_.SetActivity(Activity::Idle);
+        SetActivity(Activity::Idle);
         ShowFailure(failure.Message() + (ending.failureNote ? ending.failureNote() : QString()));
     }
 }

@@ -57,6 +57,9 @@ class Run {
 public:
     // Settles dirbkp from the dialog's path, and with it every name of the run.
     Run(FrontEnd& frontEnd, SelectionState& state, const StartRequest& request, const RunSettings& settings);
+    // A run that ends before its work (refused, stopped, its copy failed) leaves the front
+    // end idle too.
+    ~Run();
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
@@ -64,7 +67,6 @@ public:
     const RunSettings& Settings() const { return settings_; }
     const RunNames& Names() const { return names_; }
     RunFiles& Files() { return files_; }
-    FrontEnd& Front() { return frontEnd_; }
     // How far the procedure's jobs are; the procedure tells it which jobs come.
     ProgressEstimate& Estimate() { return estimate_; }
     bool StopRequested() const;
@@ -114,6 +116,7 @@ public:
 
 private:
     void ConfigureJob(Job job, FbService& service, const QString& database, const QString& backupFile);
+    void SetActivity(Activity activity);
     // What a dead run left beside the run's database, put right and told; raises Exception.
     void PutRightInterruptedRun();
     // The database let go, its record first: a run that finds the lock free finds no record of this one.
@@ -136,6 +139,7 @@ private:
     RunClock clock_;
     std::optional<DatabaseSafetyCopy> safetyCopy_;
     ProgressEstimate estimate_;
-    bool stopWaitTold_ = false; // that a stop waits for a restore's end
+    bool stopWaitTold_ = false;               // that a stop waits for a restore's end
+    Activity activity_ = Activity::Preparing; // a run is made once its Start command prepares
     std::optional<uint32_t> workers_;
 };

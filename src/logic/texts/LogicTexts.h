@@ -158,6 +158,10 @@ inline QString BackupStoppedText(const QString& earlier, bool earlierExists)
 inline const QString kStopWaitsForRestore =
     QStringLiteral("Interrupção pedida: o servidor já leu todo o backup e cria os índices, o que ele não deixa "
                    "interromper; a restauração será desfeita assim que ele terminar.");
+// The same on Firebird 2.5, which lets no part of a restore be ended.
+inline const QString kStopWaitsForOldRestore =
+    QStringLiteral("Interrupção pedida: o Firebird 2.5 não deixa interromper uma restauração; ela será desfeita "
+                   "assim que ele terminar.");
 
 // A job that ended before a stop could reach it: what it made is undone all the same.
 inline const QString kStoppedAfterJob =
@@ -170,7 +174,6 @@ inline const QString kVerificationStopped =
 // A reindex stopped on request, once the database is as it was.
 inline const QString kReindexStoppedNote =
     QStringLiteral("\r\nO banco de dados ficou como estava e o backup temporário foi removido.");
-
 
 // What the unattended command's additions to a backup tell.
 inline QString GenerationNotKeptText(const QString& backup, const QString& reason, const QString& kept)
@@ -333,7 +336,7 @@ inline QString InterruptedRunNeedsPortText(const QString& interrupted)
 }
 inline const QString kRepairWaitStopped = QStringLiteral("a espera pelo servidor foi interrompida a pedido");
 inline QString NotPutBackAfterInterruptionText(const QString& interrupted, const QString& database,
-                                                const QString& reason, const QString& kept)
+                                               const QString& reason, const QString& kept)
 {
     return QStringLiteral("%1; o banco de dados %2 não está utilizável, e não foi possível devolver o anterior (%3), "
                           "que continua em %4.")
@@ -412,22 +415,32 @@ inline QString Because(const QString& failure, const QString& reason)
 inline const QString kNotReadableText = QStringLiteral("sem permissão de leitura");
 inline QString DestinationFolderMissingText(const QString& folder)
 {
-    return QStringLiteral("A pasta de destino das cópias %1 não existe ou não é uma pasta (o disco ou o compartilhamento "
-                          "está montado?).")
+    return QStringLiteral(
+               "A pasta de destino das cópias %1 não existe ou não é uma pasta (o disco ou o compartilhamento "
+               "está montado?).")
         .arg(folder);
 }
 inline QString DestinationNotListedText(const QString& where)
 {
     return QStringLiteral("Não foi possível listar as cópias em %1").arg(where);
 }
-inline QString CopyNotWrittenText(const QString& where) { return QStringLiteral("Não foi possível gravar %1").arg(where); }
-inline QString CopyNotFetchedText(const QString& where) { return QStringLiteral("Não foi possível trazer %1").arg(where); }
+inline QString CopyNotWrittenText(const QString& where)
+{
+    return QStringLiteral("Não foi possível gravar %1").arg(where);
+}
+inline QString CopyNotFetchedText(const QString& where)
+{
+    return QStringLiteral("Não foi possível trazer %1").arg(where);
+}
 inline QString FileNotReadText(const QString& where) { return QStringLiteral("Não foi possível ler %1").arg(where); }
 inline QString CopyNotRenamedText(const QString& from, const QString& to)
 {
     return QStringLiteral("Não foi possível renomear %1 para %2").arg(from, to);
 }
-inline QString CopyNotRemovedText(const QString& where) { return QStringLiteral("Não foi possível remover %1").arg(where); }
+inline QString CopyNotRemovedText(const QString& where)
+{
+    return QStringLiteral("Não foi possível remover %1").arg(where);
+}
 inline const QString kRcloneMissingText =
     QStringLiteral("O programa rclone não está instalado; instale-o com: apt install rclone");
 inline const QString kRcloneConfigurationText = QStringLiteral("Não foi possível ler a configuração do rclone");

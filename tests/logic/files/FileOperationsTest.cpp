@@ -1,4 +1,5 @@
 #include "FileOperations.h"
+#include "FolderEntries.h"
 #include "QtPrinting.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
@@ -16,10 +17,7 @@ namespace {
 class CopyFileReplacingTest : public testing::Test {
 protected:
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-    QStringList Entries() const
-    {
-        return QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
+    QStringList Entries() const { return FolderEntries(dir_.path()); }
 
     QTemporaryDir dir_;
     // Larger than one chunk of the copy, with a tail that is not a whole chunk.

@@ -7,7 +7,9 @@
 #include "FolderEntries.h"
 #include "ProcedureTable.h"
 #include "QtPrinting.h"
+#include "RowsSql.h"
 #include "ServerFixture.h"
+#include "SizeText.h"
 #include "SmallDisk.h"
 #include "SpaceCheck.h"
 #include "TestFiles.h"
@@ -48,14 +50,9 @@ protected:
         if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
         // Rows of varied text under a primary key, as a real table has.
         CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("original"),
-                       QStringLiteral("create table ROWS_ (ID integer primary key, TXT varchar(100));\n"
-                                      "commit;\nset term ^;\n"
-                                      "execute block as declare i integer = 0; begin\n"
-                                      "  while (i < 60000) do begin\n"
-                                      "    insert into ROWS_ values (:i, 'pedido ' || :i || ' ' || "
-                                      "uuid_to_char(gen_uuid())); i = i + 1;\n"
-                                      "  end\n"
-                                      "end^\nset term ;^\ncommit;\n"));
+                       QStringLiteral("create table ROWS_ (ID integer primary key, TXT varchar(100));\ncommit;\n") +
+                           RowsSql(QStringLiteral("ROWS_"),
+                                   QStringLiteral(":i, 'pedido ' || :i || ' ' || uuid_to_char(gen_uuid())"), 60000));
         frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
         frontEnd_.Start(Procedure::Backup);
         ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << frontEnd_.events.join(u'\n').toStdString();

@@ -1,5 +1,6 @@
 #include "PasswordSettings.h"
 #include "QtPrinting.h"
+#include "TestFiles.h"
 #include "TestPasswords.h"
 
 #include <QDir>
@@ -108,19 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
                     AccountCase{"a tab", u"A\tB", nullptr}, AccountCase{"a control character", u"A\u0001B", nullptr}),
     NamedByWhat());
 
-unsigned Mode(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
-    return info.st_mode & 07777;
-}
-
-QByteArray Content(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 enum class Change { Set, Remove };
 
 struct ChangeCase {
@@ -175,7 +163,7 @@ TEST_P(PasswordChangeTest, ChangesTheOwnersFileOrSaysWhyNot)
     if (c.kind == FileKind::Folder)
         EXPECT_TRUE(QFileInfo(passwords.Path()).isDir());
     else
-        EXPECT_EQ(Content(passwords.Path()), QByteArray(c.after));
+        EXPECT_EQ(FileContent(passwords.Path()), QByteArray(c.after));
     // The refusal that comes before a password is typed is the change's own.
     EXPECT_EQ(refusedBefore.has_value(), c.refusedBefore) << refusedBefore.value_or(QString()).toStdString();
     if (c.refusedBefore) {
@@ -184,7 +172,7 @@ TEST_P(PasswordChangeTest, ChangesTheOwnersFileOrSaysWhyNot)
     const QString failureStart = QString::fromUtf16(c.failureStart);
     if (failureStart.isEmpty()) {
         EXPECT_EQ(failure, std::nullopt) << failure->toStdString();
-        EXPECT_EQ(Mode(passwords.Path()), 0600u);
+        EXPECT_EQ(FileMode(passwords.Path()), 0600u);
         EXPECT_EQ(QDir(QFileInfo(passwords.Path()).path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("senhas")})
             << "no temporary file is left";
@@ -194,7 +182,7 @@ TEST_P(PasswordChangeTest, ChangesTheOwnersFileOrSaysWhyNot)
     EXPECT_TRUE(failure->startsWith(failureStart)) << failure->toStdString();
     EXPECT_FALSE(failure->contains(QStringLiteral("s3cr3t"))) << "the failure shows a password";
     if (c.kind == FileKind::File) {
-        EXPECT_EQ(Mode(passwords.Path()), c.mode);
+        EXPECT_EQ(FileMode(passwords.Path()), c.mode);
     }
 }
 

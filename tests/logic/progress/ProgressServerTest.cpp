@@ -6,6 +6,7 @@
 #include "JobTimeline.h"
 #include "QtPrinting.h"
 #include "RecordCounts.h"
+#include "RowsSql.h"
 #include "ServerFixture.h"
 
 #include <QFile>
@@ -24,20 +25,15 @@ const QString kBackup = QStringLiteral("KORV2021.FBK");
 
 // Many small tables, one with a name of spaces and accents, and one big enough that
 // the server reports its records as it goes.
-const QString kTablesSql = QStringLiteral(
-    "create table \"Tabela Ação\" (id integer primary key, x varchar(10));\n"
-    "create table grande (id integer primary key, nome varchar(40), valor integer);\n"
-    "create index grande_valor on grande (valor);\n"
-    "create table p1 (id integer); create table p2 (id integer); create table p3 (id integer);\n"
-    "commit;\n"
-    "insert into \"Tabela Ação\" values (1, 'um'); insert into \"Tabela Ação\" values (2, 'dois');\n"
-    "insert into \"Tabela Ação\" values (3, 'três');\n"
-    "set term ^ ;\n"
-    "execute block as declare i integer = 0; begin\n"
-    "  while (i < 60000) do begin insert into grande values (:i, 'linha ' || :i, :i * 2); i = i + 1; end\n"
-    "end^\n"
-    "set term ; ^\n"
-    "commit;\n");
+const QString kTablesSql =
+    QStringLiteral("create table \"Tabela Ação\" (id integer primary key, x varchar(10));\n"
+                   "create table grande (id integer primary key, nome varchar(40), valor integer);\n"
+                   "create index grande_valor on grande (valor);\n"
+                   "create table p1 (id integer); create table p2 (id integer); create table p3 (id integer);\n"
+                   "commit;\n"
+                   "insert into \"Tabela Ação\" values (1, 'um'); insert into \"Tabela Ação\" values (2, 'dois');\n"
+                   "insert into \"Tabela Ação\" values (3, 'três');\n") +
+    RowsSql(QStringLiteral("grande"), QStringLiteral(":i, 'linha ' || :i, :i * 2"), 60000);
 
 // The line that closes a restore's work, on 2.5 (its last) as on later releases (which
 // then only set the database online).
@@ -99,7 +95,6 @@ protected:
     }
 };
 
-
 TEST_F(ProgressTest, ABackupWithoutHistoryHasAFractionButNoTimeLeftAndTheNextHasBoth)
 {
     frontEnd_.logic.settings.verify = true;
@@ -122,14 +117,14 @@ TEST_F(ProgressTest, TheBackupsCountsAreKeptWithItThroughItsRenameAndItsGenerati
     // The table T of every test database holds its one row of marker.
     EXPECT_EQ(first->total, 60004);
     EXPECT_EQ(first->tables, 6);
-    EXPECT_EQ(first->Of(QStringLiteral("GRANDE")), std::optional<qint64>(60000));
+    EXPECT_TRUE(first->largest.contains(std::pair(QStringLiteral("GRANDE"), qint64(60000))));
     // The name as the service client reads it under the tests' locale, spaces kept.
     const auto accented = std::find_if(first->largest.cbegin(), first->largest.cend(), [](const auto& table) {
         return table.first.startsWith(QStringLiteral("Tabela A")) && table.first.endsWith(u'o');
     });
     ASSERT_NE(accented, first->largest.cend());
     EXPECT_EQ(accented->second, 3);
-    EXPECT_EQ(first->Of(QStringLiteral("P1")), std::optional<qint64>(0));
+    EXPECT_TRUE(first->largest.contains(std::pair(QStringLiteral("P1"), qint64(0))));
 
     Server().Query(kAccount, Path(kDatabase), QStringLiteral("insert into p1 values (1); commit;"));
     Run(kDatabase, Procedure::Backup);
@@ -166,15 +161,18 @@ TEST_F(ProgressTest, NothingMeasuresARestoreOfABackupWithoutCountsOrHistory)
         std::function<void(const QString& backup)> spoil;
     };
     const std::vector<Case> cases{
-        {"attribute removed", [](const QString& backup) {
+        {"attribute removed",
+         [](const QString& backup) {
              ::removexattr(QFile::encodeName(backup).constData(), "user.utilitario-backup.registros");
          }},
-        {"file changed since", [](const QString& backup) {
+        {"file changed since",
+         [](const QString& backup) {
              QFile file(backup);
              ASSERT_TRUE(file.open(QIODevice::Append));
              file.write("x");
          }},
-        {"attribute of another file", [this](const QString& backup) {
+        {"attribute of another file",
+         [this](const QString& backup) {
              const QString other = Path(QStringLiteral("outro.fbk"));
              ASSERT_TRUE(QFile::copy(backup, other));
              ASSERT_FALSE(KeepRecordCounts(other, CountsOfTables({{QStringLiteral("X"), 5}})).has_value());
@@ -293,7 +291,8 @@ TEST_F(ProgressTest, TheKeptIndexesAreTheSlowestThatFit)
     const std::vector<Case> cases{
         {"none", {}, 0},
         {"names of spaces, accents and colons",
-         {{QStringLiteral("Índice: ação"), 900}, {QStringLiteral("a b"), 20}, {QStringLiteral("50%"), 3}}, 3},
+         {{QStringLiteral("Índice: ação"), 900}, {QStringLiteral("a b"), 20}, {QStringLiteral("50%"), 3}},
+         3},
         {"more than the room holds", many, 14},
     };
     const QString database = Path(kDatabase);

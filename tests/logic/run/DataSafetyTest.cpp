@@ -6,6 +6,7 @@
 #include "FolderEntries.h"
 #include "ProcedureTable.h"
 #include "QtPrinting.h"
+#include "RowsSql.h"
 #include "ServerFixture.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
@@ -30,15 +31,7 @@ const QString kDuvBackup = QStringLiteral("DUV.FBK");
 // Rows enough that the server is still writing or reading data when a test cuts in.
 QString InsertRowsSql(int rows)
 {
-    return QStringLiteral("set term ^;\n"
-                          "execute block as declare i integer = 0; begin\n"
-                          "  while (i < %1) do begin\n"
-                          "    insert into ROWS_ values (:i, lpad(:i, 100, 'x')); i = i + 1;\n"
-                          "  end\n"
-                          "end^\n"
-                          "set term ;^\n"
-                          "commit;\n")
-        .arg(rows);
+    return RowsSql(QStringLiteral("ROWS_"), QStringLiteral(":i, lpad(:i, 100, 'x')"), rows);
 }
 
 class DataSafetyTest : public ServerFixture {
@@ -249,7 +242,8 @@ TEST_F(DataSafetyTest, ABackupIntoAFolderNobodyCanWriteKeepsTheEarlierBackup)
         Run(kDuv, Procedure::Backup);
     }
     const QString error = ExpectOneError(kBackupHeading);
-    EXPECT_TRUE(error.startsWith(kBackupHeading + QStringLiteral("\r\nNão foi possível gravar o registro de execução ") +
+    EXPECT_TRUE(error.startsWith(kBackupHeading +
+                                 QStringLiteral("\r\nNão foi possível gravar o registro de execução ") +
                                  Path(QStringLiteral("DUV.FDB.execucao"))))
         << error.toStdString();
     EXPECT_TRUE(error.endsWith(QStringLiteral("Nada foi alterado."))) << error.toStdString();

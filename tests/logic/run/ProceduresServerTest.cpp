@@ -1,4 +1,5 @@
 #include "ExpectedTexts.h"
+#include "ProcedureCase.h"
 #include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
@@ -85,7 +86,8 @@ protected:
             EXPECT_EQ(seen.database, expected[index].database);
             EXPECT_EQ(seen.backupFiles, expected[index].backupFiles);
             // A restore always replaces: the database it names is the one it rebuilds.
-            EXPECT_EQ(seen.restoreOptions, seen.job == Job::Restore ? unsigned(roReplace) : 0u);
+            EXPECT_EQ(seen.restoreOptions,
+                      seen.job == Job::Restore ? TFDIBRestoreOptions(roReplace) : TFDIBRestoreOptions());
         }
     }
 };
@@ -123,7 +125,8 @@ TEST_F(ProceduresTest, RestoreBringsBackTheBackedUpData)
     frontEnd_.Start(Procedure::Restaurar);
 
     ExpectSuccess(kRestoreBanner, QStringLiteral("Backup restaurado com sucesso!"));
-    ExpectJobs(QStringLiteral("QMTDUV"), {{Job::Restore, Path(QStringLiteral("DUV.FDB")), {Path(QStringLiteral("DUV.FBK"))}}});
+    ExpectJobs(QStringLiteral("QMTDUV"),
+               {{Job::Restore, Path(QStringLiteral("DUV.FDB")), {Path(QStringLiteral("DUV.FBK"))}}});
     EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
 }
 
@@ -192,25 +195,13 @@ INSTANTIATE_TEST_SUITE_P(Copy, ReindexTest, testing::Bool(), [](const testing::T
     return info.param ? "WithCopy" : "WithoutCopy";
 });
 
-struct RefusalCase {
-    const char16_t* name;
-    Procedure procedure;
-    const QString* banner;
-    const QString* heading;
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* out)
-{
-    *out << testing::PrintToString(c.name) << " with procedure " << RowOf(c.procedure).word;
-}
-
-class ServerRefusalTest : public ProceduresTest, public testing::WithParamInterface<RefusalCase> {};
+class ServerRefusalTest : public ProceduresTest, public testing::WithParamInterface<ProcedureCase> {};
 
 // An account without a password: the identification says so, the server refuses
 // the login, and the procedure shows the server's text under its heading.
 TEST_P(ServerRefusalTest, ShowsTheServersTextUnderTheHeading)
 {
-    const RefusalCase& c = GetParam();
+    const ProcedureCase& c = GetParam();
     CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
     passwords_.Write("MKLHEUR2=irrelevant\n");
     frontEnd_.Choose(Path(QString::fromUtf16(c.name)));
@@ -232,9 +223,10 @@ TEST_P(ServerRefusalTest, ShowsTheServersTextUnderTheHeading)
     EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("duv"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Procedures, ServerRefusalTest,
-                         testing::Values(RefusalCase{u"DUV.FDB", Procedure::Backup, &kBackupBanner, &kBackupHeading},
-                                         RefusalCase{u"DUV.FBK", Procedure::Restaurar, &kRestoreBanner, &kRestoreHeading},
-                                         RefusalCase{u"DUV.FDB", Procedure::Reindexar, &kReindexBanner, &kReindexHeading}));
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, ServerRefusalTest,
+    testing::Values(ProcedureCase{u"DUV.FDB", Procedure::Backup, &kBackupBanner, &kBackupHeading},
+                    ProcedureCase{u"DUV.FBK", Procedure::Restaurar, &kRestoreBanner, &kRestoreHeading},
+                    ProcedureCase{u"DUV.FDB", Procedure::Reindexar, &kReindexBanner, &kReindexHeading}));
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ExpectedTexts.h"
 #include "FolderEntries.h"
+#include "ProcedureCase.h"
 #include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ScriptedFrontEnd.h"
@@ -85,26 +86,14 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedTypeTest,
                                          RefusedTypeCase{u"DUV.FBK", Procedure::Reindexar},
                                          RefusedTypeCase{u"DUV.FDB", Procedure::Restaurar}));
 
-struct DispatchCase {
-    const char16_t* name;
-    Procedure procedure;
-    const QString* banner;
-    const QString* heading;
-};
-
-void PrintTo(const DispatchCase& c, std::ostream* out)
-{
-    *out << testing::PrintToString(c.name) << " with procedure " << RowOf(c.procedure).word;
-}
-
-const DispatchCase kDispatchCases[] = {
+const ProcedureCase kDispatchCases[] = {
     {u"KORV2021.FDB", Procedure::Backup, &kBackupBanner, &kBackupHeading},
     {u"KORV2021.FBK", Procedure::Restaurar, &kRestoreBanner, &kRestoreHeading},
     {u"KORV2021.FDB", Procedure::Reindexar, &kReindexBanner, &kReindexHeading},
 };
 
 class DispatchTest : public StartCommandTest,
-                     public testing::WithParamInterface<std::tuple<DispatchCase, const char16_t*>> {};
+                     public testing::WithParamInterface<std::tuple<ProcedureCase, const char16_t*>> {};
 
 // Each procedure runs after its banner and stops at a port text that is no number,
 // before anything reaches a server; the order of the buttons and boxes is the same
@@ -217,7 +206,9 @@ TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
         frontEnd_.confirmAnswers.push_back(true);
         frontEnd_.Start(Procedure::Reindexar);
 
-        ASSERT_EQ(frontEnd_.events.size(), 3);
+        // The run that never began leaves the front end idle again.
+        ASSERT_EQ(frontEnd_.events.size(), 4);
+        EXPECT_EQ(frontEnd_.events[3], QStringLiteral("buttons on"));
         EXPECT_EQ(frontEnd_.events.mid(0, 2),
                   (QStringList{QStringLiteral("start off"), QStringLiteral("confirm: ") + kCopyQuestion}));
         EXPECT_TRUE(frontEnd_.events[2].startsWith(
