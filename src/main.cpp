@@ -1,8 +1,8 @@
 #include "Application.h"
-#include "PasswordSettings.h"
-#include "StopSignals.h"
 #include "TForm1.h"
-#include "Utf8CharacterType.h"
+#include "passwords/PasswordSettings.h"
+#include "run/StopSignals.h"
+#include "texts/Utf8CharacterType.h"
 
 #include <unistd.h>
 

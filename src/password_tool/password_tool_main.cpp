@@ -3,10 +3,10 @@
 
 #include "CommandLine.h"
 #include "CommandLineTexts.h"
-#include "LogicTexts.h"
-#include "PasswordSettings.h"
 #include "PasswordToolTexts.h"
-#include "Utf8CharacterType.h"
+#include "passwords/PasswordSettings.h"
+#include "texts/LogicTexts.h"
+#include "texts/Utf8CharacterType.h"
 
 #include <QCommandLineParser>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VerificationRecord.h"
+#include "files/VerificationRecord.h"
 
 #include <QDateTime>
 #include <QList>

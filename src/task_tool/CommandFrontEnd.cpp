@@ -1,11 +1,11 @@
 #include "CommandFrontEnd.h"
 
 #include "FbService.h"
-#include "LineEnds.h"
-#include "LogicTexts.h"
-#include "ParallelWorkers.h"
-#include "StopSignals.h"
 #include "TaskTexts.h"
+#include "run/ParallelWorkers.h"
+#include "run/StopSignals.h"
+#include "texts/LineEnds.h"
+#include "texts/LogicTexts.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FrontEnd.h"
-#include "MaintenanceLogic.h"
 #include "StatusLine.h"
 #include "TaskArguments.h"
+#include "run/FrontEnd.h"
+#include "run/MaintenanceLogic.h"
 
 #include <QString>
 

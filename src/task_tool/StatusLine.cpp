@@ -1,7 +1,7 @@
 #include "StatusLine.h"
 
-#include "LogicTexts.h"
 #include "TaskTexts.h"
+#include "texts/LogicTexts.h"
 
 #include <unistd.h>
 

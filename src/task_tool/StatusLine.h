@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FrontEnd.h"
 #include "ServiceManagerStatus.h"
+#include "run/FrontEnd.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -2,13 +2,13 @@
 
 #include "CommandLine.h"
 #include "CommandLineTexts.h"
-#include "CopyDestination.h"
 #include "Exception.h"
-#include "GenerationNames.h"
 #include "IntegerText.h"
-#include "ParallelWorkers.h"
-#include "ProcedureTable.h"
 #include "TaskTexts.h"
+#include "copies/CopyDestination.h"
+#include "names/GenerationNames.h"
+#include "run/ParallelWorkers.h"
+#include "run/ProcedureTable.h"
 
 #include <QCommandLineParser>
 #include <QDir>

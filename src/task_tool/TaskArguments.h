@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BackupStatus.h"
-#include "ProcedureTable.h"
+#include "run/ProcedureTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogicTexts.h"
+#include "texts/LogicTexts.h"
 
 #include <QDateTime>
 #include <QString>

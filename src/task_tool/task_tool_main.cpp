@@ -5,14 +5,14 @@
 #include "BackupStatus.h"
 #include "CommandFrontEnd.h"
 #include "Exception.h"
-#include "InterruptedRun.h"
-#include "PasswordSettings.h"
-#include "ProcedureTable.h"
 #include "RunMetrics.h"
-#include "StopSignals.h"
 #include "TaskArguments.h"
 #include "TaskTexts.h"
-#include "Utf8CharacterType.h"
+#include "passwords/PasswordSettings.h"
+#include "run/InterruptedRun.h"
+#include "run/ProcedureTable.h"
+#include "run/StopSignals.h"
+#include "texts/Utf8CharacterType.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "MessageBoxes.h"
 
 #include "ApplicationTitle.h"
-#include "LineEnds.h"
 #include "WindowTexts.h"
+#include "texts/LineEnds.h"
 
 #include <QMessageBox>
 #include <QPushButton>

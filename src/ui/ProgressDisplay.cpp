@@ -1,7 +1,7 @@
 #include "ProgressDisplay.h"
 
-#include "LogicTexts.h"
 #include "WindowTexts.h"
+#include "texts/LogicTexts.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FrontEnd.h"
 #include "LauncherEntry.h"
+#include "run/FrontEnd.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 #include "TForm1.h"
 
-#include "LineEnds.h"
-#include "LogicTexts.h"
 #include "MessageBoxes.h"
 #include "OpenFileDialog.h"
-#include "ProcedureTable.h"
 #include "ProgressLog.h"
 #include "StopDuringWork.h"
-#include "StopSignals.h"
 #include "WindowTexts.h"
+#include "run/ProcedureTable.h"
+#include "run/StopSignals.h"
+#include "texts/LineEnds.h"
+#include "texts/LogicTexts.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>

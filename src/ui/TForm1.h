@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FormsWaitCursor.h"
-#include "FrontEnd.h"
-#include "MaintenanceLogic.h"
 #include "ProgressDisplay.h"
+#include "run/FrontEnd.h"
+#include "run/MaintenanceLogic.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // The password file's lines: any text, account and password. What is set is found,
 // what is removed is gone, and the other accounts' lines stay as they were.
 #include "FuzzText.h"
-#include "PasswordLines.h"
+#include "passwords/PasswordLines.h"
 
 #include <cstdlib>
 

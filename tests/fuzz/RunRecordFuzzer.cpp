@@ -2,7 +2,7 @@
 // have changed: whatever it takes names only files of that folder, never the database
 // itself among those to remove, and reads back as it was written.
 #include "Exception.h"
-#include "RunRecord.h"
+#include "files/RunRecord.h"
 
 #include <cstdlib>
 

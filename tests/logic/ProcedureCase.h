@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcedureTable.h"
+#include "run/ProcedureTable.h"
 
 #include <QString>
 

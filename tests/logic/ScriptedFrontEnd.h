@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FrontEnd.h"
-#include "MaintenanceLogic.h"
+#include "run/FrontEnd.h"
+#include "run/MaintenanceLogic.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "CommandRun.h"
-#include "PasswordSettings.h"
 #include "PseudoTerminal.h"
 #include "QtPrinting.h"
 #include "TestFiles.h"
+#include "passwords/PasswordSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PasswordSettings.h"
+#include "passwords/PasswordSettings.h"
 
 #include <QMap>
 #include <QStringList>

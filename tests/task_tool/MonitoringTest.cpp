@@ -76,10 +76,12 @@ const StatusCase kStatuses[] = {
          ASSERT_TRUE(backup.resize(backup.size() / 2));
          ASSERT_EQ(t.Task(t.On("verificar", kBackup)).status, 1);
      },
-     // The reason follows, on the same line: here, the server's words on the backup cut short.
+     // The reason follows, on the same line: here, the server's words on the backup cut short
+     // (2.5, which reads the file itself, says nothing: the missing closing line tells).
      nullptr, 2,
      "^CRITICAL - o backup falhou na verificação de \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d: "
-     "\\[FireDAC\\]\\[Phys\\]\\[FB\\]Unexpected I/O error while reading from backup file[^|]* \\| idade="},
+     "\\[FireDAC\\]\\[Phys\\]\\[FB\\](Unexpected I/O error while reading from backup file|O servidor encerrou "
+     "o trabalho antes do fim)[^|]* \\| idade="},
 };
 
 class StatusTest : public MonitoringTest, public testing::WithParamInterface<StatusCase> {};

@@ -7,7 +7,7 @@
 #include "QtPrinting.h"
 #include "SlowedServer.h"
 #include "TaskFixture.h"
-#include "VerificationRecord.h"
+#include "files/VerificationRecord.h"
 
 #include <QFile>
 #include <QFileInfo>

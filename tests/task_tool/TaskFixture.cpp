@@ -1,7 +1,7 @@
 #include "TaskFixture.h"
-#include "RowsSql.h"
 
-#include "OwnerOnlyFile.h"
+#include "RowsSql.h"
+#include "passwords/OwnerOnlyFile.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "ExpectedTexts.h"
 #include "FolderEntries.h"
 #include "NotificationSocket.h"
-#include "OwnerOnlyFile.h"
 #include "PseudoTerminal.h"
 #include "QtPrinting.h"
 #include "SmallDisk.h"
 #include "TaskFixture.h"
 #include "TestFiles.h"
+#include "passwords/OwnerOnlyFile.h"
 
 #include <QDateTime>
 #include <QDir>

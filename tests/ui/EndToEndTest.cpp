@@ -132,8 +132,12 @@ TEST_F(EndToEnd, ATruncatedBackupIsNoSuccessAndTheDatabaseSurvives)
 
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[1].title, QStringLiteral("Erro"));
-    EXPECT_TRUE(answers.boxes[1].text.startsWith(kRestoreHeading + u'\n' + kErrorPrefix +
-                                                 QStringLiteral("Unexpected I/O error while reading from backup file")))
+    // The server's words on the backup cut short; 2.5, which reads the file itself, says
+    // nothing, and the missing closing line tells.
+    const QString reason = server.Version() == QStringLiteral("2.5")
+                               ? kEndedEarly
+                               : QStringLiteral("Unexpected I/O error while reading from backup file");
+    EXPECT_TRUE(answers.boxes[1].text.startsWith(kRestoreHeading + u'\n' + kErrorPrefix + reason))
         << answers.boxes[1].text.toStdString();
     EXPECT_TRUE(answers.boxes[1].text.endsWith(
         QStringLiteral("O banco de dados %1 foi devolvido como estava antes da restauração.")
@@ -327,10 +331,13 @@ TEST_F(EndToEnd, ChoosingADatabaseThatADeadRestoreLeftPutsItRight)
     EXPECT_NE(answers.boxes[0].title, QStringLiteral("Erro"));
     EXPECT_TRUE(answers.boxes[0].text.startsWith(QStringLiteral("Uma restauração de ")))
         << answers.boxes[0].text.toStdString();
-    EXPECT_TRUE(
-        answers.boxes[0].text.contains(QStringLiteral("o banco de dados %1 foi devolvido como estava antes dela")
-                                           .arg(Path(QStringLiteral("DUV.FDB")))))
-        << answers.boxes[0].text.toStdString();
+    // The restore ended with its command's input; 2.5, which reads the file itself, ends
+    // it alone, and the database it made is judged and kept.
+    const QString outcome = server.Version() == QStringLiteral("2.5")
+                                ? QStringLiteral("o servidor a terminou sozinho")
+                                : QStringLiteral("o banco de dados %1 foi devolvido como estava antes dela")
+                                      .arg(Path(QStringLiteral("DUV.FDB")));
+    EXPECT_TRUE(answers.boxes[0].text.contains(outcome)) << answers.boxes[0].text.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), rows);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
     ExpectButtonsEnabledAndPointerBack();

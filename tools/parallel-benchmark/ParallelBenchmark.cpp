@@ -9,9 +9,9 @@
 #include "BenchmarkFigures.h"
 #include "BenchmarkOptions.h"
 #include "BenchmarkSchemas.h"
-#include "OwnerOnlyFile.h"
-#include "ParallelWorkers.h"
 #include "PrivateFirebird.h"
+#include "passwords/OwnerOnlyFile.h"
+#include "run/ParallelWorkers.h"
 
 #include <QCoreApplication>
 #include <QDir>

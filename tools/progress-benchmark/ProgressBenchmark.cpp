@@ -19,7 +19,7 @@
 #include "BenchmarkSchemas.h"
 #include "FbService.h"
 #include "PrivateFirebird.h"
-#include "ProgressEstimate.h"
+#include "progress/ProgressEstimate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

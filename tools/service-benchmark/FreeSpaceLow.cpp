@@ -1,6 +1,6 @@
 #include "FreeSpaceLow.h"
 
-#include "SpaceCheck.h"
+#include "files/SpaceCheck.h"
 
 #include <chrono>
 #include <stdexcept>

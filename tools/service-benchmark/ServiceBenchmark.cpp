@@ -9,12 +9,12 @@
 #include "BenchmarkFigures.h"
 #include "BenchmarkOptions.h"
 #include "BenchmarkSchemas.h"
-#include "DatabaseSafetyCopy.h"
 #include "FbService.h"
-#include "FileOperations.h"
 #include "FreeSpaceLow.h"
-#include "OwnerOnlyFile.h"
 #include "PrivateFirebird.h"
+#include "files/DatabaseSafetyCopy.h"
+#include "files/FileOperations.h"
+#include "passwords/OwnerOnlyFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,9 +8,9 @@
 
 #include "Application.h"
 #include "BenchmarkFigures.h"
-#include "PasswordSettings.h"
 #include "PrivateFirebird.h"
 #include "TForm1.h"
+#include "passwords/PasswordSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>

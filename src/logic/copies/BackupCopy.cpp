@@ -1,11 +1,11 @@
-#include "BackupCopy.h"
+#include "copies/BackupCopy.h"
 
-#include "Checksum.h"
-#include "CopyGenerations.h"
 #include "Exception.h"
-#include "LogicTexts.h"
-#include "PathTexts.h"
-#include "SpaceCheck.h"
+#include "copies/Checksum.h"
+#include "copies/CopyGenerations.h"
+#include "files/SpaceCheck.h"
+#include "names/PathTexts.h"
+#include "texts/LogicTexts.h"
 
 #include <QFile>
 #include <QFileInfo>

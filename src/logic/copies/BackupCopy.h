@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CopyDestination.h"
+#include "copies/CopyDestination.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "Checksum.h"
+#include "copies/Checksum.h"
 
-#include "Descriptor.h"
-#include "ErrnoText.h"
 #include "Exception.h"
-#include "LogicTexts.h"
+#include "files/Descriptor.h"
+#include "texts/ErrnoText.h"
+#include "texts/LogicTexts.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "CopyDestination.h"
+#include "copies/CopyDestination.h"
 
 #include "Exception.h"
-#include "FolderDestination.h"
-#include "LogicTexts.h"
-#include "RcloneDestination.h"
+#include "copies/FolderDestination.h"
+#include "copies/RcloneDestination.h"
+#include "texts/LogicTexts.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "CopyGenerations.h"
+#include "copies/CopyGenerations.h"
 
-#include "Checksum.h"
-#include "GenerationNames.h"
+#include "copies/Checksum.h"
+#include "names/GenerationNames.h"
 
 #include <QRegularExpression>
 

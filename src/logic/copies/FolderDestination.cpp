@@ -1,12 +1,12 @@
-#include "FolderDestination.h"
+#include "copies/FolderDestination.h"
 
-#include "Checksum.h"
-#include "Descriptor.h"
-#include "ErrnoText.h"
 #include "Exception.h"
-#include "FileOperations.h"
-#include "LogicTexts.h"
-#include "SpaceCheck.h"
+#include "copies/Checksum.h"
+#include "files/Descriptor.h"
+#include "files/FileOperations.h"
+#include "files/SpaceCheck.h"
+#include "texts/ErrnoText.h"
+#include "texts/LogicTexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CopyDestination.h"
+#include "copies/CopyDestination.h"
 
 // A folder of a mounted disk or share. What is written there is on its disk
 // (fsync) before it takes its name, and its checksum is read back from the disk, not

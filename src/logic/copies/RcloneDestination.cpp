@@ -1,10 +1,10 @@
-#include "RcloneDestination.h"
+#include "copies/RcloneDestination.h"
 
-#include "Checksum.h"
-#include "CopyGenerations.h"
 #include "Exception.h"
-#include "LogicTexts.h"
-#include "RcloneErrors.h"
+#include "copies/Checksum.h"
+#include "copies/CopyGenerations.h"
+#include "copies/RcloneErrors.h"
+#include "texts/LogicTexts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

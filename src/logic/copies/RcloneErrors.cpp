@@ -1,4 +1,4 @@
-#include "RcloneErrors.h"
+#include "copies/RcloneErrors.h"
 
 #include <QRegularExpression>
 #include <QStringList>

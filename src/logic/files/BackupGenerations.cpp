@@ -1,9 +1,9 @@
-#include "BackupGenerations.h"
+#include "files/BackupGenerations.h"
 
-#include "FileOperations.h"
-#include "FolderNames.h"
-#include "GenerationNames.h"
-#include "LogicTexts.h"
+#include "files/FileOperations.h"
+#include "names/FolderNames.h"
+#include "names/GenerationNames.h"
+#include "texts/LogicTexts.h"
 
 #include <QDir>
 #include <QFileInfo>

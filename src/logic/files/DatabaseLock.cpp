@@ -1,8 +1,8 @@
-#include "DatabaseLock.h"
+#include "files/DatabaseLock.h"
 
-#include "ErrnoText.h"
-#include "FolderNames.h"
-#include "LogicTexts.h"
+#include "names/FolderNames.h"
+#include "texts/ErrnoText.h"
+#include "texts/LogicTexts.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
-#include "DatabaseSafetyCopy.h"
+#include "files/DatabaseSafetyCopy.h"
 
-#include "ErrnoText.h"
 #include "Exception.h"
-#include "FileOperations.h"
-#include "LogicTexts.h"
-#include "PathTexts.h"
+#include "files/FileOperations.h"
+#include "names/PathTexts.h"
+#include "texts/ErrnoText.h"
+#include "texts/LogicTexts.h"
 
 #include <QFile>
 #include <QFileInfo>

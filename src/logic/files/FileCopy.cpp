@@ -1,6 +1,6 @@
-#include "FileCopy.h"
+#include "files/FileCopy.h"
 
-#include "ErrnoText.h"
+#include "texts/ErrnoText.h"
 
 #include <linux/fs.h>
 #include <sys/ioctl.h>

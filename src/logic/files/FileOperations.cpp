@@ -1,7 +1,7 @@
-#include "FileOperations.h"
+#include "files/FileOperations.h"
 
-#include "Descriptor.h"
-#include "ErrnoText.h"
+#include "files/Descriptor.h"
+#include "texts/ErrnoText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileCopy.h"
+#include "files/FileCopy.h"
 
 #include <QString>
 

@@ -13,6 +13,8 @@ QStringList RemoveLeftovers(const QString& folder, const QStringList& temporarie
 QStringList TemporarySiblings(const QString& folder, const QString& name);
 
 // Whether a server process holds the database file `path` open: the Firebird server
-// locks each database it has open (flock), and a probe for a shared lock, taken and let
-// go at once, fails then. False when the file cannot be opened to ask.
+// (3.0 and later) locks each database it has open (flock), and a probe for a shared
+// lock, taken and let go at once, fails then. 2.5 locks nothing: a process whose open
+// files this one may read (all of them, as root) that has the file open tells it. False
+// when the file cannot be opened to ask.
 bool HeldOpenByServer(const QString& path);

@@ -1,12 +1,12 @@
-#include "RunRecord.h"
+#include "files/RunRecord.h"
 
-#include "Descriptor.h"
-#include "ErrnoText.h"
 #include "Exception.h"
-#include "FileOperations.h"
-#include "FolderNames.h"
-#include "LogicTexts.h"
-#include "PathTexts.h"
+#include "files/Descriptor.h"
+#include "files/FileOperations.h"
+#include "names/FolderNames.h"
+#include "names/PathTexts.h"
+#include "texts/ErrnoText.h"
+#include "texts/LogicTexts.h"
 
 #include <QFile>
 

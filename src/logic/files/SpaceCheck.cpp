@@ -1,9 +1,9 @@
-#include "SpaceCheck.h"
+#include "files/SpaceCheck.h"
 
 #include "Exception.h"
-#include "FileIdentity.h"
-#include "LogicTexts.h"
-#include "SizeText.h"
+#include "files/FileIdentity.h"
+#include "texts/LogicTexts.h"
+#include "texts/SizeText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "VerificationRecord.h"
+#include "files/VerificationRecord.h"
 
-#include "ErrnoText.h"
+#include "texts/ErrnoText.h"
 
 #include <QFile>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "FolderNames.h"
+#include "names/FolderNames.h"
 
-#include "ErrnoText.h"
 #include "Exception.h"
-#include "LogicTexts.h"
-#include "PathTexts.h"
+#include "names/PathTexts.h"
+#include "texts/ErrnoText.h"
+#include "texts/LogicTexts.h"
 
 #include <QFile>
 #include <QStringList>

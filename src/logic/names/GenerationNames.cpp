@@ -1,6 +1,6 @@
-#include "GenerationNames.h"
+#include "names/GenerationNames.h"
 
-#include "PathTexts.h"
+#include "names/PathTexts.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

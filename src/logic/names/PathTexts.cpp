@@ -1,6 +1,6 @@
-#include "PathTexts.h"
+#include "names/PathTexts.h"
 
-#include "UpperCaseAToZ.h"
+#include "names/UpperCaseAToZ.h"
 
 QString DirectoryPart(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
 

@@ -1,7 +1,7 @@
-#include "RecognisedDatabases.h"
+#include "names/RecognisedDatabases.h"
 
-#include "GenerationNames.h"
-#include "PathTexts.h"
+#include "names/GenerationNames.h"
+#include "names/PathTexts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemLabel.h"
+#include "names/SystemLabel.h"
 
 #include <QString>
 

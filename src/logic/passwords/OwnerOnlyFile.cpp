@@ -1,8 +1,8 @@
-#include "OwnerOnlyFile.h"
+#include "passwords/OwnerOnlyFile.h"
 
-#include "Descriptor.h"
-#include "ErrnoText.h"
-#include "LogicTexts.h"
+#include "files/Descriptor.h"
+#include "texts/ErrnoText.h"
+#include "texts/LogicTexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "PasswordLines.h"
+#include "passwords/PasswordLines.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "PasswordSettings.h"
+#include "passwords/PasswordSettings.h"
 
-#include "LogicTexts.h"
-#include "OwnerOnlyFile.h"
-#include "PasswordLines.h"
-#include "UpperCaseAToZ.h"
+#include "names/UpperCaseAToZ.h"
+#include "passwords/OwnerOnlyFile.h"
+#include "passwords/PasswordLines.h"
+#include "texts/LogicTexts.h"
 
 #include <QDir>
 

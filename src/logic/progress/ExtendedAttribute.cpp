@@ -1,6 +1,6 @@
-#include "ExtendedAttribute.h"
+#include "progress/ExtendedAttribute.h"
 
-#include "ErrnoText.h"
+#include "texts/ErrnoText.h"
 
 #include <QFile>
 

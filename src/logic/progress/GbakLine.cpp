@@ -1,4 +1,4 @@
-#include "GbakLine.h"
+#include "progress/GbakLine.h"
 
 #include "ClosingLines.h"
 

@@ -1,6 +1,6 @@
-#include "JobHistory.h"
+#include "progress/JobHistory.h"
 
-#include "ExtendedAttribute.h"
+#include "progress/ExtendedAttribute.h"
 
 #include <QFileInfo>
 #include <QList>

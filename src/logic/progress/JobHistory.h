@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JobProgress.h"
+#include "progress/JobProgress.h"
 
 #include <QList>
 #include <QString>

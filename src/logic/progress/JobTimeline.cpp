@@ -1,4 +1,4 @@
-#include "JobTimeline.h"
+#include "progress/JobTimeline.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GbakLine.h"
-#include "JobHistory.h"
-#include "JobProgress.h"
+#include "progress/GbakLine.h"
+#include "progress/JobHistory.h"
+#include "progress/JobProgress.h"
 
 #include <QList>
 #include <QString>

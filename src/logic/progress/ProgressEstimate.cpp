@@ -1,4 +1,4 @@
-#include "ProgressEstimate.h"
+#include "progress/ProgressEstimate.h"
 
 #include <QFileInfo>
 #include <QHash>

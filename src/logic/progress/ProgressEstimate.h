@@ -1,9 +1,9 @@
 #pragma once
 
-#include "JobHistory.h"
-#include "JobProgress.h"
-#include "JobTimeline.h"
-#include "RecordCounts.h"
+#include "progress/JobHistory.h"
+#include "progress/JobProgress.h"
+#include "progress/JobTimeline.h"
+#include "progress/RecordCounts.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "RecordCounts.h"
+#include "progress/RecordCounts.h"
 
-#include "ErrnoText.h"
-#include "ExtendedAttribute.h"
+#include "progress/ExtendedAttribute.h"
+#include "texts/ErrnoText.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JobProgress.h"
-#include "SystemLabel.h"
+#include "names/SystemLabel.h"
+#include "progress/JobProgress.h"
 
 #include <QString>
 

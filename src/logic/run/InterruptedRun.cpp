@@ -1,16 +1,16 @@
-#include "InterruptedRun.h"
+#include "run/InterruptedRun.h"
 
-#include "DatabaseLock.h"
 #include "DatabaseState.h"
 #include "Exception.h"
 #include "FbClientLibrary.h"
-#include "FileOperations.h"
-#include "FrontEnd.h"
-#include "Leftovers.h"
-#include "LogicTexts.h"
-#include "PathTexts.h"
-#include "ProcedureTable.h"
 #include "ServerVersion.h"
+#include "files/DatabaseLock.h"
+#include "files/FileOperations.h"
+#include "files/Leftovers.h"
+#include "names/PathTexts.h"
+#include "run/FrontEnd.h"
+#include "run/ProcedureTable.h"
+#include "texts/LogicTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +22,8 @@
 namespace {
 
 // Whether the database at the path is one the systems can use, as after a restore.
-// While the server still holds a database it cannot attach to, a restore goes on there
-// alone: its end is waited for.
+// While the server still holds a database that is not, a restore goes on there alone
+// (2.5 even lets the database's owner in while it loads the data): its end is waited for.
 bool Usable(FbClientLibrary& library, const DatabaseAddress& address, const QString& interrupted,
             const RepairWait& wait)
 {
@@ -32,7 +32,7 @@ bool Usable(FbClientLibrary& library, const DatabaseAddress& address, const QStr
         if (!QFileInfo::exists(address.database)) return false;
         try {
             const DatabaseState state = ReadDatabaseState(library, address);
-            return state.Online() && state.inactiveIndices.isEmpty();
+            if (state.Online() && state.inactiveIndices.isEmpty()) return true;
         } catch (const Exception&) {
             // Refused by the server or by its login, the database says nothing of itself.
             try {

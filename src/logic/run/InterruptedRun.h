@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FrontEnd.h"
-#include "RunRecord.h"
+#include "files/RunRecord.h"
+#include "run/FrontEnd.h"
 
 #include <QString>
 

@@ -1,17 +1,17 @@
-#include "MaintenanceLogic.h"
+#include "run/MaintenanceLogic.h"
 
-#include "DatabaseLock.h"
 #include "DatabaseState.h"
 #include "Exception.h"
-#include "FileOperations.h"
-#include "FrontEnd.h"
 #include "IntegerText.h"
-#include "InterruptedRun.h"
-#include "LogicTexts.h"
-#include "PasswordSettings.h"
-#include "PathTexts.h"
-#include "RecognisedDatabases.h"
-#include "SpaceCheck.h"
+#include "files/DatabaseLock.h"
+#include "files/FileOperations.h"
+#include "files/SpaceCheck.h"
+#include "names/PathTexts.h"
+#include "names/RecognisedDatabases.h"
+#include "passwords/PasswordSettings.h"
+#include "run/FrontEnd.h"
+#include "run/InterruptedRun.h"
+#include "texts/LogicTexts.h"
 
 MaintenanceLogic::MaintenanceLogic(FrontEnd& frontEnd, PasswordSettings& passwords)
     : frontEnd_(frontEnd), passwords_(passwords)

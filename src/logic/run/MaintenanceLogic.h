@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Run.h"
-#include "SelectionState.h"
+#include "run/Run.h"
+#include "run/SelectionState.h"
 
 #include <QString>
 

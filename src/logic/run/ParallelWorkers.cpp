@@ -1,6 +1,6 @@
-#include "ParallelWorkers.h"
+#include "run/ParallelWorkers.h"
 
-#include "LogicTexts.h"
+#include "texts/LogicTexts.h"
 
 #include <QThread>
 

@@ -1,8 +1,8 @@
-#include "ProcedureTable.h"
+#include "run/ProcedureTable.h"
 
-#include "LogicTexts.h"
-#include "PathTexts.h"
-#include "Procedures.h"
+#include "names/PathTexts.h"
+#include "run/Procedures.h"
+#include "texts/LogicTexts.h"
 
 namespace {
 

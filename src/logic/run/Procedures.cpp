@@ -1,11 +1,11 @@
-#include "Procedures.h"
+#include "run/Procedures.h"
 
 #include "Exception.h"
-#include "FrontEnd.h"
-#include "LogicTexts.h"
-#include "ProcedureSteps.h"
-#include "Run.h"
-#include "SpaceCheck.h"
+#include "files/SpaceCheck.h"
+#include "run/FrontEnd.h"
+#include "run/ProcedureSteps.h"
+#include "run/Run.h"
+#include "texts/LogicTexts.h"
 
 #include <QFile>
 #include <QFileInfo>

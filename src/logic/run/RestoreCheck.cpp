@@ -1,9 +1,9 @@
-#include "RestoreCheck.h"
+#include "run/RestoreCheck.h"
 
 #include "DatabaseState.h"
 #include "Exception.h"
 #include "FbService.h"
-#include "LogicTexts.h"
+#include "texts/LogicTexts.h"
 
 namespace {
 

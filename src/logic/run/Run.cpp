@@ -1,15 +1,15 @@
-#include "Run.h"
+#include "run/Run.h"
 
 #include "DatabaseState.h"
 #include "Exception.h"
 #include "FbClientLibrary.h"
-#include "FrontEnd.h"
 #include "IntegerText.h"
-#include "InterruptedRun.h"
-#include "LogicTexts.h"
-#include "PathTexts.h"
-#include "SelectionState.h"
 #include "ServerVersion.h"
+#include "names/PathTexts.h"
+#include "run/FrontEnd.h"
+#include "run/InterruptedRun.h"
+#include "run/SelectionState.h"
+#include "texts/LogicTexts.h"
 
 #include <QFileInfo>
 

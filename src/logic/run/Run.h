@@ -1,15 +1,15 @@
 #pragma once
 
-#include "DatabaseLock.h"
-#include "DatabaseSafetyCopy.h"
-#include "ElapsedTime.h"
 #include "FbService.h"
-#include "FrontEnd.h"
-#include "ParallelWorkers.h"
-#include "ProcedureTable.h"
-#include "ProgressEstimate.h"
-#include "RunNames.h"
-#include "RunRecord.h"
+#include "files/DatabaseLock.h"
+#include "files/DatabaseSafetyCopy.h"
+#include "files/RunRecord.h"
+#include "progress/ProgressEstimate.h"
+#include "run/ElapsedTime.h"
+#include "run/FrontEnd.h"
+#include "run/ParallelWorkers.h"
+#include "run/ProcedureTable.h"
+#include "run/RunNames.h"
 
 #include <QString>
 

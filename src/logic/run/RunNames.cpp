@@ -1,9 +1,9 @@
-#include "RunNames.h"
+#include "run/RunNames.h"
 
-#include "FileOperations.h"
-#include "FolderNames.h"
-#include "PathTexts.h"
-#include "RecognisedDatabases.h"
+#include "files/FileOperations.h"
+#include "names/FolderNames.h"
+#include "names/PathTexts.h"
+#include "names/RecognisedDatabases.h"
 
 RunNames::RunNames(QString dirbkp, QString nomeBanco, QString exer)
     : dirbkp_(std::move(dirbkp)), nomeBanco_(std::move(nomeBanco)), exer_(std::move(exer))

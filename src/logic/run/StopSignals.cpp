@@ -1,4 +1,4 @@
-#include "StopSignals.h"
+#include "run/StopSignals.h"
 
 #include <atomic>
 #include <csignal>

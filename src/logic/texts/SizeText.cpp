@@ -1,4 +1,4 @@
-#include "SizeText.h"
+#include "texts/SizeText.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "Utf8CharacterType.h"
+#include "texts/Utf8CharacterType.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // What a copy destination is taken for, the names of the copies there, their checksum
 // files, and what of rclone's errors is told.
-#include "Checksum.h"
-#include "CopyDestination.h"
-#include "CopyGenerations.h"
 #include "QtPrinting.h"
-#include "RcloneErrors.h"
+#include "copies/Checksum.h"
+#include "copies/CopyDestination.h"
+#include "copies/CopyGenerations.h"
+#include "copies/RcloneErrors.h"
 
 #include <QDir>
 

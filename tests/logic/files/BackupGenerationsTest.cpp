@@ -1,7 +1,7 @@
 // The dated generations beside a backup, whatever case the folder spells them in.
-#include "BackupGenerations.h"
 #include "FolderEntries.h"
 #include "QtPrinting.h"
+#include "files/BackupGenerations.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 // database: write it in place, or drop it and make a new one. Each case runs on the
 // tests' folder and on ramfs, where no birth times are kept and the copy holds the
 // old database open instead.
-#include "DatabaseSafetyCopy.h"
-#include "FileIdentity.h"
 #include "QtPrinting.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
+#include "files/DatabaseSafetyCopy.h"
+#include "files/FileIdentity.h"
 
 #include <QDir>
 #include <QFile>

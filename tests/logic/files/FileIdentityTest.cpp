@@ -1,5 +1,5 @@
-#include "FileIdentity.h"
 #include "TestFiles.h"
+#include "files/FileIdentity.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "FileOperations.h"
 #include "FolderEntries.h"
 #include "QtPrinting.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
+#include "files/FileOperations.h"
 
 #include <QDir>
 #include <QFile>

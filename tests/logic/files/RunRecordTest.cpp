@@ -2,13 +2,13 @@
 // are, and the two probes the next run asks: is a run still there, is the server still
 // holding the database.
 
-#include "RunRecord.h"
-#include "DatabaseLock.h"
 #include "Exception.h"
 #include "FolderEntries.h"
-#include "Leftovers.h"
 #include "QtPrinting.h"
 #include "TestFiles.h"
+#include "files/DatabaseLock.h"
+#include "files/Leftovers.h"
+#include "files/RunRecord.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,16 +3,16 @@
 // anything; with just enough room it runs to its end.
 
 #include "ExpectedTexts.h"
-#include "FileIdentity.h"
 #include "FolderEntries.h"
-#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "RowsSql.h"
 #include "ServerFixture.h"
-#include "SizeText.h"
 #include "SmallDisk.h"
-#include "SpaceCheck.h"
 #include "TestFiles.h"
+#include "files/FileIdentity.h"
+#include "files/SpaceCheck.h"
+#include "run/ProcedureTable.h"
+#include "texts/SizeText.h"
 
 #include <QDir>
 #include <QFileInfo>

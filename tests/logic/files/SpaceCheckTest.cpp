@@ -1,4 +1,4 @@
-#include "SpaceCheck.h"
+#include "files/SpaceCheck.h"
 
 #include "QtPrinting.h"
 #include "SmallDisk.h"

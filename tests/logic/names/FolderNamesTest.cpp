@@ -1,7 +1,7 @@
 // How a name built beside the chosen file is found in its folder, ignoring case.
-#include "FolderNames.h"
 #include "Exception.h"
 #include "QtPrinting.h"
+#include "names/FolderNames.h"
 
 #include <QDir>
 #include <QFile>

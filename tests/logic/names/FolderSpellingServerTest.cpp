@@ -3,9 +3,9 @@
 // files, as they are where these systems come from, and a folder where two files
 // answer to one name runs nothing.
 #include "ExpectedTexts.h"
-#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
+#include "run/ProcedureTable.h"
 
 #include <QFile>
 

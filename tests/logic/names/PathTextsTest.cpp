@@ -1,5 +1,5 @@
-#include "PathTexts.h"
 #include "QtPrinting.h"
+#include "names/PathTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "RecognisedDatabases.h"
-#include "PathTexts.h"
 #include "QtPrinting.h"
+#include "names/PathTexts.h"
+#include "names/RecognisedDatabases.h"
 
 #include <gtest/gtest.h>
 

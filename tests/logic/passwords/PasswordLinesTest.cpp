@@ -1,5 +1,5 @@
-#include "PasswordLines.h"
 #include "QtPrinting.h"
+#include "passwords/PasswordLines.h"
 
 #include <gtest/gtest.h>
 

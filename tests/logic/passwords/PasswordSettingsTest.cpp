@@ -1,7 +1,7 @@
-#include "PasswordSettings.h"
 #include "QtPrinting.h"
 #include "TestFiles.h"
 #include "TestPasswords.h"
+#include "passwords/PasswordSettings.h"
 
 #include <QDir>
 #include <QFile>

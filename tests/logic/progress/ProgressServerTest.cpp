@@ -1,13 +1,13 @@
 // The progress a run reports, on the private server: rising, under 1 until the last
 // job's closing line, nothing where nothing measures it, and the facts it keeps.
-#include "BackupGenerations.h"
-#include "GbakLine.h"
-#include "JobHistory.h"
-#include "JobTimeline.h"
 #include "QtPrinting.h"
-#include "RecordCounts.h"
 #include "RowsSql.h"
 #include "ServerFixture.h"
+#include "files/BackupGenerations.h"
+#include "progress/GbakLine.h"
+#include "progress/JobHistory.h"
+#include "progress/JobTimeline.h"
+#include "progress/RecordCounts.h"
 
 #include <QFile>
 

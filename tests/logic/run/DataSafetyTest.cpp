@@ -4,12 +4,12 @@
 
 #include "ExpectedTexts.h"
 #include "FolderEntries.h"
-#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "RowsSql.h"
 #include "ServerFixture.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
+#include "run/ProcedureTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,7 +96,9 @@ QString Unchanged(const QString& database)
 struct DamageCase {
     const char* what;
     QByteArray (*damage)(const QByteArray& backup);
-    bool endsQuietly; // the server reports nothing: only the missing closing line tells
+    // The server reports nothing: only the missing closing line tells. 2.5, which reads
+    // the file itself, ends any backup cut short quietly.
+    bool endsQuietly;
 };
 
 class DamagedBackupTest : public DataSafetyTest, public testing::WithParamInterface<DamageCase> {};
@@ -112,7 +114,8 @@ TEST_P(DamagedBackupTest, FailsAndLeavesTheDatabaseAsItWas)
     Run(kDuvBackup, Procedure::Restaurar);
 
     const QString error = ExpectOneError(kRestoreHeading);
-    EXPECT_EQ(error.contains(kErrorPrefix + kEndedEarly), GetParam().endsQuietly) << error.toStdString();
+    const bool quietly = GetParam().endsQuietly || Server().Version() == QStringLiteral("2.5");
+    EXPECT_EQ(error.contains(kErrorPrefix + kEndedEarly), quietly) << error.toStdString();
     EXPECT_TRUE(error.endsWith(PutBack(Path(kDuv))) || error.endsWith(Unchanged(Path(kDuv)))) << error.toStdString();
     EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv})) << "no safety copy is left behind";
     EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);

@@ -1,7 +1,7 @@
-#include "ElapsedTime.h"
 #include "QtPrinting.h"
 #include "ScriptedFrontEnd.h"
 #include "TestPasswords.h"
+#include "run/ElapsedTime.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,8 +1,8 @@
 #include "ExpectedTexts.h"
-#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ScriptedFrontEnd.h"
 #include "TestPasswords.h"
+#include "run/ProcedureTable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // what is never done: judging without the server, acting on a record no run wrote, or
 // touching the database of a run that is still alive.
 
-#include "DatabaseLock.h"
 #include "QtPrinting.h"
-#include "RunRecord.h"
 #include "ServerFixture.h"
 #include "TestFiles.h"
+#include "files/DatabaseLock.h"
+#include "files/RunRecord.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // file that must not be replaced and checks its content afterwards.
 
 #include "ExpectedTexts.h"
-#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
+#include "run/ProcedureTable.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 // How many parallel workers a run asks of the server, and what it tells of them.
-#include "ParallelWorkers.h"
 #include "QtPrinting.h"
+#include "run/ParallelWorkers.h"
 
 #include <QThread>
 

@@ -1,8 +1,8 @@
 #include "ExpectedTexts.h"
 #include "ProcedureCase.h"
-#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
+#include "run/ProcedureTable.h"
 
 #include <QRegularExpression>
 #include <QTime>

@@ -1,11 +1,11 @@
 #include "ExpectedTexts.h"
 #include "FolderEntries.h"
 #include "ProcedureCase.h"
-#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ScriptedFrontEnd.h"
 #include "TestFiles.h"
 #include "TestPasswords.h"
+#include "run/ProcedureTable.h"
 
 #include <QDir>
 #include <QFile>

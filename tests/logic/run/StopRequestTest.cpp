@@ -6,9 +6,9 @@
 #include <QFileInfo>
 
 #include "ExpectedTexts.h"
-#include "ProcedureTable.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
+#include "run/ProcedureTable.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Sizes as the texts give them.
-#include "SizeText.h"
+#include "texts/SizeText.h"
 
 #include "QtPrinting.h"
 

@@ -1,7 +1,7 @@
 // The time left as both front ends write it: seconds under a minute, then whole
 // minutes rounded up, never less than what is left.
-#include "LogicTexts.h"
 #include "QtPrinting.h"
+#include "texts/LogicTexts.h"
 
 #include <gtest/gtest.h>
 
