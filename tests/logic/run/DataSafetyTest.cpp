@@ -96,9 +96,10 @@ QString Unchanged(const QString& database)
 struct DamageCase {
     const char* what;
     QByteArray (*damage)(const QByteArray& backup);
-    // The server reports nothing: only the missing closing line tells. 2.5, which reads
-    // the file itself, ends any backup cut short quietly.
+    // The server reports nothing: only the missing closing line tells.
     bool endsQuietly;
+    // Only cut short: 2.5, which reads the file itself, ends it quietly.
+    bool cutShort = false;
 };
 
 class DamagedBackupTest : public DataSafetyTest, public testing::WithParamInterface<DamageCase> {};
@@ -114,7 +115,7 @@ TEST_P(DamagedBackupTest, FailsAndLeavesTheDatabaseAsItWas)
     Run(kDuvBackup, Procedure::Restaurar);
 
     const QString error = ExpectOneError(kRestoreHeading);
-    const bool quietly = GetParam().endsQuietly || Server().Version() == QStringLiteral("2.5");
+    const bool quietly = GetParam().endsQuietly || (GetParam().cutShort && Server().Version() == QStringLiteral("2.5"));
     EXPECT_EQ(error.contains(kErrorPrefix + kEndedEarly), quietly) << error.toStdString();
     EXPECT_TRUE(error.endsWith(PutBack(Path(kDuv))) || error.endsWith(Unchanged(Path(kDuv)))) << error.toStdString();
     EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv})) << "no safety copy is left behind";
@@ -127,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Backups, DamagedBackupTest,
                          // The restore reads its backup as the input this client sends: one cut
                          // short ends that input early, which the server reports.
                          testing::Values(DamageCase{"truncated to half",
-                                                    [](const QByteArray& b) { return b.left(b.size() / 2); }, false},
+                                                    [](const QByteArray& b) { return b.left(b.size() / 2); }, false,
+                                                    true},
                                          DamageCase{"random bytes after a valid start",
                                                     [](const QByteArray& b) {
                                                         QByteArray damaged = b.left(b.size() / 4);
