@@ -1,5 +1,6 @@
 #include "files/SpaceCheck.h"
 
+#include "ByteSizes.h"
 #include "QtPrinting.h"
 #include "SmallDisk.h"
 
@@ -11,10 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr qint64 kKiB = 1024;
-constexpr qint64 kMiB = 1024 * kKiB;
-constexpr qint64 kGiB = 1024 * kMiB;
 
 struct ShortfallCase {
     const char* what;

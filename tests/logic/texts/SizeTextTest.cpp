@@ -1,15 +1,12 @@
 // Sizes as the texts give them.
 #include "texts/SizeText.h"
 
+#include "ByteSizes.h"
 #include "QtPrinting.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr qint64 kKiB = 1024;
-constexpr qint64 kMiB = 1024 * kKiB;
-constexpr qint64 kGiB = 1024 * kMiB;
 
 struct SizeTextCase {
     const char* what;
