@@ -146,11 +146,11 @@ TEST_P(JobStop, EndsTheJobOnTheServer)
         EXPECT_TRUE(output.contains(restoreEnd));
     }
 
-    // Nothing goes on writing once the call has returned, and no attachment of the job is
-    // left on the source.
+    // Nothing goes on writing once the call has returned (5.0 may empty the backup it
+    // ended a moment later), and no attachment of the job is left on the source.
     QThread::msleep(1500);
     const QString written = target + (point.kind == Kind::Backup ? QStringLiteral(".fbk") : QStringLiteral(".fdb"));
-    EXPECT_EQ(QFileInfo(written).size(), sizeAtReturn) << "the server went on with the job";
+    EXPECT_LE(QFileInfo(written).size(), sizeAtReturn) << "the server went on with the job";
     EXPECT_EQ(Attachments(source), QStringList());
 }
 
