@@ -35,7 +35,7 @@ public:
     // Runs `sql` as `account` in an existing database; returns isql's output.
     QString Query(const QString& account, const QString& path, const QString& sql);
 
-    // The server's version, "3.0" or "4.0".
+    // The server's version, "2.5", "3.0", "4.0" or "5.0" (asked of the script at each call).
     QString Version() const { return Run({QStringLiteral("version")}).trimmed(); }
 
     // Ends the server at once, as a crash would, and starts it again.
