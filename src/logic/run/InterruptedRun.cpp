@@ -49,8 +49,9 @@ bool Usable(FbClientLibrary& library, const DatabaseAddress& address, const QStr
     }
 }
 
-// Where the server keeps no lock on the files it has open (2.5), a restore it still runs
-// alone shows only once the database is put back: the server refuses the path while
+// Where the server keeps no lock on the files it has open (2.5) and this process may not
+// read its open files (another account than root or the server's), a restore it still
+// runs alone shows only once the database is put back: the server refuses the path while
 // that restore lasts, and lets the database put back in once it ends. Waited for, a
 // while; returns the server's refusal when it outlasts the wait.
 std::optional<QString> WaitWhileRefused(FbClientLibrary& library, const DatabaseAddress& address,
