@@ -8,7 +8,6 @@
 #include "OwnConnections.h"
 #include "QueryAnswer.h"
 #include "ServiceTexts.h"
-#include "WaitCursor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,22 +24,22 @@ constexpr qsizetype kResponseSize = 1024;
 constexpr qsizetype kBlockSize = 32768;
 constexpr int kDefaultPort = 3050;
 
-// Shows the busy pointer for the length of a call, whatever way it ends.
-class BusyScope {
+// Tells OnRunning of the length of a call, whatever way it ends.
+class RunningScope {
 public:
-    explicit BusyScope(WaitCursor* cursor) : cursor_(cursor)
+    explicit RunningScope(const std::function<void(bool)>& onRunning) : onRunning_(onRunning)
     {
-        if (cursor_) cursor_->StartWait();
+        if (onRunning_) onRunning_(true);
     }
-    ~BusyScope()
+    ~RunningScope()
     {
-        if (cursor_) cursor_->StopWait();
+        if (onRunning_) onRunning_(false);
     }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
 
 private:
-    WaitCursor* cursor_;
+    const std::function<void(bool)> onRunning_;
 };
 
 unsigned short BlockLength(const QByteArray& block)
@@ -61,7 +60,7 @@ void FbService::SetHost(const QString& host)
 
 void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QIODevice* input)
 {
-    BusyScope busy(Cursor);
+    const RunningScope running(OnRunning);
     jobStarted_ = false;
     stopped_ = false;
     inputEnded_ = false;

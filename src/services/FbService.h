@@ -16,7 +16,6 @@
 #include <functional>
 
 class FbClientLibrary;
-class WaitCursor;
 
 // The client side of the Firebird Services API: one job per call, run on the
 // calling thread through the server's service manager, its verbose output handed
@@ -39,7 +38,8 @@ public:
     QString Database;
     QStringList BackupFiles;
     TProgressEvent OnProgress;
-    WaitCursor* Cursor = nullptr;
+    // Told true as a call begins and false once it has ended, whatever way it ended.
+    std::function<void(bool running)> OnRunning;
     // Parallel workers asked of a Firebird 5.0 or later server; below 2, or an older
     // server, nothing is asked.
     uint32_t ParallelWorkers = 0;

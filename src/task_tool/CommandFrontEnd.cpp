@@ -21,6 +21,8 @@ CommandFrontEnd::CommandFrontEnd(PasswordSettings& passwords, const TaskArgument
     logic_.settings.parallelWorkers = task.parallel > 0 ? task.parallel : DefaultParallelWorkers(true);
     // A run started by a timer waits a little for a technician's run on the same database.
     logic_.settings.lockWaitSeconds = 5;
+    // No window waits on each line.
+    logic_.settings.backupOutputInBlocks = true;
 }
 
 bool CommandFrontEnd::Choose()
@@ -29,17 +31,11 @@ bool CommandFrontEnd::Choose()
     return recognised_;
 }
 
-void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, task_.path, *task_.procedure}); }
+void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, *task_.procedure}); }
 
 void CommandFrontEnd::Log(const QString& line) { status_.Print(QString(), line); }
 
-// The command reads a backup's output in blocks: fewer round trips than a line each. A
-// restore's stays a line per query: Firebird 4.0 answers the block that holds a failed
-// restore's last lines with the failure alone, and those lines name the index and the key.
-void CommandFrontEnd::JobReady(Job job, FbService& service)
-{
-    if (job == Job::Backup) service.OutputReading = FbService::Reading::InBlocks;
-}
+void CommandFrontEnd::JobRunning(Job /*job*/, bool /*running*/) {}
 
 // The status line names the step that each of the server's lines belongs to.
 void CommandFrontEnd::ServerLine(Job job, const QString& line)

@@ -31,7 +31,7 @@ public:
 
 private:
     void Log(const QString& line) override;
-    void JobReady(Job job, FbService& service) override;
+    void JobRunning(Job job, bool running) override;
     void ServerLine(Job job, const QString& line) override;
     void ShowProgress(const Progress& progress) override;
     void Show(const Outcome& outcome) override;

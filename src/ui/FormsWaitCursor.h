@@ -1,7 +1,5 @@
 #pragma once
 
-#include "WaitCursor.h"
-
 #include <QObject>
 #include <QTimer>
 
@@ -9,14 +7,14 @@
 // ends, at the first timer tick, which comes only once the event loop runs again (a
 // message box or the return to the main loop); a call that starts before then keeps
 // it on, so a reindex shows one busy spell for both of its calls.
-class FormsWaitCursor : public QObject, public WaitCursor {
+class FormsWaitCursor : public QObject {
     Q_OBJECT
 public:
     explicit FormsWaitCursor(QObject* parent = nullptr);
     ~FormsWaitCursor() override;
 
-    void StartWait() override;
-    void StopWait() override;
+    void StartWait(); // a call begins
+    void StopWait();  // a call has ended, by success or failure
 
 private:
     void Restore();

@@ -100,8 +100,7 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, const QRect& geometry)
 
 } // namespace
 
-TForm1::TForm1(PasswordSettings& passwords)
-    : QWidget(nullptr), logic_(*this, passwords)
+TForm1::TForm1(PasswordSettings& passwords) : QWidget(nullptr), logic_(*this, passwords)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowTitle);
@@ -248,15 +247,15 @@ void TForm1::btnSelBancoClick()
 
 void TForm1::odDirBaseCanClose()
 {
-    if (const auto item = ItemForChosenFile(odDirBase->FileName())) procedureItems_->button(int(*item))->setChecked(true);
+    if (const auto item = ItemForChosenFile(odDirBase->FileName()))
+        procedureItems_->button(int(*item))->setChecked(true);
 }
 
 void TForm1::btnProcedimentoClick()
 {
     if (ValidaCampos()) {
         log_->Clear();
-        logic_.Start({edtPorta->text(), edtDirBanco->text(), odDirBase->FileName(),
-                      Procedure(procedureItems_->checkedId())});
+        logic_.Start({edtPorta->text(), edtDirBanco->text(), Procedure(procedureItems_->checkedId())});
     }
     btnProcedimento->setEnabled(true);
 }
@@ -284,7 +283,10 @@ void TForm1::HabilitaBotoes(bool bHabilitar)
 
 void TForm1::Log(const QString& line) { log_->Append(line); }
 
-void TForm1::JobReady(Job /*job*/, FbService& service) { service.Cursor = &FDGUIxWaitCursor1; }
+void TForm1::JobRunning(Job /*job*/, bool running)
+{
+    running ? FDGUIxWaitCursor1.StartWait() : FDGUIxWaitCursor1.StopWait();
+}
 
 // The server's lines of both jobs go to the log as they come.
 void TForm1::ServerLine(Job /*job*/, const QString& line) { log_->Append(line); }

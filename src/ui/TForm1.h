@@ -66,7 +66,7 @@ public:
 
 protected:
     void Log(const QString& line) override;
-    void JobReady(Job job, FbService& service) override;
+    void JobRunning(Job job, bool running) override;
     void ServerLine(Job job, const QString& line) override;
     void ShowProgress(const Progress& progress) override;
     void Show(const Outcome& outcome) override;
@@ -76,7 +76,6 @@ protected:
     bool StopRequested() const override;
 
 private:
-
     // Start and Exit together.
     void HabilitaBotoes(bool bHabilitar);
     // The port and the path are filled in; false after the notice that says which is not.

@@ -1,5 +1,7 @@
 #include "ScriptedFrontEnd.h"
 
+#include "texts/LogicTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@ ScriptedFrontEnd::ScriptedFrontEnd(PasswordSettings& passwords) : logic(*this, p
 
 void ScriptedFrontEnd::Choose(const QString& path)
 {
-    dialogPath = path;
     dirBanco = path;
     logic.ValidaSistema(path);
 }
@@ -16,7 +17,14 @@ void ScriptedFrontEnd::Choose(const QString& path)
 void ScriptedFrontEnd::Start(Procedure procedure)
 {
     log.clear();
-    logic.Start({port, dirBanco, dialogPath, procedure});
+    logic.Start({port, dirBanco, procedure});
+}
+
+bool ScriptedFrontEnd::AsksForANewChoice(Procedure procedure)
+{
+    events.clear();
+    Start(procedure);
+    return events == QStringList{QStringLiteral("notice: ") + kChooseNotice};
 }
 
 QStringList ScriptedFrontEnd::Events(const QString& kind) const
@@ -36,11 +44,13 @@ void ScriptedFrontEnd::Log(const QString& line)
     Record(QStringLiteral("log: ") + line);
 }
 
-void ScriptedFrontEnd::JobReady(Job job, FbService& service)
+void ScriptedFrontEnd::JobRunning(Job job, bool running)
 {
-    const auto* restore = dynamic_cast<const FbRestore*>(&service);
-    jobs.push_back({job, service.UserName, service.Password, service.Port, service.Verbose, service.Database,
-                    service.BackupFiles, restore ? restore->Options : TFDIBRestoreOptions()});
+    EXPECT_NE(jobRunning, running) << "a job began while another ran, or ended twice";
+    jobRunning = running;
+    if (!running) return;
+    jobs.push_back(job);
+    if (onJob) onJob(job);
 }
 
 void ScriptedFrontEnd::ServerLine(Job /*job*/, const QString& line) { Log(line); }

@@ -22,13 +22,15 @@ public:
     void Choose(const QString& path);
     // The Start command with `procedure`, the fields as they stand.
     void Start(Procedure procedure);
+    // Whether the Start command with `procedure` now asks for the file to be chosen
+    // again, and does nothing else: no names of an earlier identification are left.
+    bool AsksForANewChoice(Procedure procedure);
 
     MaintenanceLogic logic;
 
     // What the user typed, chose and will answer.
     QString port;
     QString dirBanco;
-    QString dialogPath; // the file the dialog last accepted
     std::deque<bool> confirmAnswers;
     bool stopRequested = false; // as a stop signal sets it
 
@@ -41,30 +43,23 @@ public:
     // "info: <text>", "stopped: <text>", "confirm: <text>", "log: <line>",
     // "start off" (preparing), "buttons off" (working), "buttons on" (idle).
     QStringList events;
-    // Each service job as the logic configured it, in the order they were called.
-    struct JobSeen {
-        Job job;
-        QString userName;
-        QString password;
-        int port;
-        bool verbose;
-        QString database;
-        QStringList backupFiles;
-        TFDIBRestoreOptions restoreOptions; // none for a backup
-    };
-    std::vector<JobSeen> jobs;
+    // Each service job the logic began, in order, and whether one runs now.
+    std::vector<Job> jobs;
+    bool jobRunning = false;
     // Every progress the logic reported, in order.
     std::vector<Progress> progress;
     std::vector<qsizetype> progressAt; // the length of `log` when each progress came
-    // Called after each event is recorded, to look at the world at that moment.
+    // Called after each event is recorded, and as each job begins, to look at the world
+    // at that moment.
     std::function<void(const QString& event)> onEvent;
+    std::function<void(Job job)> onJob;
 
     QStringList Events(const QString& kind) const; // the texts of one kind of event
     int BoldCount() const;
 
 private:
     void Log(const QString& line) override;
-    void JobReady(Job job, FbService& service) override;
+    void JobRunning(Job job, bool running) override;
     void ServerLine(Job job, const QString& line) override;
     void ShowProgress(const Progress& progress) override;
     void Show(const Outcome& outcome) override;

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "Exception.h"
-#include "WaitCursor.h"
+#include "FbService.h"
 
 #include <QString>
 
 #include <functional>
 
-// Counts how often a service call shows and gives back the busy pointer.
-class CountingCursor : public WaitCursor {
-public:
-    void StartWait() override { ++starts; }
-    void StopWait() override { ++stops; }
+// Counts how often a service's calls begin and end.
+struct RunningCounts {
+    void Follow(FbService& service)
+    {
+        service.OnRunning = [this](bool running) { ++(running ? starts : stops); };
+    }
     int starts = 0;
     int stops = 0;
 };

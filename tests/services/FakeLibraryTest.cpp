@@ -55,8 +55,8 @@ protected:
     void SetUp() override
     {
         script = ScriptOf(FAKE_COMPLETE_DIR);
-        backup.Cursor = &cursor;
-        restore.Cursor = &cursor;
+        calls.Follow(backup);
+        calls.Follow(restore);
         backup.OnProgress = restore.OnProgress = [this](FbService* sender, const QString& text) {
             EXPECT_TRUE(sender == &backup || sender == &restore);
             lines << (text.endsWith(u' ') ? text.chopped(1) : text);
@@ -69,7 +69,7 @@ protected:
     FbClientLibrary library{kNames, QStringLiteral(FAKE_COMPLETE_DIR)};
     FbBackup backup{library};
     FbRestore restore{library};
-    CountingCursor cursor;
+    RunningCounts calls;
     QStringList lines;
 };
 
@@ -84,8 +84,8 @@ TEST_F(FakeLibrary, DeliversEveryTextInOrderAndDetaches)
     EXPECT_EQ(script->start_calls, 1);
     EXPECT_EQ(script->query_calls, 4);
     EXPECT_EQ(script->detach_calls, 1);
-    EXPECT_EQ(cursor.starts, 1);
-    EXPECT_EQ(cursor.stops, 1);
+    EXPECT_EQ(calls.starts, 1);
+    EXPECT_EQ(calls.stops, 1);
 }
 
 TEST_F(FakeLibrary, APartOfALineWaitsForItsRest)
@@ -126,7 +126,7 @@ TEST_F(FakeLibrary, LengthPastTheBufferFailsTheCallAndStillDetaches)
         << message.toStdString();
     EXPECT_EQ(lines, QStringList{QStringLiteral("before")});
     EXPECT_EQ(script->detach_calls, 1);
-    EXPECT_EQ(cursor.stops, 1);
+    EXPECT_EQ(calls.stops, 1);
 }
 
 struct FailureCase {
@@ -153,7 +153,7 @@ TEST_P(FakeFailures, ReachTheCallerWithTheirText)
     EXPECT_EQ(script->start_calls, c.starts) << c.name;
     EXPECT_EQ(script->detach_calls, c.detaches) << c.name;
     EXPECT_EQ(lines.size(), c.linesKept) << c.name;
-    EXPECT_EQ(cursor.stops, 1) << c.name;
+    EXPECT_EQ(calls.stops, 1) << c.name;
 
     // The object keeps its settings and works again.
     script = ScriptOf(FAKE_COMPLETE_DIR);
@@ -215,7 +215,7 @@ TEST_F(FakeLibrary, ProgressHandlerFailurePassesUnchangedAfterTheDetach)
     backup.OnProgress = [](FbService*, const QString&) { throw std::logic_error("handler"); };
     EXPECT_THROW(backup.Backup(), std::logic_error);
     EXPECT_EQ(script->detach_calls, 1);
-    EXPECT_EQ(cursor.stops, 1);
+    EXPECT_EQ(calls.stops, 1);
 }
 
 TEST_F(FakeLibrary, RestoreSendsItsBlockWithReplace)
@@ -280,37 +280,39 @@ TEST_P(JobEnding, AVerboseJobWithoutItsClosingLineFails)
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, JobEnding,
-    testing::Values(EndingCase{"BackupClosed",
-                               false,
-                               {"gbak:writing data for table T",
-                                "gbak:closing file, committing, and finishing. 1024 bytes written"},
-                               true},
-                    EndingCase{"BackupCut", false, {"gbak:writing data for table T"}, false},
-                    EndingCase{"BackupSilent", false, {}, false},
-                    EndingCase{"RestoreClosed",
-                               true,
-                               {"gbak:finishing, closing, and going home",
-                                "gbak:adjusting the ONLINE and FORCED WRITES flags"},
-                               true},
-                    EndingCase{"RestoreCutAfterItsData", true, {"gbak:    restoring data for table T"}, false},
-                    EndingCase{"RestoreCutBeforeItsFlags", true, {"gbak:finishing, closing, and going home"}, false},
-                    // 2.5 ends a restore on that line; a version it does not tell is judged as 3.0 is.
-                    EndingCase{"RestoreOn25Closed", true, {"gbak:finishing, closing, and going home"}, true,
-                               "LI-V2.5.9.27139 Firebird 2.5"},
-                    EndingCase{"RestoreOn25Cut", true, {"gbak:    restoring data for table T"}, false,
-                               "LI-V2.5.9.27139 Firebird 2.5"},
-                    EndingCase{"RestoreOnAnUntoldVersion", true, {"gbak:finishing, closing, and going home"}, false, ""},
-                    EndingCase{"RestoreOn50Closed",
-                               true,
-                               {"gbak:finishing, closing, and going home",
-                                "gbak:adjusting the ONLINE and FORCED WRITES flags"},
-                               true,
-                               "LI-V5.0.4.1812 Firebird 5.0"},
-                    // Each job has its own closing line.
-                    EndingCase{"RestoreWithABackupsClosingLine",
-                               true,
-                               {"gbak:closing file, committing, and finishing. 1024 bytes written"},
-                               false}),
+    testing::Values(
+        EndingCase{
+            "BackupClosed",
+            false,
+            {"gbak:writing data for table T", "gbak:closing file, committing, and finishing. 1024 bytes written"},
+            true},
+        EndingCase{"BackupCut", false, {"gbak:writing data for table T"}, false},
+        EndingCase{"BackupSilent", false, {}, false},
+        EndingCase{"RestoreClosed",
+                   true,
+                   {"gbak:finishing, closing, and going home", "gbak:adjusting the ONLINE and FORCED WRITES flags"},
+                   true},
+        EndingCase{"RestoreCutAfterItsData", true, {"gbak:    restoring data for table T"}, false},
+        EndingCase{"RestoreCutBeforeItsFlags", true, {"gbak:finishing, closing, and going home"}, false},
+        // 2.5 ends a restore on that line; a version it does not tell is judged as 3.0 is.
+        EndingCase{"RestoreOn25Closed",
+                   true,
+                   {"gbak:finishing, closing, and going home"},
+                   true,
+                   "LI-V2.5.9.27139 Firebird 2.5"},
+        EndingCase{
+            "RestoreOn25Cut", true, {"gbak:    restoring data for table T"}, false, "LI-V2.5.9.27139 Firebird 2.5"},
+        EndingCase{"RestoreOnAnUntoldVersion", true, {"gbak:finishing, closing, and going home"}, false, ""},
+        EndingCase{"RestoreOn50Closed",
+                   true,
+                   {"gbak:finishing, closing, and going home", "gbak:adjusting the ONLINE and FORCED WRITES flags"},
+                   true,
+                   "LI-V5.0.4.1812 Firebird 5.0"},
+        // Each job has its own closing line.
+        EndingCase{"RestoreWithABackupsClosingLine",
+                   true,
+                   {"gbak:closing file, committing, and finishing. 1024 bytes written"},
+                   false}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FakeLibrary, AQuietJobIsNotJudgedByItsOutput)
@@ -370,8 +372,8 @@ TEST(ClientLibraryLoad, MissingLibraryNamesBothFilesAndIsTriedAgainLater)
 
     FbClientLibrary library(kNames, folder.path());
     FbBackup backup(library);
-    CountingCursor cursor;
-    backup.Cursor = &cursor;
+    RunningCounts calls;
+    calls.Follow(backup);
     const QString message = MessageOf([&] { backup.Backup(); });
     EXPECT_TRUE(message.startsWith(
         kErrorPrefix + QStringLiteral("-314. Cannot load vendor library [libfbclient.so.2 or libfbclient.so]. "
@@ -381,7 +383,7 @@ TEST(ClientLibraryLoad, MissingLibraryNamesBothFilesAndIsTriedAgainLater)
         QStringLiteral("\r\nHint: check it is in the PATH or application EXE directories, and has x64 bitness.")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral(".\r\nHint"))) << "the reason keeps no full stop";
-    EXPECT_EQ(cursor.stops, 1);
+    EXPECT_EQ(calls.stops, 1);
 
     FakeScript* script = ScriptOf(FAKE_COMPLETE_DIR);
     ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_COMPLETE_DIR "/libfbclient.so.2"),

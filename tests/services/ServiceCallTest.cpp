@@ -41,7 +41,7 @@ protected:
             service->SetHost(QStringLiteral("localhost"));
             service->Port = server.Port();
             service->Verbose = true;
-            service->Cursor = &cursor;
+            calls.Follow(*service);
             // A quiet second hands over an empty line; only the server's lines count here.
             service->OnProgress = [this](FbService*, const QString& text) {
                 if (!text.isEmpty()) lines << text;
@@ -68,7 +68,7 @@ protected:
     QString folder, database, backupFile;
     FbBackup backup;
     FbRestore restore;
-    CountingCursor cursor;
+    RunningCounts calls;
     QStringList lines;
 };
 
@@ -91,8 +91,8 @@ TEST_F(ServiceCall, VerboseBackupDeliversTheServerLinesInOrder)
     EXPECT_GT(table, created);
     EXPECT_EQ(closing, lines.size() - 1) << "the call returned before the job's last line";
     EXPECT_GT(QFileInfo(backupFile).size(), 0);
-    EXPECT_EQ(cursor.starts, 1);
-    EXPECT_EQ(cursor.stops, 1);
+    EXPECT_EQ(calls.starts, 1);
+    EXPECT_EQ(calls.stops, 1);
 }
 
 TEST_F(ServiceCall, RestoreReplacesTheExistingDatabase)
@@ -128,7 +128,7 @@ TEST_P(ServiceFailures, FailWithTheServerWordsAndLeaveTheObjectUsable)
     const QString message = MessageOf([&] { backup.Backup(); });
     EXPECT_TRUE(message.startsWith(expected::kErrorPrefix)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().serverWords))) << message.toStdString();
-    EXPECT_EQ(cursor.stops, 1);
+    EXPECT_EQ(calls.stops, 1);
 
     backup.Password = password;
     backup.Port = port;

@@ -3,7 +3,7 @@
 // pairs that alternate which goes first, their medians and the pairs' ratios, and the
 // time spent in the estimate's own calls as a share of the run, which no noise hides;
 // (b) on two shapes of database, a first run that leaves its history, then repeated
-// runs whose time left, as the estimate told it at 25 %, 50 % and 75 % of the run, is
+// runs whose time left, as the user is shown it (whole seconds) at 25 %, 50 % and 75 % of the run, is
 // set against the time each really had left, with the median error of the runs.
 //
 //   progress-benchmark [--tables N] [--rows N] [--runs N] [--lines FILE]
@@ -19,11 +19,13 @@
 #include "BenchmarkSchemas.h"
 #include "FbService.h"
 #include "PrivateFirebird.h"
+#include "progress/JobHistory.h"
 #include "progress/ProgressEstimate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <clocale>
@@ -38,6 +40,13 @@ struct Sample {
     double atSeconds;
     std::optional<qint64> leftMs;
 };
+
+// The time left as the user is shown it, in whole seconds.
+std::optional<qint64> MillisecondsShown(ProgressEstimate& estimate)
+{
+    const std::optional<qint64> seconds = estimate.Current().secondsLeft;
+    return seconds ? std::optional<qint64>(*seconds * 1000) : std::nullopt;
+}
 
 // Where the accuracy runs' lines go with their times, when --lines names a file.
 QFile* linesFile = nullptr;
@@ -81,8 +90,11 @@ public:
         own.start();
         ProgressEstimate estimate;
         const QString database = job == Job::Backup ? database_ : restored_;
-        estimate.Plan(database, {job});
-        estimate.JobReady(job, database, backupFile_);
+        estimate.Plan({job}, {ReadJobHistory(database, Job::Backup), ReadJobHistory(database, Job::Restore), {}});
+        if (job == Job::Restore)
+            estimate.JobReady(job, ReadRecordCounts(backupFile_), 0);
+        else
+            estimate.JobReady(job, std::nullopt, QFileInfo(database).size());
         ownNs += own.nsecsElapsed();
         QElapsedTimer clock;
         clock.start();
@@ -90,10 +102,14 @@ public:
         long shown = 0;
         const double seconds = Timed(job, [&](FbService*, const QString& line) {
             own.restart();
-            if (estimate.Note(line)) shown += estimate.Current().fraction.has_value();
+            estimate.Note(line);
+            if (const auto finished = estimate.TakeFinishedJob())
+                RecordJobHistory(database, finished->first, finished->second);
+            if (estimate.Due())
+                shown += estimate.Current(job == Job::Backup ? QFileInfo(backupFile_).size() : 0).fraction.has_value();
             ownNs += own.nsecsElapsed();
             if (tracing && linesFile && !line.isEmpty()) {
-                const std::optional<qint64> left = estimate.MillisecondsLeft();
+                const std::optional<qint64> left = MillisecondsShown(estimate);
                 linesFile->write(QStringLiteral("%1 %2 %3\n")
                                      .arg(clock.elapsed(), 7)
                                      .arg(left ? QString::number(*left) : QStringLiteral("-"), 7)
@@ -102,7 +118,7 @@ public:
             }
             if (samples && clock.elapsed() - sampledMs >= 100) {
                 sampledMs = clock.elapsed();
-                samples->push_back({sampledMs / 1e3, estimate.MillisecondsLeft()});
+                samples->push_back({sampledMs / 1e3, MillisecondsShown(estimate)});
             }
         });
         own.restart();
@@ -195,12 +211,17 @@ void Accuracy(Jobs& jobs, const char* shape, int runs)
 {
     for (const Job job : {Job::Backup, Job::Restore}) {
         tracing = true;
-        if (linesFile) linesFile->write(QStringLiteral("== %1 %2 first\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
+        if (linesFile)
+            linesFile->write(
+                QStringLiteral("== %1 %2 first\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
         jobs.Estimated(job);
         std::vector<std::vector<double>> errors(std::size(kShares));
         for (int run = 0; run < runs; ++run) {
             std::vector<Sample> samples;
-            if (linesFile) linesFile->write(QStringLiteral("== %1 %2 repeated\n").arg(QLatin1String(shape), QLatin1String(JobName(job))).toUtf8());
+            if (linesFile)
+                linesFile->write(QStringLiteral("== %1 %2 repeated\n")
+                                     .arg(QLatin1String(shape), QLatin1String(JobName(job)))
+                                     .toUtf8());
             const double total = jobs.Estimated(job, &samples);
             const std::vector<double> runErrors = ReportAccuracy(shape, job, samples, total);
             for (std::size_t at = 0; at < runErrors.size(); ++at)
@@ -227,7 +248,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const BenchmarkOptions options = ParseBenchmarkOptions(app.arguments());
     QFile lines;
-    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--lines")); at > 0 && at + 1 < app.arguments().size()) {
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--lines"));
+        at > 0 && at + 1 < app.arguments().size()) {
         lines.setFileName(app.arguments()[at + 1]);
         if (lines.open(QIODevice::WriteOnly | QIODevice::Truncate)) linesFile = &lines;
     }

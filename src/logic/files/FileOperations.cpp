@@ -1,6 +1,7 @@
 #include "files/FileOperations.h"
 
 #include "files/Descriptor.h"
+#include "names/PathTexts.h"
 #include "texts/ErrnoText.h"
 
 #include <QFile>
@@ -77,6 +78,21 @@ std::optional<QString> CreateForServer(const QString& like, const QString& path)
     if (!failure && !out.Close()) failure = ErrnoText();
     if (failure) QFile::remove(path);
     return failure;
+}
+
+std::optional<QString> GiveToFolder(const QString& file)
+{
+    struct stat folder = {};
+    if (::stat(QFile::encodeName(DirectoryPart(file)).constData(), &folder) != 0) return ErrnoText();
+    const Descriptor out(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+    if (out.get() < 0) return ErrnoText();
+    return TakeOwnershipAndMode(out.get(), folder, 0640);
+}
+
+std::optional<QString> MakePrivateFolder(const QString& path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) return ErrnoText();
+    return std::nullopt;
 }
 
 std::optional<QString> MoveReplacing(const QString& source, const QString& target)

@@ -23,6 +23,14 @@ std::optional<QString> CopyFileReplacing(const QString& source, const QString& t
 // fails on it and tells why.
 std::optional<QString> CreateForServer(const QString& like, const QString& path);
 
+// Gives `file` the owner and group of its folder where this user may give them, else
+// the group alone, and the mode 0640: the folder's accounts may read it, no other may.
+// Returns the reason of a failure.
+std::optional<QString> GiveToFolder(const QString& file);
+
+// Makes the folder `path`, which only this user may enter. Returns the reason of a failure.
+std::optional<QString> MakePrivateFolder(const QString& path);
+
 // Renames `source` over `target` in one step. Returns the reason of a failure; both
 // files then stay as they were.
 std::optional<QString> MoveReplacing(const QString& source, const QString& target);

@@ -141,6 +141,12 @@ std::optional<QString> WriteFileDurably(const QString& path, const QByteArray& t
     return SyncFolder(DirectoryPart(path));
 }
 
+void RemoveRunRecord(const QString& database)
+{
+    if (::unlink(QFile::encodeName(RunRecordPath(database)).constData()) == 0)
+        (void)SyncFolder(DirectoryPart(database));
+}
+
 RunJournal::~RunJournal() { End(); }
 
 void RunJournal::Begin(const QString& database, const QString& procedure)
@@ -197,7 +203,5 @@ void RunJournal::End()
 {
     if (!written_) return;
     written_ = false;
-    const QString path = RunRecordPath(folder_ + record_.database);
-    // Lost in a crash, the removal is only done again: the next run finds nothing left to put right.
-    if (::unlink(QFile::encodeName(path).constData()) == 0) (void)SyncFolder(folder_);
+    RemoveRunRecord(folder_ + record_.database);
 }

@@ -32,6 +32,10 @@ QString RunRecordPath(const QString& database);
 // one that cannot be read or holds what no run writes (a name with a folder in it, for one).
 std::optional<RunRecord> ReadRunRecord(const QString& database);
 
+// Removes the record beside `database`, its folder synced: what a dead run left is put
+// right. Lost in a crash, the removal is only done again by the next run.
+void RemoveRunRecord(const QString& database);
+
 // The text of a record, and back; Parse raises Exception with what is wrong.
 QByteArray RecordText(const RunRecord& record);
 RunRecord ParseRecordText(const QByteArray& text);

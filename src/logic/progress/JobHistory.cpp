@@ -1,6 +1,6 @@
 #include "progress/JobHistory.h"
 
-#include "progress/ExtendedAttribute.h"
+#include "files/ExtendedAttribute.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kVersion[] = "v2";
+constexpr char kHistoryFormat[] = "v2";
 constexpr qsizetype kFields = 11; // the job's letter and ten numbers, then the slowest indexes
 // The slowest indexes take at most this much of a line: a folder's attributes share
 // about 4 KB among all its databases.
@@ -29,9 +29,8 @@ char Letter(Job job) { return job == Job::Backup ? 'B' : 'R'; }
 QByteArray MeasureLine(Job job, const JobMeasure& m)
 {
     QList<QByteArray> fields{QByteArray(1, Letter(job))};
-    for (const qint64 value : {m.leadMs, m.dataMs, m.restMs, m.records, m.tables,
-                               qint64(std::llround(m.tableMs * 1e3)), qint64(std::llround(m.recordMs * 1e6)),
-                               m.beforeIndexesMs, m.indexesMs, m.indexes})
+    for (const qint64 value : {m.leadMs, m.dataMs, m.restMs, m.records, m.tables, qint64(std::llround(m.tableMs * 1e3)),
+                               qint64(std::llround(m.recordMs * 1e6)), m.beforeIndexesMs, m.indexesMs, m.indexes})
         fields << QByteArray::number(value);
     qsizetype room = kIndexesRoom;
     for (const auto& [name, ms] : m.slowestIndexes) {
@@ -53,8 +52,8 @@ std::optional<JobMeasure> ParseMeasure(const QByteArray& line)
         values[i - 1] = fields[i].toLongLong(&isNumber);
         if (!isNumber || values[i - 1] < 0) return std::nullopt;
     }
-    JobMeasure m{values[0], values[1], values[2], values[3], values[4], values[5] / 1e3, values[6] / 1e6,
-                 values[7], values[8], values[9], {}};
+    JobMeasure m{values[0],       values[1], values[2], values[3], values[4], values[5] / 1e3,
+                 values[6] / 1e6, values[7], values[8], values[9], {}};
     for (qsizetype i = kFields; i < fields.size(); ++i) {
         const qsizetype colon = fields[i].lastIndexOf(':');
         bool isNumber = false;
@@ -71,7 +70,7 @@ QList<QByteArray> MeasureLines(const QString& database)
     const std::optional<QByteArray> record = ReadAttribute(Folder(database), AttributeName(database));
     if (!record) return {};
     QList<QByteArray> lines = record->split('\n');
-    if (lines.first() != kVersion) return {};
+    if (lines.first() != kHistoryFormat) return {};
     return lines.mid(1);
 }
 
@@ -86,7 +85,7 @@ std::optional<JobMeasure> ReadJobHistory(const QString& database, Job job)
 
 std::optional<QString> RecordJobHistory(const QString& database, Job job, const JobMeasure& measure)
 {
-    QList<QByteArray> lines{kVersion};
+    QList<QByteArray> lines{kHistoryFormat};
     for (const QByteArray& line : MeasureLines(database))
         if (!line.startsWith(Letter(job))) lines << line;
     lines << MeasureLine(job, measure);

@@ -1,10 +1,10 @@
 #include "progress/ProgressEstimate.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -62,12 +62,11 @@ qint64 RecordsLeft(const RecordCounts& counts, const JobTimeline& job)
 
 } // namespace
 
-void ProgressEstimate::Plan(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup)
+void ProgressEstimate::Plan(const std::vector<Job>& jobs, RememberedRuns remembered)
 {
-    database_ = database;
     plan_ = jobs;
-    backupHistory_ = ReadJobHistory(database, Job::Backup);
-    restoreHistory_ = ReadJobHistory(database, Job::Restore);
+    backupHistory_ = std::move(remembered.backup);
+    restoreHistory_ = std::move(remembered.restore);
     indexCosts_.clear();
     unlistedIndexMs_ = 0;
     if (restoreHistory_) {
@@ -77,54 +76,57 @@ void ProgressEstimate::Plan(const QString& database, const std::vector<Job>& job
             listedMs += ms;
         }
         const qint64 unlisted = restoreHistory_->indexes - restoreHistory_->slowestIndexes.size();
-        if (unlisted > 0) unlistedIndexMs_ = double(std::max<qint64>(restoreHistory_->indexesMs - listedMs, 0)) / unlisted;
+        if (unlisted > 0)
+            unlistedIndexMs_ = double(std::max<qint64>(restoreHistory_->indexesMs - listedMs, 0)) / unlisted;
     }
-    priorCounts_ = priorBackup.isEmpty() ? std::nullopt : ReadRecordCounts(priorBackup);
+    priorCounts_ = std::move(remembered.priorCounts);
 }
 
-void ProgressEstimate::JobReady(Job job, const QString& databaseFile, const QString& backupFile)
+void ProgressEstimate::JobReady(Job job, std::optional<RecordCounts> readCounts, qint64 databaseBytes)
 {
     const qint64 now = clock_.elapsed();
     if (job_) ++jobIndex_;
     if (jobIndex_ >= plan_.size()) plan_.push_back(job);
     plan_[jobIndex_] = job;
+    // A restore of this run's backup reads what the backup counted as it wrote it.
     if (job == Job::Restore)
-        restoredCounts_ = lastBackup_ ? CountsOfTables(lastBackup_->FinishedTables()) : ReadRecordCounts(backupFile);
-    else {
-        databaseSize_ = QFileInfo(databaseFile).size();
-        writtenBackup_ = backupFile;
-    }
+        restoredCounts_ = lastBackup_ ? CountsOfTables(lastBackup_->FinishedTables()) : std::move(readCounts);
+    else
+        databaseSize_ = databaseBytes;
     job_.emplace(job, now);
     rest_ = RestFollowed{};
     if (firstJobMs_ < 0) firstJobMs_ = now;
 }
 
-bool ProgressEstimate::Note(const QString& line)
+void ProgressEstimate::Note(const QString& line)
 {
-    const qint64 now = clock_.elapsed();
-    if (job_ && !line.isEmpty() && job_->CurrentPhase() != JobTimeline::Done) {
-        job_->Note(ReadGbakLine(line), now);
-        if (job_->CurrentPhase() == JobTimeline::Rest) FollowRest();
-        if (job_->CurrentPhase() == JobTimeline::Done) {
-            const JobMeasure measure = job_->Measure();
-            if (const std::optional<JobMeasure>& history = HistoryOf(job_->Kind())) {
-                const double predicted = history->leadMs + PredictedDataMs(*history, measure.tables, measure.records) +
-                                         PredictedRestMs(job_->Kind(), *history, measure.records);
-                if (predicted > 0) speed_ = (measure.leadMs + measure.dataMs + measure.restMs) / predicted;
-            }
-            if (job_->Kind() == Job::Backup) lastBackup_ = job_;
-            if (!database_.isEmpty()) RecordJobHistory(database_, job_->Kind(), measure);
-            finished_ = jobIndex_ + 1 >= plan_.size();
-            return true;
-        }
+    if (!job_ || line.isEmpty() || job_->CurrentPhase() == JobTimeline::Done) return;
+    job_->Note(ReadGbakLine(line), clock_.elapsed());
+    if (job_->CurrentPhase() == JobTimeline::Rest) FollowRest();
+    if (job_->CurrentPhase() != JobTimeline::Done) return;
+    const JobMeasure measure = job_->Measure();
+    if (const std::optional<JobMeasure>& history = HistoryOf(job_->Kind())) {
+        const double predicted = history->leadMs + PredictedDataMs(*history, measure.tables, measure.records) +
+                                 PredictedRestMs(job_->Kind(), *history, measure.records);
+        if (predicted > 0) speed_ = (measure.leadMs + measure.dataMs + measure.restMs) / predicted;
     }
-    return lastShownMs_ < 0 || now - lastShownMs_ >= kShowEveryMs;
+    if (job_->Kind() == Job::Backup) lastBackup_ = job_;
+    finishedJob_.emplace(job_->Kind(), measure);
+    finished_ = jobIndex_ + 1 >= plan_.size();
+    jobJustDone_ = true;
 }
 
-double ProgressEstimate::IndexCost(const QString& index) const
+bool ProgressEstimate::Due() const
 {
-    return indexCosts_.value(index, unlistedIndexMs_);
+    return jobJustDone_ || lastShownMs_ < 0 || clock_.elapsed() - lastShownMs_ >= kShowEveryMs;
 }
+
+std::optional<std::pair<Job, JobMeasure>> ProgressEstimate::TakeFinishedJob()
+{
+    return std::exchange(finishedJob_, std::nullopt);
+}
+
+double ProgressEstimate::IndexCost(const QString& index) const { return indexCosts_.value(index, unlistedIndexMs_); }
 
 void ProgressEstimate::FollowRest()
 {
@@ -200,57 +202,71 @@ ProgressEstimate::Expected ProgressEstimate::ExpectedData(std::size_t index) con
 std::optional<qint64> ProgressEstimate::RemainingMs(qint64 nowMs) const
 {
     if (finished_) return 0;
-    double remaining = 0;
     double speed = speed_;
-    std::size_t next = 0;
-    if (job_) {
-        next = jobIndex_ + 1;
-        const JobTimeline& job = *job_;
-        const std::optional<JobMeasure>& history = HistoryOf(job.Kind());
-        if (job.CurrentPhase() != JobTimeline::Done) {
-            if (!history) return std::nullopt;
-            const Expected expected = ExpectedData(jobIndex_);
-            const qint64 records = expected.records.value_or(history->records);
-            const double data = PredictedDataMs(*history, expected.tables, records);
-            const double rest = PredictedRestMs(job.Kind(), *history, records);
-            const qint64 elapsed = job.PhaseElapsed(nowMs);
-            if (job.CurrentPhase() == JobTimeline::Lead) {
-                remaining = std::max(history->leadMs * speed - elapsed, 0.0) + (data + rest) * speed;
-            } else {
-                // The run's own speed, from its data against the history's costs.
-                const qint64 tablesDone = job.FinishedTables().size();
-                const double done = history->tableMs > 0 || history->recordMs > 0
-                                        ? history->tableMs * tablesDone + history->recordMs * job.RecordsDone()
-                                        : (records > 0 ? data * job.RecordsDone() / records : 0);
-                const double prior = kSpeedPrior * data + 1;
-                speed = (job.DataElapsed() + prior * speed) / (done + prior);
-                if (job.CurrentPhase() == JobTimeline::Rest) {
-                    remaining = RestLeftMs(*history, IndexScale(job.Kind(), *history, records), speed, nowMs);
-                } else {
-                    // Since the data's last line, the time goes to what is left of the data,
-                    // or once every record is in, to the steps that follow it.
-                    const qint64 since = job.SinceDataMs(nowMs);
-                    const bool complete = expected.records && job.RecordsDone() >= *expected.records;
-                    const double before = history->beforeIndexesMs * speed;
-                    remaining = complete ? std::max(before - since, 0.0) + rest * speed - before
-                                         : std::max((data - done) * speed - since, 0.0) + rest * speed;
-                }
-            }
-        }
+    const std::optional<double> running = job_ ? RunningLeftMs(nowMs, speed) : 0.0;
+    const std::optional<double> queued = QueuedLeftMs(job_ ? jobIndex_ + 1 : 0, speed);
+    if (!running || !queued) return std::nullopt;
+    return std::llround(*running + *queued);
+}
+
+std::optional<double> ProgressEstimate::RunningLeftMs(qint64 nowMs, double& speed) const
+{
+    const JobTimeline& job = *job_;
+    if (job.CurrentPhase() == JobTimeline::Done) return 0.0;
+    const std::optional<JobMeasure>& history = HistoryOf(job.Kind());
+    if (!history) return std::nullopt;
+    const Expected expected = ExpectedData(jobIndex_);
+    if (job.CurrentPhase() == JobTimeline::Lead) {
+        const qint64 records = expected.records.value_or(history->records);
+        return std::max(history->leadMs * speed - job.PhaseElapsed(nowMs), 0.0) +
+               (PredictedDataMs(*history, expected.tables, records) + PredictedRestMs(job.Kind(), *history, records)) *
+                   speed;
     }
-    for (std::size_t index = next; index < plan_.size(); ++index) {
+    return DataLeftMs(*history, expected, nowMs, speed);
+}
+
+// From the first table's data on: the run's own speed, from its data against the
+// history's costs, then what is left of the data and of the steps after it.
+double ProgressEstimate::DataLeftMs(const JobMeasure& history, const Expected& expected, qint64 nowMs,
+                                    double& speed) const
+{
+    const JobTimeline& job = *job_;
+    const qint64 records = expected.records.value_or(history.records);
+    const double data = PredictedDataMs(history, expected.tables, records);
+    const double rest = PredictedRestMs(job.Kind(), history, records);
+    const qint64 tablesDone = job.FinishedTables().size();
+    const double done = history.tableMs > 0 || history.recordMs > 0
+                            ? history.tableMs * tablesDone + history.recordMs * job.RecordsDone()
+                            : (records > 0 ? data * job.RecordsDone() / records : 0);
+    const double prior = kSpeedPrior * data + 1;
+    speed = (job.DataElapsed() + prior * speed) / (done + prior);
+    if (job.CurrentPhase() == JobTimeline::Rest)
+        return RestLeftMs(history, IndexScale(job.Kind(), history, records), speed, nowMs);
+    // Since the data's last line, the time goes to what is left of the data, or once
+    // every record is in, to the steps that follow it.
+    const qint64 since = job.SinceDataMs(nowMs);
+    const bool complete = expected.records && job.RecordsDone() >= *expected.records;
+    const double before = history.beforeIndexesMs * speed;
+    return complete ? std::max(before - since, 0.0) + rest * speed - before
+                    : std::max((data - done) * speed - since, 0.0) + rest * speed;
+}
+
+std::optional<double> ProgressEstimate::QueuedLeftMs(std::size_t from, double speed) const
+{
+    double left = 0;
+    for (std::size_t index = from; index < plan_.size(); ++index) {
         const std::optional<JobMeasure>& history = HistoryOf(plan_[index]);
         if (!history) return std::nullopt;
         const Expected expected = ExpectedData(index);
         const qint64 records = expected.records.value_or(history->records);
-        remaining += (history->leadMs + PredictedDataMs(*history, expected.tables, records) +
-                      PredictedRestMs(plan_[index], *history, records)) *
-                     speed;
+        left += (history->leadMs + PredictedDataMs(*history, expected.tables, records) +
+                 PredictedRestMs(plan_[index], *history, records)) *
+                speed;
     }
-    return std::llround(remaining);
+    return left;
 }
 
-std::optional<double> ProgressEstimate::ShareFraction() const
+std::optional<double> ProgressEstimate::ShareFraction(qint64 backupBytes) const
 {
     if (!job_ || plan_.empty()) return std::nullopt;
     const JobTimeline& job = *job_;
@@ -266,15 +282,16 @@ std::optional<double> ProgressEstimate::ShareFraction() const
     else if (expected.records && expected.tables > 0)
         ofJob = double(job.FinishedTables().size()) / expected.tables;
     else if (bySize)
-        ofJob = double(QFileInfo(writtenBackup_).size()) / databaseSize_;
+        ofJob = double(backupBytes) / databaseSize_;
     if (!ofJob) return std::nullopt;
     return (jobIndex_ + kBelowEnd * std::min(*ofJob, 1.0)) / plan_.size();
 }
 
-Progress ProgressEstimate::Current()
+Progress ProgressEstimate::Current(qint64 backupBytes)
 {
     const qint64 now = clock_.elapsed();
     lastShownMs_ = now;
+    jobJustDone_ = false;
     const std::optional<qint64> remaining = RemainingMs(now);
     std::optional<double> fraction;
     if (finished_)
@@ -283,15 +300,13 @@ Progress ProgressEstimate::Current()
         const double elapsed = double(now - firstJobMs_);
         fraction = elapsed + *remaining > 0 ? elapsed / (elapsed + *remaining) : 0;
     } else
-        fraction = ShareFraction();
+        fraction = ShareFraction(backupBytes);
     if (fraction && !finished_) fraction = std::min(std::max(*fraction, shown_.value_or(0)), kBelowEnd);
     if (fraction) shown_ = fraction;
     Progress progress{shown_, std::nullopt};
     if (remaining) progress.secondsLeft = (*remaining + 999) / 1000;
     return progress;
 }
-
-std::optional<qint64> ProgressEstimate::MillisecondsLeft() const { return RemainingMs(clock_.elapsed()); }
 
 RecordCounts ProgressEstimate::BackupCounts() const
 {

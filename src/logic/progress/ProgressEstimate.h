@@ -12,27 +12,40 @@
 #include <optional>
 #include <vector>
 
+// What earlier runs left that measures a procedure's jobs: the last measure of each
+// kind of job on its database (JobHistory.h), and the records counted by the backup
+// that a new backup replaces (RecordCounts.h).
+struct RememberedRuns {
+    std::optional<JobMeasure> backup;
+    std::optional<JobMeasure> restore;
+    std::optional<RecordCounts> priorCounts;
+};
+
 // How far a procedure's service jobs are and how long they still take, from their
 // verbose output and the clock, measured against, best first: the records counted by
-// the backup being read (RecordCounts.h), the previous run's phases on the same
-// database (JobHistory.h), and the sizes of the files. Each job's measure is kept for
-// the next run once it reaches its closing line.
+// the backup being read, the previous run's phases on the same database, and the sizes
+// of the files. It reads and writes nothing: the run hands it what was remembered and
+// the files' sizes, and keeps each job's measure for the next run.
 class ProgressEstimate {
 public:
     ProgressEstimate() { clock_.start(); }
 
-    // The jobs the procedure runs on `database`, in order; `priorBackup`, when given,
-    // is the backup of it that a new backup replaces, whose counts measure the new one.
-    void Plan(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup = {});
-    // A job is about to be called on `databaseFile` with `backupFile`, written or read.
-    void JobReady(Job job, const QString& databaseFile, const QString& backupFile);
-    // A line of the running job ("" when the query returned without one). True when the
-    // front end is due to be told: at most four times a second, and at the closing line.
-    bool Note(const QString& line);
+    // The jobs the procedure runs, in order, and what earlier runs left.
+    void Plan(const std::vector<Job>& jobs, RememberedRuns remembered);
+    // A job is about to be called: a restore with the counts kept with the backup it
+    // reads, a backup with the size of the database it reads.
+    void JobReady(Job job, std::optional<RecordCounts> readCounts, qint64 databaseBytes);
+    // A line of the running job ("" when the query returned without one).
+    void Note(const QString& line);
+    // Whether the front end is due to be told: at most four times a second, and at a
+    // job's closing line.
+    bool Due() const;
+    // The measure of the job whose closing line came, once, for the run to keep.
+    std::optional<std::pair<Job, JobMeasure>> TakeFinishedJob();
 
-    Progress Current();
-    // The time left in milliseconds, when it can be told.
-    std::optional<qint64> MillisecondsLeft() const;
+    // `backupBytes`: what the running backup has written, which measures it when
+    // nothing else does.
+    Progress Current(qint64 backupBytes = 0);
     // The records counted by the last backup job of the run, to keep with its file.
     RecordCounts BackupCounts() const;
 
@@ -43,7 +56,12 @@ private:
     };
     Expected ExpectedData(std::size_t index) const;
     std::optional<qint64> RemainingMs(qint64 nowMs) const;
-    std::optional<double> ShareFraction() const;
+    // The running job's time left, and the speed of this run against the history that
+    // its data shows, for the jobs queued after it; nothing when nothing measures it.
+    std::optional<double> RunningLeftMs(qint64 nowMs, double& speed) const;
+    double DataLeftMs(const JobMeasure& history, const Expected& expected, qint64 nowMs, double& speed) const;
+    std::optional<double> QueuedLeftMs(std::size_t from, double speed) const;
+    std::optional<double> ShareFraction(qint64 backupBytes) const;
     const std::optional<JobMeasure>& HistoryOf(Job job) const;
     double IndexCost(const QString& index) const;
     void FollowRest();
@@ -61,22 +79,22 @@ private:
     };
 
     QElapsedTimer clock_;
-    QString database_;
     std::vector<Job> plan_;
     std::optional<JobMeasure> backupHistory_, restoreHistory_;
-    QHash<QString, qint64> indexCosts_;         // the restore history's slowest indexes
-    double unlistedIndexMs_ = 0;                // and the average of the others
+    QHash<QString, qint64> indexCosts_; // the restore history's slowest indexes
+    double unlistedIndexMs_ = 0;        // and the average of the others
     RestFollowed rest_;
-    std::optional<RecordCounts> priorCounts_;   // the backup a new backup replaces
+    std::optional<RecordCounts> priorCounts_;    // the backup a new backup replaces
     std::optional<RecordCounts> restoredCounts_; // the backup a restore reads
     std::optional<JobTimeline> job_;
     std::size_t jobIndex_ = 0;
-    std::optional<JobTimeline> lastBackup_;     // this run's, once done
+    std::optional<JobTimeline> lastBackup_; // this run's, once done
     qint64 firstJobMs_ = -1;
-    double speed_ = 1;                          // this run against the history, from the last job done
+    double speed_ = 1; // this run against the history, from the last job done
     qint64 databaseSize_ = 0;
-    QString writtenBackup_;
     qint64 lastShownMs_ = -1;
+    bool jobJustDone_ = false; // a closing line came since the front end was last told
+    std::optional<std::pair<Job, JobMeasure>> finishedJob_;
     std::optional<double> shown_;
     bool finished_ = false;
 };

@@ -1,29 +1,18 @@
 #include "progress/RecordCounts.h"
 
-#include "progress/ExtendedAttribute.h"
+#include "files/ExtendedAttribute.h"
+#include "files/FileStamp.h"
 #include "texts/ErrnoText.h"
 
-#include <QFile>
-
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace {
 
 constexpr char kAttribute[] = "user.utilitario-backup.registros";
-constexpr char kVersion[] = "v1";
+constexpr char kCountsFormat[] = "v1";
 constexpr qsizetype kRecordLimit = 2048;
-
-// "<size> <mtime s.ns>": the file the record was made for. Not the inode: a copy that
-// keeps the times and the attribute (cp -a) has the same records.
-std::optional<QByteArray> StampOf(const QString& file)
-{
-    struct stat info = {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0) return std::nullopt;
-    return QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
-           QByteArray::number(qint64(info.st_mtim.tv_nsec));
-}
+// Not the inode: a copy that keeps the times and the attribute (cp -a) has the same records.
+constexpr StampInode kStamp = StampInode::Left;
 
 } // namespace
 
@@ -40,9 +29,9 @@ RecordCounts CountsOfTables(const QList<std::pair<QString, qint64>>& tables)
 
 std::optional<QString> KeepRecordCounts(const QString& backup, const RecordCounts& counts)
 {
-    const std::optional<QByteArray> stamp = StampOf(backup);
+    const std::optional<QByteArray> stamp = FileStamp(backup, kStamp);
     if (!stamp) return ErrnoText();
-    QByteArray record = QByteArray(kVersion) + ' ' + *stamp + ' ' + QByteArray::number(counts.total) + ' ' +
+    QByteArray record = QByteArray(kCountsFormat) + ' ' + *stamp + ' ' + QByteArray::number(counts.total) + ' ' +
                         QByteArray::number(counts.tables);
     for (const auto& [name, count] : counts.largest) {
         const QByteArray line = '\n' + QByteArray::number(count) + ' ' + name.toUtf8();
@@ -55,12 +44,12 @@ std::optional<QString> KeepRecordCounts(const QString& backup, const RecordCount
 
 std::optional<RecordCounts> ReadRecordCounts(const QString& backup)
 {
-    const std::optional<QByteArray> stamp = StampOf(backup);
+    const std::optional<QByteArray> stamp = FileStamp(backup, kStamp);
     const std::optional<QByteArray> record = ReadAttribute(backup, kAttribute);
     if (!stamp || !record) return std::nullopt;
     const QList<QByteArray> lines = record->split('\n');
     const QList<QByteArray> head = lines.first().split(' ');
-    if (head.size() != 5 || head[0] != kVersion || head[1] + ' ' + head[2] != *stamp) return std::nullopt;
+    if (head.size() != 5 || head[0] != kCountsFormat || head[1] + ' ' + head[2] != *stamp) return std::nullopt;
     RecordCounts counts;
     bool totalRead = false, tablesRead = false;
     counts.total = head[3].toLongLong(&totalRead);

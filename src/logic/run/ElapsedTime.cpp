@@ -8,8 +8,6 @@ constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
 
 } // namespace
 
-QString TimeOfDayText(const QTime& time) { return time.toString(u"hh:mm:ss"); }
-
 qint64 RunClock::Seconds() const
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_).count();

@@ -1,15 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QTime>
 
 #include <chrono>
 
-// A time of day as "hh:mm:ss" on the 24-hour clock.
-QString TimeOfDayText(const QTime& time);
-
-// How long a run has taken, on the monotonic clock: neither midnight nor a change of
-// the system's clock moves it.
+// How long a run has taken, from its start (hIni) to its end (hFim), on the monotonic
+// clock: neither midnight nor a change of the system's clock moves it.
 class RunClock {
 public:
     void Start() { start_ = std::chrono::steady_clock::now(); }

@@ -22,8 +22,6 @@ enum class Activity {
     Working,   // a procedure runs; nothing may start or end the program
 };
 
-class FbService;
-
 // What the maintenance logic asks of whoever runs it, the window or the command, and
 // all it asks: it never sees a dialog, a button or a label.
 class FrontEnd {
@@ -32,9 +30,9 @@ public:
 
     // A line of the log of the logic's own: a banner, a closing line.
     virtual void Log(const QString& line) = 0;
-    // A service job of the run is configured and about to be called: the front end may
-    // follow it (the window sets its busy pointer on it).
-    virtual void JobReady(Job job, FbService& service) = 0;
+    // A service job of the run has begun (true), or has ended (false) whatever way it
+    // ended: the window shows its busy pointer meanwhile.
+    virtual void JobRunning(Job job, bool running) = 0;
     // A line of the server's output from the running job.
     virtual void ServerLine(Job job, const QString& line) = 0;
     // How far the running procedure is, after a line of the server or a second without one.

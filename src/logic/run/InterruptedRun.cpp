@@ -17,7 +17,6 @@
 
 #include <chrono>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -149,7 +148,7 @@ QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& 
     const QStringList removed = RemoveLeftovers(folder, record->temporaries,
                                                 record->writing + QStringList{FileNamePart(RunRecordPath(database))});
     if (!removed.isEmpty()) text += LeftoversRemovedText(removed);
-    if (::unlink(QFile::encodeName(RunRecordPath(database)).constData()) == 0) (void)SyncFolder(folder);
+    RemoveRunRecord(database);
     return text;
 }
 

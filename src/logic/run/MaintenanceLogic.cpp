@@ -80,7 +80,7 @@ void MaintenanceLogic::Start(const StartRequest& request)
 
 bool MaintenanceLogic::ValidaArqProc(const StartRequest& request)
 {
-    if (FileTypeFits(FileTypeText(request.chosenPath), request.procedure)) return true;
+    if (FileTypeFits(FileTypeText(request.path), request.procedure)) return true;
     frontEnd_.Show({Outcome::Notice, kTypeNotice});
     return false;
 }
@@ -89,8 +89,7 @@ bool MaintenanceLogic::SelectionIsIdentified(const StartRequest& request)
 {
     // Without this, names built from an earlier or failed identification could
     // make a restore replace a database the user never chose.
-    if (!identifiedPath_.isEmpty() && request.chosenPath == identifiedPath_ && request.path == identifiedPath_)
-        return true;
+    if (!identifiedPath_.isEmpty() && request.path == identifiedPath_) return true;
     frontEnd_.Show({Outcome::Notice, kChooseNotice});
     return false;
 }

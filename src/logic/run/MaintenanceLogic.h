@@ -30,7 +30,6 @@ public:
     // type and its identification, then runs the procedure.
     void Start(const StartRequest& request);
 
-    const SelectionState& State() const { return state_; }
     // What the last Start command worked on.
     const RunFiles& LastRun() const { return lastRun_; }
 

@@ -13,16 +13,12 @@
 #include "progress/RecordCounts.h"
 #include "run/RestoreCheck.h"
 #include "run/Run.h"
-#include "texts/ErrnoText.h"
 #include "texts/LogicTexts.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,19 +41,6 @@ std::unique_ptr<CopyDestination> Destination(Run& run)
     return OpenDestination(run.Settings().copies, [&run] { return run.StopRequested(); });
 }
 
-// A backup brought back is the server's to read, as its folder's files are: the
-// folder's owner and group where this user may give them, and no access for others.
-std::optional<QString> GiveToFolder(const QString& file)
-{
-    struct stat folder = {};
-    const QByteArray path = QFile::encodeName(file);
-    if (::stat(QFile::encodeName(DirectoryPart(file)).constData(), &folder) != 0) return ErrnoText();
-    if (::chown(path.constData(), folder.st_uid, folder.st_gid) != 0)
-        (void)::chown(path.constData(), uid_t(-1), folder.st_gid);
-    if (::chmod(path.constData(), 0640) != 0) return ErrnoText();
-    return std::nullopt;
-}
-
 // A folder of the run's own that no other account can read, named in the run's journal
 // before it is made, and removed with what it holds however the step ends.
 class PrivateFolder {
@@ -65,7 +48,7 @@ public:
     PrivateFolder(Run& run, const QString& prefix) : path_(UnusedFileName(prefix, QString()))
     {
         run.Journal().AddTemporary(path_);
-        if (::mkdir(QFile::encodeName(path_).constData(), 0700) != 0) failure_ = ErrnoText();
+        failure_ = MakePrivateFolder(path_);
     }
     ~PrivateFolder()
     {
@@ -93,12 +76,12 @@ void BackupInto(Run& run, const QString& file)
         throw Exception(BackupFileNotCreatedText(file, *failure));
     RemovingOnFailure(file, [&run] { run.Backup.Backup(); });
     // Where the file system keeps no record, a later restore is measured otherwise.
-    KeepRecordCounts(file, run.Estimate().BackupCounts());
+    KeepRecordCounts(file, run.BackupCounts());
 }
 
-void RestoreKeeping(Run& run, const QString& database)
+void RestoreKeeping(Run& run)
 {
-    DatabaseSafetyCopy& safety = run.KeepSafetyCopy(database);
+    DatabaseSafetyCopy& safety = run.KeepSafetyCopy(run.Restore.Database);
     try {
         RestoreAndCheck(run.Restore);
         // A restore that ended before the stop could reach it is undone all the same.
@@ -191,6 +174,7 @@ QString FetchBackupCopy(Run& run, const QString& database)
     if (const auto failure = privateFolder.Failure()) throw Exception(Because(CopyNotFetchedText(local), *failure));
     const QString fetched = privateFolder.FilePath(chosen.name);
     const QString hash = FetchCopy(*destination, chosen.name, fetched);
+    // A backup brought back is the server's to read, as its folder's files are.
     if (const auto failure = GiveToFolder(fetched)) throw Exception(Because(CopyNotFetchedText(local), *failure));
     if (ExistsIgnoringCase(local)) {
         // The same backup may be there already; any other file of that name stays.

@@ -8,9 +8,9 @@ class Run;
 
 // A backup by the run's Backup into `file`; a failed one leaves no file behind.
 void BackupInto(Run& run, const QString& file);
-// A restore by the run's Restore over `database` that, if it fails, leaves the database
-// as it was.
-void RestoreKeeping(Run& run, const QString& database);
+// A restore by the run's Restore, configured, over its database that, if it fails,
+// leaves the database as it was.
+void RestoreKeeping(Run& run);
 // Restores `backupFile` into an unused database beside it, has the server open that
 // database, and removes it whatever happened; the outcome is recorded with the backup.
 void VerifyBackup(Run& run, const QString& backupFile);

@@ -19,32 +19,37 @@ void GerarBackup(Run& run)
         const QString& target = run.Files().backupFile;
         return run.StopRequested() && !installed ? BackupStoppedText(target, QFileInfo::exists(target)) : QString();
     };
-    run.Perform([&run, &installed] {
-        const QString target = run.Names().Backup();
-        run.Files().backupFile = target;
-        run.Estimate().Plan(run.Request().path, run.Settings().verify ? std::vector{Job::Backup, Job::Restore} : std::vector{Job::Backup}, target);
-        CheckBackupSpace(run.Request().path, target, run.Settings().verify);
-        // The server writes beside the earlier backup, which is replaced only by a complete one.
-        const QString temporary = run.Names().NewBackup();
-        run.Configure(run.Backup, run.Request().path, temporary);
-        run.StartClock();
-        BackupInto(run, temporary);
-        InstallBackup(run, temporary, target);
-        installed = true;
-        // Only a backup that passed its verification, when the run verifies, goes off the disk.
-        if (!run.Settings().copies.isEmpty()) CopyOffDisk(run, target);
-    }, ending);
+    run.Perform(
+        [&run, &installed] {
+            const QString target = run.Names().Backup();
+            run.Files().backupFile = target;
+            run.PlanProgress(run.Request().path,
+                             run.Settings().verify ? std::vector{Job::Backup, Job::Restore} : std::vector{Job::Backup},
+                             target);
+            CheckBackupSpace(run.Request().path, target, run.Settings().verify);
+            // The server writes beside the earlier backup, which is replaced only by a complete one.
+            const QString temporary = run.Names().NewBackup();
+            run.Configure(run.Backup, run.Request().path, temporary);
+            run.StartClock();
+            BackupInto(run, temporary);
+            InstallBackup(run, temporary, target);
+            installed = true;
+            // Only a backup that passed its verification, when the run verifies, goes off the disk.
+            if (!run.Settings().copies.isEmpty()) CopyOffDisk(run, target);
+        },
+        ending);
 }
 
 void GerearRestore(Run& run)
 {
     run.Perform([&run] {
-        const QString target = run.Names().Database();
-        run.Estimate().Plan(target, {Job::Restore});
+        // The database that the run's lock guards, named beside the backup.
+        const QString& target = run.Files().database;
+        run.PlanProgress(target, {Job::Restore});
         CheckRestoreSpace(run.Request().path, target);
         run.Configure(run.Restore, target, run.Request().path);
         run.StartClock();
-        RestoreKeeping(run, target);
+        RestoreKeeping(run);
     });
 }
 
@@ -69,7 +74,7 @@ void Reindexa(Run& run)
         [&] {
             // The rebuilt database goes back over the one backed up.
             const QString database = run.Request().path;
-            run.Estimate().Plan(database, {Job::Backup, Job::Restore}, run.Names().Backup());
+            run.PlanProgress(database, {Job::Backup, Job::Restore}, run.Names().Backup());
             CheckReindexSpace(database, run.Names().Backup(), false);
             run.Configure(run.Backup, database, temporary);
             BackupInto(run, temporary);
@@ -79,7 +84,7 @@ void Reindexa(Run& run)
                 throw Exception(kStoppedAfterJob);
             }
             run.Configure(run.Restore, database, temporary);
-            RestoreKeeping(run, database);
+            RestoreKeeping(run);
         },
         ending);
 }
@@ -88,7 +93,7 @@ void Verifica(Run& run)
 {
     run.Perform([&run] {
         CheckVerifySpace(run.Request().path);
-        run.Estimate().Plan(run.Files().database, {Job::Restore});
+        run.PlanProgress(run.Files().database, {Job::Restore});
         run.StartClock();
         VerifyBackup(run, run.Request().path);
     });
@@ -104,14 +109,14 @@ void Recupera(Run& run)
     };
     run.Perform(
         [&run, &fetched] {
-            const QString database = run.Names().Database();
+            const QString& database = run.Files().database;
             run.StartClock();
             fetched = FetchBackupCopy(run, database);
             run.Files().backupFile = fetched;
-            run.Estimate().Plan(database, {Job::Restore});
+            run.PlanProgress(database, {Job::Restore});
             CheckRestoreSpace(fetched, database);
             run.Configure(run.Restore, database, fetched);
-            RestoreKeeping(run, database);
+            RestoreKeeping(run);
         },
         ending);
 }

@@ -6,6 +6,8 @@
 #include "IntegerText.h"
 #include "ServerVersion.h"
 #include "names/PathTexts.h"
+#include "progress/JobHistory.h"
+#include "progress/RecordCounts.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
 #include "run/SelectionState.h"
@@ -13,20 +15,9 @@
 
 #include <QFileInfo>
 
-namespace {
-
-// dirbkp is the folder of the dialog's path, set afresh at the start of every run.
-const QString& SettleFolder(SelectionState& state, const QString& chosenPath)
-{
-    state.dirbkp = DirectoryPart(chosenPath);
-    return state.dirbkp;
-}
-
-} // namespace
-
-Run::Run(FrontEnd& frontEnd, SelectionState& state, const StartRequest& request, const RunSettings& settings)
+Run::Run(FrontEnd& frontEnd, const SelectionState& state, const StartRequest& request, const RunSettings& settings)
     : frontEnd_(frontEnd), state_(state), request_(request), settings_(settings),
-      names_(SettleFolder(state, request.chosenPath), state.nomeBanco, state.exer), files_(FilesOf(request))
+      names_(DirectoryPart(request.path), state.nomeBanco, state.exer), files_(FilesOf(request))
 {
     Restore.Options = roReplace;
 }
@@ -77,6 +68,13 @@ void Run::PutRightInterruptedRun()
         Activity::Preparing);
 }
 
+void Run::PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup)
+{
+    measured_ = database;
+    estimate_.Plan(jobs, {ReadJobHistory(database, Job::Backup), ReadJobHistory(database, Job::Restore),
+                          priorBackup.isEmpty() ? std::nullopt : ReadRecordCounts(priorBackup)});
+}
+
 void Run::Configure(FbBackup& backup, const QString& database, const QString& backupFile)
 {
     ConfigureJob(Job::Backup, backup, database, backupFile);
@@ -98,20 +96,29 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     service.Verbose = true;
     service.Database = database;
     service.ParallelWorkers = Workers();
+    service.OutputReading = job == Job::Backup && settings_.backupOutputInBlocks ? FbService::Reading::InBlocks
+                                                                                 : FbService::Reading::LineByLine;
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
-    estimate_.JobReady(job, database, backupFile);
-    service.OnProgress = [this, job](FbService* running, const QString& line) {
+    if (job == Job::Restore)
+        estimate_.JobReady(job, ReadRecordCounts(backupFile), 0);
+    else
+        estimate_.JobReady(job, std::nullopt, QFileInfo(database).size());
+    service.OnProgress = [this, job, backupFile](FbService* running, const QString& line) {
         if (!line.isEmpty()) frontEnd_.ServerLine(job, line);
         if (running && running->StopWaitsForEnd() && !stopWaitTold_) {
             stopWaitTold_ = true;
             frontEnd_.Log(running->TakesInput() ? kStopWaitsForRestore : kStopWaitsForOldRestore);
         }
+        estimate_.Note(line);
+        if (const auto finished = estimate_.TakeFinishedJob(); finished && !measured_.isEmpty())
+            RecordJobHistory(measured_, finished->first, finished->second);
         // After a second without output too: the window handles its events then.
-        if (estimate_.Note(line) || line.isEmpty()) frontEnd_.ShowProgress(estimate_.Current());
+        if (estimate_.Due() || line.isEmpty())
+            frontEnd_.ShowProgress(estimate_.Current(job == Job::Backup ? QFileInfo(backupFile).size() : 0));
     };
     // A stop ends the running job on the server, not only here.
     service.StopWanted = [this] { return StopRequested(); };
-    frontEnd_.JobReady(job, service);
+    service.OnRunning = [this, job](bool running) { frontEnd_.JobRunning(job, running); };
 }
 
 uint32_t Run::Workers()
@@ -171,11 +178,7 @@ void Run::Perform(const std::function<void()>& work, const Ending& ending)
     }
 }
 
-void Run::StartClock()
-{
-    state_.hIni = TimeOfDayText(QTime::currentTime());
-    clock_.Start();
-}
+void Run::StartClock() { clock_.Start(); }
 
 void Run::LetGo()
 {
@@ -193,7 +196,6 @@ void Run::ShowFailure(const QString& reason)
 void Run::ReportSuccess()
 {
     LetGo();
-    state_.hFim = TimeOfDayText(QTime::currentTime());
     const QString text = RowOf(request_.procedure).successText + kSpentTimeLabel + CalculaTempo(clock_.Seconds());
     frontEnd_.Show({Outcome::Success, text, StopRequested()});
 }

@@ -20,9 +20,8 @@ struct SelectionState;
 
 // What the Start command is asked to run, as the front end has it.
 struct StartRequest {
-    QString port;       // as typed
-    QString path;       // the path field
-    QString chosenPath; // the file last accepted in the dialog, which the identification saw
+    QString port; // as typed
+    QString path; // the path field, which must name the file the last identification saw
     Procedure procedure = Procedure::Backup;
 };
 
@@ -35,6 +34,10 @@ struct RunSettings {
     int keepCopies = 7;      // good copies kept at the destination, the newest among them
     QString copyDate;        // the copy brought back, by the date in its name; empty: the newest
     int parallelWorkers = DefaultParallelWorkers(false); // asked of a 5.0 server (ParallelWorkers.h); 1: none
+    // A backup's output read in blocks, with fewer round trips than a line each. A
+    // restore's stays a line per query: Firebird 4.0 answers the block that holds a failed
+    // restore's last lines with the failure alone, and those lines name the index and the key.
+    bool backupOutputInBlocks = false;
 };
 
 // What a run worked on: its database, which its lock guards, and the backup it read or
@@ -55,8 +58,8 @@ RunFiles FilesOf(const StartRequest& request);
 // (Procedures.h) work on it; it reaches the user only through the front end.
 class Run {
 public:
-    // Settles dirbkp from the dialog's path, and with it every name of the run.
-    Run(FrontEnd& frontEnd, SelectionState& state, const StartRequest& request, const RunSettings& settings);
+    // Settles dirbkp from the chosen file's path, and with it every name of the run.
+    Run(FrontEnd& frontEnd, const SelectionState& state, const StartRequest& request, const RunSettings& settings);
     // A run that ends before its work (refused, stopped, its copy failed) leaves the front
     // end idle too.
     ~Run();
@@ -67,8 +70,12 @@ public:
     const RunSettings& Settings() const { return settings_; }
     const RunNames& Names() const { return names_; }
     RunFiles& Files() { return files_; }
-    // How far the procedure's jobs are; the procedure tells it which jobs come.
-    ProgressEstimate& Estimate() { return estimate_; }
+    // The jobs the procedure runs on `database`, in order, for the progress shown; what
+    // earlier runs on it left measures them (`priorBackup`: the backup that a new backup
+    // replaces). Each job's measure is kept for the next run once it ends.
+    void PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup = {});
+    // The records counted by the run's last backup job, to keep with its file.
+    RecordCounts BackupCounts() const { return estimate_.BackupCounts(); }
     bool StopRequested() const;
 
     // The run's two service jobs; their lines go to the front end.
@@ -106,7 +113,7 @@ public:
     };
     void Perform(const std::function<void()>& work, const Ending& ending = {});
 
-    // hIni, and the run's clock.
+    // The time spent starts (hIni).
     void StartClock();
     // The procedure's error box, its heading then `reason`, or the report of a run a stop
     // signal ends; the run's database is let go first, so that a box left open holds no
@@ -124,12 +131,12 @@ private:
     // The parallel workers every job of the run asks for, settled at its first job from
     // the server's version and its ceiling for the run's database, and told once.
     uint32_t Workers();
-    // hFim, then the information box with the time spent (the database let go first).
+    // The information box with the time spent to now (hFim), the database let go first.
     void ReportSuccess();
     void AppendClosingLines();
 
     FrontEnd& frontEnd_;
-    SelectionState& state_;
+    const SelectionState& state_;
     const StartRequest request_;
     const RunSettings settings_;
     const RunNames names_;
@@ -139,6 +146,7 @@ private:
     RunClock clock_;
     std::optional<DatabaseSafetyCopy> safetyCopy_;
     ProgressEstimate estimate_;
+    QString measured_;                        // the database whose jobs' measures are kept
     bool stopWaitTold_ = false;               // that a stop waits for a restore's end
     Activity activity_ = Activity::Preparing; // a run is made once its Start command prepares
     std::optional<uint32_t> workers_;

@@ -1,7 +1,7 @@
+#include "run/ElapsedTime.h"
 #include "QtPrinting.h"
 #include "ScriptedFrontEnd.h"
 #include "TestPasswords.h"
-#include "run/ElapsedTime.h"
 
 #include <QFile>
 #include <QProcess>
@@ -57,7 +57,7 @@ struct ElapsedCase {
     const char16_t* english;
 };
 
-const ElapsedCase kCases[] = {
+const ElapsedCase kElapsedCases[] = {
     {"nothing", 0, u"00:00:00", u"12:00:00 AM"},
     {"five minutes two seconds", 302, u"00:05:02", u"12:05:02 AM"},
     {"one second below a day", 86399, u"23:59:59", u"11:59:59 PM"},
@@ -93,13 +93,6 @@ TEST_P(CalculaTempoTest, WritesTheElapsedTimeInTheLocalesLongTimeFormat)
     EXPECT_EQ(Elapsed("en_US.UTF-8"), QString::fromUtf16(GetParam().english));
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, CalculaTempoTest, testing::ValuesIn(kCases), NamedByWhat());
-
-TEST(TimeOfDayText, HasTwoDigitFieldsOfThe24HourClock)
-{
-    EXPECT_EQ(TimeOfDayText(QTime(0, 0, 0)), QStringLiteral("00:00:00"));
-    EXPECT_EQ(TimeOfDayText(QTime(9, 5, 7)), QStringLiteral("09:05:07"));
-    EXPECT_EQ(TimeOfDayText(QTime(23, 59, 59, 999)), QStringLiteral("23:59:59"));
-}
+INSTANTIATE_TEST_SUITE_P(Runs, CalculaTempoTest, testing::ValuesIn(kElapsedCases), NamedByWhat());
 
 } // namespace

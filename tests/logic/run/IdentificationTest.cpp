@@ -2,6 +2,7 @@
 #include "QtPrinting.h"
 #include "ScriptedFrontEnd.h"
 #include "TestPasswords.h"
+#include "names/RecognisedDatabases.h"
 #include "run/ProcedureTable.h"
 
 #include <gtest/gtest.h>
@@ -60,17 +61,18 @@ void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << testing::PrintToS
 
 class RecognisedChoiceTest : public SelectionTest, public testing::WithParamInterface<ChoiceCase> {};
 
-TEST_P(RecognisedChoiceTest, FillsTheSelectionAndMarksTheSystem)
+TEST_P(RecognisedChoiceTest, IdentifiesTheFileAndMarksTheSystem)
 {
     const ChoiceCase& c = GetParam();
     const QString path = QString::fromUtf16(c.path);
-    frontEnd_.Choose(path);
+    const std::optional<Identification> identified = IdentifyFile(path);
+    ASSERT_TRUE(identified);
+    EXPECT_EQ(identified->nomeBanco, QString::fromUtf16(c.nomeBanco));
+    EXPECT_EQ(identified->exer, QString::fromUtf16(c.exer));
+    EXPECT_EQ(QString::fromUtf16(identified->row->account), QString::fromUtf16(c.usuario));
 
+    frontEnd_.Choose(path);
     EXPECT_EQ(frontEnd_.dirBanco, path);
-    EXPECT_EQ(frontEnd_.logic.State().nomeBanco, QString::fromUtf16(c.nomeBanco));
-    EXPECT_EQ(frontEnd_.logic.State().exer, QString::fromUtf16(c.exer));
-    EXPECT_EQ(frontEnd_.logic.State().usuario, QString::fromUtf16(c.usuario));
-    EXPECT_EQ(frontEnd_.logic.State().senha, kPasswords.value(frontEnd_.logic.State().usuario));
     EXPECT_TRUE(Bold(c.label));
     EXPECT_EQ(frontEnd_.BoldCount(), 1);
     EXPECT_EQ(ItemForChosenFile(path).value_or(Procedure::Backup), c.procedureAfter);
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RecognisedChoiceTest, testing::ValuesIn(kChoices
 
 class UnrecognisedChoiceTest : public SelectionTest, public testing::WithParamInterface<const char16_t*> {};
 
-TEST_P(UnrecognisedChoiceTest, ShowsTheNoticeAndKeepsTheEarlierIdentification)
+TEST_P(UnrecognisedChoiceTest, ShowsTheNoticeAndNoRunTakesTheEarlierNames)
 {
     frontEnd_.Choose(QStringLiteral("/dados/DUV.FDB"));
     frontEnd_.events.clear();
@@ -91,9 +93,8 @@ TEST_P(UnrecognisedChoiceTest, ShowsTheNoticeAndKeepsTheEarlierIdentification)
     EXPECT_EQ(frontEnd_.Events(QStringLiteral("notice")), QStringList{kInvalidNotice});
     EXPECT_EQ(frontEnd_.dirBanco, path);
     EXPECT_EQ(frontEnd_.BoldCount(), 0);
-    EXPECT_EQ(frontEnd_.logic.State().nomeBanco, QStringLiteral("DUV"));
-    EXPECT_EQ(frontEnd_.logic.State().usuario, QStringLiteral("QMTDUV"));
-    EXPECT_EQ(frontEnd_.logic.State().senha, QStringLiteral("pw-duv"));
+    // A procedure that takes the file's type, so that only the choice is judged.
+    EXPECT_TRUE(frontEnd_.AsksForANewChoice(path.endsWith(u".FBK") ? Procedure::Restaurar : Procedure::Backup));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnrecognisedChoiceTest,
@@ -117,15 +118,6 @@ TEST_F(SelectionTest, ADatabaseAfterABackupKeepsRestaurar)
     EXPECT_EQ(ItemForChosenFile(QStringLiteral("/dados/DUV.FDB")), std::nullopt);
 }
 
-TEST_F(SelectionTest, AnotherSystemDoesNotInheritTheYearSuffix)
-{
-    frontEnd_.Choose(QStringLiteral("/dados/KORV2021.FDB"));
-    ASSERT_EQ(frontEnd_.logic.State().exer, QStringLiteral("2021"));
-    frontEnd_.Choose(QStringLiteral("/dados/DUV.FDB"));
-    EXPECT_EQ(frontEnd_.logic.State().nomeBanco, QStringLiteral("DUV"));
-    EXPECT_EQ(frontEnd_.logic.State().exer, QString());
-}
-
 TEST_F(SelectionTest, AMissingPasswordIsNamedByItsAccount)
 {
     passwords_.Write("QMTDUV=pw-duv\n");
@@ -135,9 +127,7 @@ TEST_F(SelectionTest, AMissingPasswordIsNamedByItsAccount)
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("conta MKLHEUR2"))) << notices[0].toStdString();
     EXPECT_FALSE(notices[0].contains(QStringLiteral("pw-"))) << notices[0].toStdString();
-    EXPECT_EQ(frontEnd_.logic.State().senha, QString());
     // The database is still identified; the server will refuse the empty password.
-    EXPECT_EQ(frontEnd_.logic.State().usuario, QStringLiteral("MKLHEUR2"));
     EXPECT_TRUE(Bold(SystemLabel::lblKORV));
 }
 
@@ -150,14 +140,14 @@ TEST_F(SelectionTest, PasswordsOthersCanReadAreNotUsed)
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("chmod 600"))) << notices[0].toStdString();
     EXPECT_FALSE(notices[0].contains(QStringLiteral("pw-duv")));
-    EXPECT_EQ(frontEnd_.logic.State().senha, QString());
 }
 
 TEST(ItemForChosenFile, OnlyABackupMovesTheChoiceAndOnlyToRestaurar)
 {
     const std::pair<const char16_t*, std::optional<Procedure>> cases[] = {
-        {u"/x/DUV.FBK", Procedure::Restaurar}, {u"/x/DUV.FBKX", Procedure::Restaurar}, {u"/x.FBK/DUV.FDB", std::nullopt},
-        {u"/x/DUV.fbk", std::nullopt},  {u"/x/DUV.FDB", std::nullopt},   {u"/x/DUV", std::nullopt},
+        {u"/x/DUV.FBK", Procedure::Restaurar}, {u"/x/DUV.FBKX", Procedure::Restaurar},
+        {u"/x.FBK/DUV.FDB", std::nullopt},     {u"/x/DUV.fbk", std::nullopt},
+        {u"/x/DUV.FDB", std::nullopt},         {u"/x/DUV", std::nullopt},
     };
     for (const auto& [path, item] : cases)
         EXPECT_EQ(ItemForChosenFile(QString::fromUtf16(path)), item) << testing::PrintToString(path);

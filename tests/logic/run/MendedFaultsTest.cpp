@@ -3,6 +3,7 @@
 
 #include "ExpectedTexts.h"
 #include "QtPrinting.h"
+#include "SampleAccounts.h"
 #include "ServerFixture.h"
 #include "run/ProcedureTable.h"
 
@@ -14,15 +15,12 @@ namespace {
 
 using namespace expected;
 
-const QString kMklheur2 = QStringLiteral("MKLHEUR2");
-const QString kQmtduv = QStringLiteral("QMTDUV");
-
 class MendedFaultsTest : public ServerFixture {
 protected:
     // A real backup of another database of the same account, under `name`.
     void MakeForeignBackup(const QString& name)
     {
-        CreateDatabase(kMklheur2, QStringLiteral("KORV2019.FDB"), QStringLiteral("foreign"));
+        CreateDatabase(kKorvAccount, QStringLiteral("KORV2019.FDB"), QStringLiteral("foreign"));
         // Through a window of its own, so that the test's window starts fresh.
         ScriptedFrontEnd other(passwords_.settings());
         other.port = frontEnd_.port;
@@ -53,7 +51,7 @@ class StaleSelectionTest : public MendedFaultsTest, public testing::WithParamInt
 TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
 {
     MakeForeignBackup(QStringLiteral("OUTRO.FBK"));
-    CreateDatabase(kMklheur2, QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
+    CreateDatabase(kKorvAccount, QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
     GetParam().select(frontEnd_, Folder() + u'/');
     const QStringList filesBefore = Files();
     frontEnd_.events.clear();
@@ -61,7 +59,7 @@ TEST_P(StaleSelectionTest, RunsNothingAndKeepsTheDatabase)
 
     EXPECT_EQ(frontEnd_.events, QStringList{QStringLiteral("notice: ") + kChooseNotice});
     EXPECT_EQ(Files(), filesBefore);
-    EXPECT_EQ(Marker(kMklheur2, QStringLiteral("KORV2021.FDB")), QStringLiteral("korv"));
+    EXPECT_EQ(Marker(kKorvAccount, QStringLiteral("KORV2021.FDB")), QStringLiteral("korv"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, StaleSelectionTest,
@@ -75,13 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Selections, StaleSelectionTest,
                                                    [](ScriptedFrontEnd& w, const QString& folder) {
                                                        w.Choose(folder + QStringLiteral("KORV2021.FBK"));
                                                        w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
-                                                   },
-                                                   Procedure::Restaurar},
-                                         StaleCase{"another file accepted in the Start command's own dialog",
-                                                   [](ScriptedFrontEnd& w, const QString& folder) {
-                                                       w.Choose(folder + QStringLiteral("KORV2021.FDB"));
-                                                       // What the window's field check does with an empty path.
-                                                       w.dialogPath = w.dirBanco = folder + QStringLiteral("OUTRO.FBK");
                                                    },
                                                    Procedure::Restaurar},
                                          StaleCase{"a procedure ran since the identification",
@@ -99,21 +90,20 @@ INSTANTIATE_TEST_SUITE_P(Selections, StaleSelectionTest,
 
 TEST_F(MendedFaultsTest, AnotherSystemDoesNotTakeTheYearSuffixOfTheLastOne)
 {
-    CreateDatabase(kQmtduv, QStringLiteral("DUV2021.FDB"), QStringLiteral("duv 2021"));
-    CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
+    CreateDatabase(kDuvAccount, QStringLiteral("DUV2021.FDB"), QStringLiteral("duv 2021"));
+    CreateDatabase(kDuvAccount, QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
     frontEnd_.Start(Procedure::Backup);
-    SetMarker(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
+    SetMarker(kDuvAccount, QStringLiteral("DUV.FDB"), QStringLiteral("changed later"));
 
     frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FBK")));
     frontEnd_.Start(Procedure::Restaurar);
 
     ExpectNoErrors();
-    ASSERT_FALSE(frontEnd_.jobs.empty());
-    EXPECT_EQ(frontEnd_.jobs.back().database, Path(QStringLiteral("DUV.FDB")));
-    EXPECT_EQ(Marker(kQmtduv, QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
-    EXPECT_EQ(Marker(kQmtduv, QStringLiteral("DUV2021.FDB")), QStringLiteral("duv 2021"));
+    EXPECT_EQ(frontEnd_.jobs.back(), Job::Restore);
+    EXPECT_EQ(Marker(kDuvAccount, QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
+    EXPECT_EQ(Marker(kDuvAccount, QStringLiteral("DUV2021.FDB")), QStringLiteral("duv 2021"));
 }
 
 struct NameCase {
@@ -155,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ReindexTargetTest,
 
 TEST_F(MendedFaultsTest, AReindexLeavesTheUsersBackupAlone)
 {
-    CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
+    CreateDatabase(kDuvAccount, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
     frontEnd_.Start(Procedure::Backup);
     const QByteArray backup = Bytes(QStringLiteral("DUV.FBK"));
@@ -172,9 +162,9 @@ TEST_F(MendedFaultsTest, AReindexLeavesTheUsersBackupAlone)
 
 TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
 {
-    CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
+    CreateDatabase(kDuvAccount, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
     ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("DUVORIGINAL.FDB")));
-    const QString before = CreationDate(kQmtduv, QStringLiteral("DUV.FDB"));
+    const QString before = CreationDate(kDuvAccount, QStringLiteral("DUV.FDB"));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
     frontEnd_.confirmAnswers.push_back(true);
     frontEnd_.Start(Procedure::Reindexar);
@@ -183,18 +173,18 @@ TEST_F(MendedFaultsTest, AFailedCopyKeepsTheReindexFromStarting)
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).first().startsWith(kReindexHeading + QStringLiteral("\r\n")));
     EXPECT_TRUE(frontEnd_.log.isEmpty());
     EXPECT_TRUE(frontEnd_.exitEnabled) << "left working";
-    EXPECT_EQ(CreationDate(kQmtduv, QStringLiteral("DUV.FDB")), before);
+    EXPECT_EQ(CreationDate(kDuvAccount, QStringLiteral("DUV.FDB")), before);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
 }
 
 TEST_F(MendedFaultsTest, AReindexWhoseRestoreFailsKeepsItsTemporaryBackup)
 {
-    CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
+    CreateDatabase(kDuvAccount, QStringLiteral("DUV.FDB"), QStringLiteral("duv"));
     frontEnd_.Choose(Path(QStringLiteral("DUV.FDB")));
     frontEnd_.confirmAnswers.push_back(false);
     {
         // A database in use cannot be replaced, so the restore half fails.
-        const HeldAttachment attachment(Server(), kQmtduv, Path(QStringLiteral("DUV.FDB")));
+        const HeldAttachment attachment(Server(), kDuvAccount, Path(QStringLiteral("DUV.FDB")));
         frontEnd_.Start(Procedure::Reindexar);
     }
 
@@ -206,13 +196,12 @@ TEST_F(MendedFaultsTest, AReindexWhoseRestoreFailsKeepsItsTemporaryBackup)
     const QStringList temporary = TemporaryBackups();
     ASSERT_EQ(temporary.size(), 1);
     ASSERT_FALSE(frontEnd_.jobs.empty());
-    EXPECT_EQ(frontEnd_.jobs.back().job, Job::Restore);
-    EXPECT_EQ(frontEnd_.jobs.back().backupFiles, QStringList{Path(temporary.first())});
+    EXPECT_EQ(frontEnd_.jobs.back(), Job::Restore);
     EXPECT_TRUE(errors.first().endsWith(QStringLiteral("\r\n\r\nO backup temporário foi mantido em ") +
                                         Path(temporary.first())))
         << errors.first().toStdString();
     EXPECT_GT(QFileInfo(Path(temporary.first())).size(), 0);
-    EXPECT_EQ(Marker(kQmtduv, QStringLiteral("DUV.FDB")), QStringLiteral("duv"));
+    EXPECT_EQ(Marker(kDuvAccount, QStringLiteral("DUV.FDB")), QStringLiteral("duv"));
 }
 
 } // namespace

@@ -4,18 +4,16 @@
 #include "ServerFixture.h"
 #include "run/ProcedureTable.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTime>
-
-#include <cstdlib>
 
 namespace {
 
 using namespace expected;
 
-// The time spent that the success box shows, checked against the run's times of day
-// (the clock that measures it is another, so a second may part them).
-QString SpentText(const QString& hIni, const QString& hFim, const QStringList& events)
+// The time spent that the success box shows, which can be no longer than the whole
+// Start command took, `commandSeconds`, measured around it.
+QString SpentText(qint64 commandSeconds, const QStringList& events)
 {
     const QRegularExpression spent(QStringLiteral("Tempo Gasto: (\\d\\d):(\\d\\d):(\\d\\d)$"));
     for (const QString& event : events) {
@@ -23,10 +21,7 @@ QString SpentText(const QString& hIni, const QString& hFim, const QStringList& e
         if (!event.startsWith(QStringLiteral("info: ")) || !match.hasMatch()) continue;
         const int seconds =
             match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60 + match.captured(3).toInt();
-        int byTimesOfDay = QTime::fromString(hIni, u"hh:mm:ss").secsTo(QTime::fromString(hFim, u"hh:mm:ss"));
-        if (byTimesOfDay < 0) byTimesOfDay += 24 * 3600; // across midnight
-        EXPECT_LE(std::abs(seconds - byTimesOfDay), 1)
-            << event.toStdString() << " from " << hIni.toStdString() << " to " << hFim.toStdString();
+        EXPECT_LE(seconds, commandSeconds) << event.toStdString();
         return QStringLiteral("%1:%2:%3").arg(match.captured(1), match.captured(2), match.captured(3));
     }
     ADD_FAILURE() << "no success box with the time spent";
@@ -35,6 +30,15 @@ QString SpentText(const QString& hIni, const QString& hFim, const QStringList& e
 
 class ProceduresTest : public ServerFixture {
 protected:
+    // The Start command, timed whole.
+    void StartTimed(Procedure procedure)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        frontEnd_.Start(procedure);
+        commandSeconds_ = (timer.elapsed() + 999) / 1000;
+    }
+
     // The run went through: banner, the server's lines, the success box, the closing
     // lines, and the buttons back, in that order.
     void ExpectSuccess(const QString& banner, const QString& successText) const
@@ -43,7 +47,7 @@ protected:
         for (const QString& event : frontEnd_.events)
             if (!event.startsWith(QStringLiteral("log: "))) boxesAndButtons << event;
         const QString info = QStringLiteral("info: ") + successText + QStringLiteral("\r\rTempo Gasto: ") +
-                             SpentText(frontEnd_.logic.State().hIni, frontEnd_.logic.State().hFim, frontEnd_.events);
+                             SpentText(commandSeconds_, frontEnd_.events);
         QStringList expected{QStringLiteral("start off")};
         if (banner == kReindexBanner) expected << QStringLiteral("confirm: ") + kCopyQuestion;
         expected << QStringLiteral("buttons off") << info << QStringLiteral("buttons on");
@@ -56,40 +60,9 @@ protected:
         EXPECT_EQ(frontEnd_.events.mid(box + 1, 3), (QStringList{QStringLiteral("log: "), QStringLiteral("log: "),
                                                                  QStringLiteral("log: ") + kClosingLine}))
             << "the closing lines must follow the success box";
-
-        const QRegularExpression timeText(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
-        EXPECT_TRUE(timeText.match(frontEnd_.logic.State().hIni).hasMatch())
-            << frontEnd_.logic.State().hIni.toStdString();
-        EXPECT_TRUE(timeText.match(frontEnd_.logic.State().hFim).hasMatch())
-            << frontEnd_.logic.State().hFim.toStdString();
-        EXPECT_TRUE(frontEnd_.logic.State().nomeBanco.isEmpty());
-        EXPECT_TRUE(frontEnd_.logic.State().exer.isEmpty());
     }
 
-    // The jobs the run called, in order, each with the account, the server and the files.
-    struct ExpectedJob {
-        Job job;
-        QString database;
-        QStringList backupFiles;
-    };
-    void ExpectJobs(const QString& account, const std::vector<ExpectedJob>& expected) const
-    {
-        ASSERT_EQ(frontEnd_.jobs.size(), expected.size());
-        for (std::size_t index = 0; index < expected.size(); ++index) {
-            SCOPED_TRACE(index);
-            const ScriptedFrontEnd::JobSeen& seen = frontEnd_.jobs[index];
-            EXPECT_EQ(seen.job, expected[index].job);
-            EXPECT_EQ(seen.userName, account);
-            EXPECT_EQ(seen.password, Server().Password(account));
-            EXPECT_EQ(seen.port, Server().Port());
-            EXPECT_TRUE(seen.verbose);
-            EXPECT_EQ(seen.database, expected[index].database);
-            EXPECT_EQ(seen.backupFiles, expected[index].backupFiles);
-            // A restore always replaces: the database it names is the one it rebuilds.
-            EXPECT_EQ(seen.restoreOptions,
-                      seen.job == Job::Restore ? TFDIBRestoreOptions(roReplace) : TFDIBRestoreOptions());
-        }
-    }
+    qint64 commandSeconds_ = 0;
 };
 
 TEST_F(ProceduresTest, BackupWritesTheBackupFileBesideTheDatabase)
@@ -97,16 +70,30 @@ TEST_F(ProceduresTest, BackupWritesTheBackupFileBesideTheDatabase)
     CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
     frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
     frontEnd_.events.clear();
-    frontEnd_.Start(Procedure::Backup);
+    QStringList atBackup;
+    frontEnd_.onJob = [&](Job) { atBackup = Files(); };
+    StartTimed(Procedure::Backup);
 
     ExpectSuccess(kBackupBanner, QStringLiteral("Backup realizado com sucesso!"));
+    EXPECT_EQ(frontEnd_.jobs, std::vector<Job>{Job::Backup});
     // The server wrote under a name of its own, renamed over the backup's name once complete.
-    ASSERT_EQ(frontEnd_.jobs.size(), 1u);
-    ASSERT_EQ(frontEnd_.jobs[0].backupFiles.size(), 1);
-    const QString written = frontEnd_.jobs[0].backupFiles.first();
-    EXPECT_TRUE(written.startsWith(Path(QStringLiteral("KORV2021.BACKUP-")))) << written.toStdString();
-    EXPECT_TRUE(written.endsWith(QStringLiteral(".FBK"))) << written.toStdString();
-    ExpectJobs(QStringLiteral("MKLHEUR2"), {{Job::Backup, Path(QStringLiteral("KORV2021.FDB")), {written}}});
+    const QStringList written = atBackup.filter(QRegularExpression(QStringLiteral("^KORV2021\\.BACKUP-\\w+\\.FBK$")));
+    EXPECT_EQ(written.size(), 1) << atBackup.join(u' ').toStdString();
+    EXPECT_FALSE(atBackup.contains(QStringLiteral("KORV2021.FBK")));
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
+}
+
+// The port is read as Delphi reads a number, a hexadecimal one included, and that
+// number is where the run looks for the server.
+TEST_F(ProceduresTest, ThePortTextReachesTheServerAsItsNumber)
+{
+    CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
+    frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
+    frontEnd_.port = QStringLiteral("$") + QString::number(Server().Port(), 16);
+    frontEnd_.Start(Procedure::Backup);
+
+    EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty())
+        << frontEnd_.Events(QStringLiteral("error")).join(u'\n').toStdString();
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
 }
 
@@ -122,11 +109,10 @@ TEST_F(ProceduresTest, RestoreBringsBackTheBackedUpData)
     frontEnd_.Choose(Path(QStringLiteral("DUV.FBK")));
     frontEnd_.events.clear();
     frontEnd_.jobs.clear();
-    frontEnd_.Start(Procedure::Restaurar);
+    StartTimed(Procedure::Restaurar);
 
     ExpectSuccess(kRestoreBanner, QStringLiteral("Backup restaurado com sucesso!"));
-    ExpectJobs(QStringLiteral("QMTDUV"),
-               {{Job::Restore, Path(QStringLiteral("DUV.FDB")), {Path(QStringLiteral("DUV.FBK"))}}});
+    EXPECT_EQ(frontEnd_.jobs, std::vector<Job>{Job::Restore});
     EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("backed up"));
 }
 
@@ -164,11 +150,14 @@ TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
     frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
     frontEnd_.events.clear();
     frontEnd_.confirmAnswers.push_back(withCopy);
-    QStringList temporaryAtBox;
+    QStringList temporaryAtBox, temporaryAtRestore;
     frontEnd_.onEvent = [&](const QString& event) {
         if (event.startsWith(QStringLiteral("info: "))) temporaryAtBox = TemporaryBackups();
     };
-    frontEnd_.Start(Procedure::Reindexar);
+    frontEnd_.onJob = [&](Job job) {
+        if (job == Job::Restore) temporaryAtRestore = TemporaryBackups();
+    };
+    StartTimed(Procedure::Reindexar);
 
     ExpectSuccess(kReindexBanner, QStringLiteral("Base de dados reindexada com sucesso!"));
     ASSERT_EQ(temporaryAtBox.size(), 1) << "the temporary backup must exist while the box is open";
@@ -177,8 +166,8 @@ TEST_P(ReindexTest, RebuildsTheDatabaseInPlace)
     EXPECT_TRUE(temporary.endsWith(QStringLiteral(".FBK"))) << temporary.toStdString();
     EXPECT_TRUE(TemporaryBackups().isEmpty());
     // The backup half writes the temporary backup, the restore half reads it back over the database.
-    ExpectJobs(QStringLiteral("MKLHEUR2"), {{Job::Backup, Path(QStringLiteral("KORV2021.FDB")), {temporary}},
-                                            {Job::Restore, Path(QStringLiteral("KORV2021.FDB")), {temporary}}});
+    EXPECT_EQ(frontEnd_.jobs, (std::vector<Job>{Job::Backup, Job::Restore}));
+    EXPECT_EQ(temporaryAtRestore, temporaryAtBox);
 
     EXPECT_NE(CreationDate(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB")), createdBefore)
         << "the database was not rebuilt";
@@ -218,7 +207,7 @@ TEST_P(ServerRefusalTest, ShowsTheServersTextUnderTheHeading)
     EXPECT_TRUE(tail[2].startsWith(QStringLiteral("error: ") + *c.heading + QStringLiteral("\r\n") + kErrorPrefix))
         << tail[2].toStdString();
     EXPECT_EQ(frontEnd_.log, QStringList{*c.banner});
-    EXPECT_TRUE(frontEnd_.logic.State().nomeBanco.isEmpty());
+    EXPECT_TRUE(frontEnd_.AsksForANewChoice(c.procedure));
     EXPECT_EQ(Files(), QStringList{QStringLiteral("DUV.FDB")});
     EXPECT_EQ(Marker(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB")), QStringLiteral("duv"));
 }

@@ -115,48 +115,35 @@ TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
     EXPECT_EQ(frontEnd_.log, QStringList{*c.banner});
     EXPECT_TRUE(frontEnd_.startEnabled);
     EXPECT_TRUE(frontEnd_.exitEnabled);
-    EXPECT_TRUE(frontEnd_.logic.State().nomeBanco.isEmpty());
-    EXPECT_TRUE(frontEnd_.logic.State().exer.isEmpty());
-    EXPECT_EQ(frontEnd_.logic.State().dirbkp, dir_.path() + u'/');
-
     // The settings stopped at the port: no job was called.
     EXPECT_TRUE(frontEnd_.jobs.empty());
+    // A procedure that ran, even one that failed, spends the identification's names.
+    EXPECT_TRUE(frontEnd_.AsksForANewChoice(c.procedure));
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedures, DispatchTest,
                          testing::Combine(testing::ValuesIn(kDispatchCases),
                                           testing::Values(u"abc", u"3050 ", u" ", u"99999999999")));
 
-struct PortCase {
-    const char16_t* text;
-    int32_t value;
-};
+class PortTextTest : public StartCommandTest, public testing::WithParamInterface<const char16_t*> {};
 
-void PrintTo(const PortCase& c, std::ostream* out) { *out << testing::PrintToString(c.text); }
-
-class PortTextTest : public StartCommandTest, public testing::WithParamInterface<PortCase> {};
-
-// Any whole number goes to the service object unchecked; what the client makes of
-// it is the client's (here no server answers, so the call fails).
-TEST_P(PortTextTest, GoesToTheServiceObjectAsItsNumber)
+// Any whole number goes to the service call unchecked; what the client makes of it is
+// the client's (here no server answers, so the call fails). That the number is the
+// server's port is the server tests' to see.
+TEST_P(PortTextTest, GoesToTheServiceCallAsANumber)
 {
     ChooseAndPreparePort(QStringLiteral("KORV2021.FDB"));
-    frontEnd_.port = QString::fromUtf16(GetParam().text);
+    frontEnd_.port = QString::fromUtf16(GetParam());
     frontEnd_.Start(Procedure::Backup);
 
-    ASSERT_EQ(frontEnd_.jobs.size(), 1u);
-    EXPECT_EQ(frontEnd_.jobs[0].port, GetParam().value);
-    EXPECT_TRUE(frontEnd_.jobs[0].verbose);
-    EXPECT_EQ(frontEnd_.jobs[0].database, Path(QStringLiteral("KORV2021.FDB")));
+    EXPECT_EQ(frontEnd_.jobs, std::vector<Job>{Job::Backup});
     const QStringList errors = frontEnd_.Events(QStringLiteral("error"));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().startsWith(kBackupHeading + QStringLiteral("\r\n") + kErrorPrefix))
         << errors.first().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PortTextTest,
-                         testing::Values(PortCase{u"70000", 70000}, PortCase{u"  +2", 2}, PortCase{u"-2", -2},
-                                         PortCase{u"$2", 2}, PortCase{u"0X2", 2}, PortCase{u"x2", 2}));
+INSTANTIATE_TEST_SUITE_P(Texts, PortTextTest, testing::Values(u"70000", u"  +2", u"-2", u"$2", u"0X2", u"x2"));
 
 TEST_F(StartCommandTest, AYesCopiesTheDatabaseBeforeTheBanner)
 {
@@ -218,7 +205,8 @@ TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
             << frontEnd_.events[2].toStdString();
         EXPECT_TRUE(frontEnd_.log.isEmpty());
         EXPECT_TRUE(frontEnd_.jobs.empty()) << "the reindex was configured";
-        EXPECT_EQ(frontEnd_.logic.State().nomeBanco, QStringLiteral("DUV"));
+        // The reindex never began: the choice still stands.
+        EXPECT_FALSE(frontEnd_.AsksForANewChoice(Procedure::Backup));
     }
 }
 

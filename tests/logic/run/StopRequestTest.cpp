@@ -7,13 +7,11 @@
 
 #include "ExpectedTexts.h"
 #include "QtPrinting.h"
+#include "SampleAccounts.h"
 #include "ServerFixture.h"
 #include "run/ProcedureTable.h"
 
 namespace {
-
-const QString kQmtduv = QStringLiteral("QMTDUV");
-const QString kDuv = QStringLiteral("DUV.FDB");
 
 class StopRequestTest : public ServerFixture {
 protected:
@@ -34,9 +32,9 @@ protected:
 
 TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackupIsLeft)
 {
-    CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"));
-    const QString createdBefore = CreationDate(kQmtduv, kDuv);
-    frontEnd_.Choose(Path(kDuv));
+    CreateDatabase(kDuvAccount, kDuvDatabase, QStringLiteral("original"));
+    const QString createdBefore = CreationDate(kDuvAccount, kDuvDatabase);
+    frontEnd_.Choose(Path(kDuvDatabase));
     frontEnd_.confirmAnswers.push_back(false);
     StopAt(QStringLiteral("writing data for table"));
     frontEnd_.Start(Procedure::Reindexar);
@@ -47,46 +45,45 @@ TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackup
     EXPECT_TRUE(stopped.first().endsWith(
         QStringLiteral("\r\nO banco de dados ficou como estava e o backup temporário foi removido.")))
         << stopped.first().toStdString();
-    ASSERT_EQ(frontEnd_.jobs.size(), 1u);
-    EXPECT_EQ(frontEnd_.jobs[0].job, Job::Backup) << "the restore half must not start";
-    EXPECT_EQ(Files(), QStringList{kDuv});
-    EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
+    EXPECT_EQ(frontEnd_.jobs, std::vector<Job>{Job::Backup}) << "the restore half must not start";
+    EXPECT_EQ(Files(), QStringList{kDuvDatabase});
+    EXPECT_EQ(CreationDate(kDuvAccount, kDuvDatabase), createdBefore);
     EXPECT_TRUE(frontEnd_.startEnabled);
 }
 
 TEST_F(StopRequestTest, DuringAVerifiedBackupTheNewBackupIsEndedAndTheEarlierKept)
 {
-    CreateDatabase(kQmtduv, kDuv, QStringLiteral("first"));
+    CreateDatabase(kDuvAccount, kDuvDatabase, QStringLiteral("first"));
     frontEnd_.logic.settings.verify = true;
-    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Choose(Path(kDuvDatabase));
     frontEnd_.Start(Procedure::Backup);
-    ASSERT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuv}));
+    ASSERT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuvDatabase}));
     const QDateTime earlier = QFileInfo(Path(QStringLiteral("DUV.FBK"))).lastModified();
     frontEnd_.events.clear();
 
-    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Choose(Path(kDuvDatabase));
     StopAt(QStringLiteral("writing data for table"));
     frontEnd_.Start(Procedure::Backup);
     ExpectNoBoxes();
     const QStringList stopped = frontEnd_.Events(QStringLiteral("stopped"));
     ASSERT_EQ(stopped.size(), 1);
     EXPECT_TRUE(stopped.first().endsWith(QStringLiteral("\r\nBackup interrompido a pedido: o novo backup foi "
-                                                         "removido; o backup anterior %1 foi mantido como estava.")
+                                                        "removido; o backup anterior %1 foi mantido como estava.")
                                              .arg(Path(QStringLiteral("DUV.FBK")))))
         << stopped.first().toStdString();
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("log")).filter(QStringLiteral("VERIFICA-")).isEmpty())
         << "the verification must not start";
-    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuv}));
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuvDatabase}));
     EXPECT_EQ(QFileInfo(Path(QStringLiteral("DUV.FBK"))).lastModified(), earlier);
 }
 
 // Where the server cannot end a restore, the restore is undone once it is over.
 TEST_F(StopRequestTest, DuringARestoreTheEarlierDatabaseIsPutBack)
 {
-    CreateDatabase(kQmtduv, kDuv, QStringLiteral("backed up"));
-    frontEnd_.Choose(Path(kDuv));
+    CreateDatabase(kDuvAccount, kDuvDatabase, QStringLiteral("backed up"));
+    frontEnd_.Choose(Path(kDuvDatabase));
     frontEnd_.Start(Procedure::Backup);
-    SetMarker(kQmtduv, kDuv, QStringLiteral("changed later"));
+    SetMarker(kDuvAccount, kDuvDatabase, QStringLiteral("changed later"));
     frontEnd_.events.clear();
 
     frontEnd_.Choose(Path(QStringLiteral("DUV.FBK")));
@@ -98,20 +95,20 @@ TEST_F(StopRequestTest, DuringARestoreTheEarlierDatabaseIsPutBack)
     ASSERT_EQ(stopped.size(), 1);
     EXPECT_TRUE(stopped.first().startsWith(expected::kRestoreHeading)) << stopped.first().toStdString();
     EXPECT_TRUE(stopped.first().contains(QStringLiteral("interrompido"))) << stopped.first().toStdString();
-    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("changed later"));
-    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuv}));
+    EXPECT_EQ(Marker(kDuvAccount, kDuvDatabase), QStringLiteral("changed later"));
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuvDatabase}));
 }
 
 TEST_F(StopRequestTest, AfterAStopNoProcedureStarts)
 {
-    CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"));
-    frontEnd_.Choose(Path(kDuv));
+    CreateDatabase(kDuvAccount, kDuvDatabase, QStringLiteral("original"));
+    frontEnd_.Choose(Path(kDuvDatabase));
     frontEnd_.stopRequested = true;
     frontEnd_.Start(Procedure::Backup);
 
     ExpectNoBoxes();
     EXPECT_TRUE(frontEnd_.jobs.empty());
-    EXPECT_EQ(Files(), QStringList{kDuv});
+    EXPECT_EQ(Files(), QStringList{kDuvDatabase});
 }
 
 } // namespace

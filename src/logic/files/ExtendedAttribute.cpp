@@ -1,4 +1,4 @@
-#include "progress/ExtendedAttribute.h"
+#include "files/ExtendedAttribute.h"
 
 #include "texts/ErrnoText.h"
 

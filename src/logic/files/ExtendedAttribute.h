@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// A user extended attribute of a file or folder: what the progress keeps beside the
-// files it measured. ext4 gives all the attributes of a file about 4 KB together.
+// A user extended attribute of a file or folder: what the program keeps with the files
+// it measured or verified, which renames carry along. ext4 gives all the attributes of
+// a file about 4 KB together.
 constexpr qsizetype kAttributeLimit = 4096;
 
 // Returns the reason when the file system keeps no such attribute.
