@@ -14,7 +14,7 @@ build=$(cd "${BUILD_DIR:-$here/build-test}" && pwd)
 . "$here/tools/lib/common.sh"
 
 # Every suite that starts a private server, through tests/support/PrivateFirebird or the
-# script itself; a new one belongs here too.
+# script itself, with its shards (NAME_1, NAME_2...); a new one belongs here too.
 suites=(
     private_firebird_server services_server services_stop logic_server_tests
     ui_end_to_end_tests ui_desktop ui_demo_signals task_tool_tests task_tool_debian_layout
@@ -49,7 +49,7 @@ run_suites() { # VERSION
     names=$(IFS='|'; echo "${suites[*]}")
     # ctest takes a time of day (a past one is tomorrow's).
     stop=$(date -d "+${SERVER_SUITES_MINUTES:-20} min" +%H:%M:%S)
-    (cd "$build" && ctest -j2 --output-on-failure --timeout 900 --stop-time "$stop" -R "^($names)\$")
+    (cd "$build" && ctest -j2 --output-on-failure --timeout 900 --stop-time "$stop" -R "^($names)(_[0-9]+)?\$")
 }
 
 stage "install dependencies" bash "$here/tools/install-dependencies.sh"

@@ -20,7 +20,8 @@ configure_and_build() { # FOLDER CMAKE-OPTIONS... -- TARGETS...
     while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
     [ $# -gt 0 ] && shift
     targets=("$@")
-    cmake -S "$here" -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+    # One compiler run for several sources: the build takes about half the time.
+    cmake -S "$here" -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "${options[@]}" >/dev/null
     if [ ${#targets[@]} -gt 0 ]; then
         cmake --build "$folder" -j"$jobs" --target "${targets[@]}"
     else
@@ -30,7 +31,8 @@ configure_and_build() { # FOLDER CMAKE-OPTIONS... -- TARGETS...
 run_tests() { # FOLDER [VARIABLE=VALUE...]
     local folder=$1
     shift
-    (cd "$folder" && env "$@" ctest --output-on-failure --timeout 900)
+    # Two at a time and more: most of a suite's time is spent waiting on the server.
+    (cd "$folder" && env "$@" ctest -j"$jobs" --output-on-failure --timeout 900)
 }
 
 san_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

@@ -27,7 +27,7 @@ struct JudgeCase {
     const char* firstLineStart;
 };
 
-const JudgeCase kCases[] = {
+const JudgeCase kJudgements[] = {
     {"fresh and verified", Backup(7, Verification::Passed), 1LL << 40, StatusReport::Ok,
      "OK - /dados/KORV2021.FBK de "},
     {"older than the warning", Backup(25, Verification::Passed), 1LL << 40, StatusReport::Warning,
@@ -59,7 +59,7 @@ TEST_P(JudgeTest, GivesTheStatusAndSaysWhyFirst)
     EXPECT_TRUE(report.text.startsWith(QString::fromUtf8(GetParam().firstLineStart))) << report.text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backups, JudgeTest, testing::ValuesIn(kCases), NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(Backups, JudgeTest, testing::ValuesIn(kJudgements), NamedByWhat());
 
 // The database itself may be down: that comes first, whatever the backups' state.
 TEST(Judge, ADeadRunsRecordIsCriticalAndSaidFirst)
@@ -113,18 +113,28 @@ BackupFile Copy(qint64 hoursOld)
 }
 
 const CopyCase kCopyCases[] = {
-    {"a fresh copy", {QStringLiteral("nas:copias"), {Copy(30), Copy(7)}, std::nullopt}, StatusReport::Ok,
+    {"a fresh copy",
+     {QStringLiteral("nas:copias"), {Copy(30), Copy(7)}, std::nullopt},
+     StatusReport::Ok,
      "OK - /dados/KORV2021.FBK de 15/12/2026 03:00 (há 7 h), verificado em 15/12/2026 03:10; cópia "
      "nas:copias/KORV2021.x.FBK de 15/12/2026 03:00 (há 7 h) | idade=25200s;86400;93600 tamanho=1288490188B "
      "livre=1099511627776B idade_copia=25200s;86400;93600"},
-    {"a copy older than its warning", {QStringLiteral("nas:copias"), {Copy(25)}, std::nullopt}, StatusReport::Warning,
+    {"a copy older than its warning",
+     {QStringLiteral("nas:copias"), {Copy(25)}, std::nullopt},
+     StatusReport::Warning,
      "WARNING - a cópia mais nova tem 25 h, mais que o aviso de 24 h |"},
-    {"a copy older than its maximum", {QStringLiteral("nas:copias"), {Copy(27)}, std::nullopt},
-     StatusReport::Critical, "CRITICAL - a cópia mais nova tem 27 h, mais que o máximo de 26 h |"},
-    {"no good copy", {QStringLiteral("nas:copias"), {}, std::nullopt}, StatusReport::Critical,
+    {"a copy older than its maximum",
+     {QStringLiteral("nas:copias"), {Copy(27)}, std::nullopt},
+     StatusReport::Critical,
+     "CRITICAL - a cópia mais nova tem 27 h, mais que o máximo de 26 h |"},
+    {"no good copy",
+     {QStringLiteral("nas:copias"), {}, std::nullopt},
+     StatusReport::Critical,
      "CRITICAL - não há cópia conferida em nas:copias |"},
-    {"a destination that cannot be read", {QStringLiteral("nas:copias"), {}, QStringLiteral("sem rede | mesmo")},
-     StatusReport::Critical, "CRITICAL - não foi possível ler as cópias em nas:copias: sem rede / mesmo |"},
+    {"a destination that cannot be read",
+     {QStringLiteral("nas:copias"), {}, QStringLiteral("sem rede | mesmo")},
+     StatusReport::Critical,
+     "CRITICAL - não foi possível ler as cópias em nas:copias: sem rede / mesmo |"},
 };
 
 class CopyJudgeTest : public testing::TestWithParam<CopyCase> {};

@@ -4,10 +4,12 @@
 // the backup that follows holds all of it.
 
 #include "QtPrinting.h"
+#include "SampleAccounts.h"
 #include "SlowedServer.h"
 #include "TaskFixture.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -18,7 +20,6 @@
 namespace {
 
 const QString kReader = QStringLiteral("LEITOR");
-const QString kDatabase = QStringLiteral("DUV.FDB");
 
 struct CrashCase {
     const char* name;
@@ -30,10 +31,6 @@ struct CrashCase {
 
 void PrintTo(const CrashCase& crash, std::ostream* out) { *out << crash.name; }
 
-struct ModelFolder : TaskToolTest {
-    void TestBody() override {}
-};
-
 class CrashTest : public TaskToolTest, public testing::WithParamInterface<CrashCase> {
 protected:
     // A database with a backup of it, then changed, so that either state can be told; an
@@ -43,11 +40,11 @@ protected:
         model_ = std::make_unique<ModelFolder>();
         model_->Server().Password(kReader);
         model_->ServerFolder::CreateDatabase(
-            QStringLiteral("QMTDUV"), kDatabase, QStringLiteral("backed up"),
+            QStringLiteral("QMTDUV"), kDuvDatabase, QStringLiteral("backed up"),
             kOrdersSql + QStringLiteral("grant select on PEDIDOS to user %1;\ngrant select on T to user %1;\ncommit;\n")
                              .arg(kReader));
-        ASSERT_EQ(model_->Task(model_->On("backup", kDatabase)).status, 0);
-        model_->SetMarker(kDatabase, QStringLiteral("changed later"));
+        ASSERT_EQ(model_->Task(model_->On("backup", kDuvDatabase)).status, 0);
+        model_->SetMarker(kDuvDatabase, QStringLiteral("changed later"));
     }
     static void TearDownTestSuite() { model_.reset(); }
 
@@ -64,8 +61,17 @@ protected:
     // What the account that may only read the database sees of it.
     QString ReadAsReader() const
     {
-        return Server().Query(kReader, Path(kDatabase),
+        return Server().Query(kReader, Path(kDuvDatabase),
                               QStringLiteral("select count(*) from PEDIDOS;\nselect V from T;"));
+    }
+
+    // The folder as `ls -l` shows it, kept in the test's report with what was said.
+    void RecordFolder(const char* key) const
+    {
+        QProcess ls;
+        ls.start(QStringLiteral("ls"), {QStringLiteral("-l"), Folder()});
+        ls.waitForFinished();
+        RecordProperty(key, ls.readAllStandardOutput().toStdString());
     }
 
     bool killed_ = false;
@@ -98,18 +104,22 @@ TEST_P(CrashTest, TheNextRunPutsItRightFirst)
     }
     const QStringList left = Files();
     ASSERT_TRUE(left.contains(QStringLiteral("DUV.FDB.execucao"))) << left.join(u' ').toStdString();
+    RecordFolder("after_the_crash");
 
     // Monitoring tells at once, and changes nothing.
-    const CommandRun status = Task({QStringLiteral("estado"), Path(kDatabase)});
+    const CommandRun status = Task({QStringLiteral("estado"), Path(kDuvDatabase)});
     EXPECT_EQ(status.status, 2) << status.out.toStdString();
     EXPECT_TRUE(status.out.startsWith(QStringLiteral("CRITICAL"))) << status.out.toStdString();
     EXPECT_TRUE(status.out.contains(QStringLiteral("interrompid"))) << status.out.toStdString();
     EXPECT_EQ(Files(), left);
+    RecordProperty("estado", status.out.toStdString());
 
     // The nightly backup: it puts right what the dead run left, then backs up all of the
     // database as it stands.
-    const CommandRun next = Task(On("backup", kDatabase));
+    const CommandRun next = Task(On("backup", kDuvDatabase));
     const QString told = next.out + next.err;
+    RecordProperty("next_backup", told.toStdString());
+    RecordFolder("after_the_next_backup");
     EXPECT_EQ(next.status, 0) << told.toStdString();
     EXPECT_TRUE(next.err.contains(QStringLiteral("interrompid"))) << told.toStdString();
     EXPECT_TRUE(next.out.contains(QStringLiteral("%1 records written").arg(kOrders))) << told.toStdString();
@@ -126,7 +136,7 @@ TEST_P(CrashTest, TheNextRunPutsItRightFirst)
         EXPECT_TRUE(told.contains(name)) << name.toStdString() << " was not named: " << told.toStdString();
     }
 
-    const CommandRun then = Task({QStringLiteral("estado"), Path(kDatabase)});
+    const CommandRun then = Task({QStringLiteral("estado"), Path(kDuvDatabase)});
     EXPECT_FALSE(then.out.contains(QStringLiteral("interrompid"))) << then.out.toStdString();
     EXPECT_NE(then.status, 2) << then.out.toStdString();
 }

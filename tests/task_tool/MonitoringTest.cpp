@@ -3,6 +3,7 @@
 // backup, and the metrics file of each run.
 #include "FolderEntries.h"
 #include "QtPrinting.h"
+#include "SampleAccounts.h"
 #include "SmallDisk.h"
 #include "TaskFixture.h"
 #include "TextfileFormat.h"
@@ -19,12 +20,9 @@
 
 namespace {
 
-const QString kDatabase = QStringLiteral("DUV.FDB");
-const QString kBackup = QStringLiteral("DUV.FBK");
-
 class MonitoringTest : public TaskToolTest {
 public:
-    CommandRun Status(const QStringList& more = {}) const { return Task(Arguments("estado", kDatabase, more)); }
+    CommandRun Status(const QStringList& more = {}) const { return Task(Arguments("estado", kDuvDatabase, more)); }
     void Age(const QString& name, qint64 seconds) const
     {
         QFile file(Path(name));
@@ -51,30 +49,32 @@ struct StatusCase {
 
 const StatusCase kStatuses[] = {
     {"a fresh verified backup",
-     [](MonitoringTest& t) { ASSERT_EQ(t.Task(t.On("backup", kDatabase, {QStringLiteral("--verificar")})).status, 0); },
+     [](MonitoringTest& t) {
+         ASSERT_EQ(t.Task(t.On("backup", kDuvDatabase, {QStringLiteral("--verificar")})).status, 0);
+     },
      nullptr, 0, "^OK - .*/DUV\\.FBK de .* verificado em .* \\| idade=\\d+s;86400;93600 tamanho=\\d+B livre=\\d+B$"},
     {"an old backup",
      [](MonitoringTest& t) {
-         ASSERT_EQ(t.Task(t.On("backup", kDatabase)).status, 0);
-         t.Age(kBackup, 30 * 3600);
+         ASSERT_EQ(t.Task(t.On("backup", kDuvDatabase)).status, 0);
+         t.Age(kDuvBackup, 30 * 3600);
      },
      nullptr, 2,
      "^CRITICAL - o backup tem 30 h, mais que o máximo de 26 h; o backup nunca foi verificado \\| idade=108\\d\\d\\ds"},
     {"a backup older than the warning",
      [](MonitoringTest& t) {
-         ASSERT_EQ(t.Task(t.On("backup", kDatabase, {QStringLiteral("--verificar")})).status, 0);
+         ASSERT_EQ(t.Task(t.On("backup", kDuvDatabase, {QStringLiteral("--verificar")})).status, 0);
          QThread::sleep(2); // older than the warning of one second
      },
      "1s", 1, "^WARNING - o backup tem \\d s, mais que o aviso de 1 s \\| idade=\\ds;1;93600"},
     {"no backup", [](MonitoringTest&) {}, nullptr, 2, "^CRITICAL - não há backup .*/DUV\\.FBK \\| livre="},
-    {"a backup never verified", [](MonitoringTest& t) { ASSERT_EQ(t.Task(t.On("backup", kDatabase)).status, 0); },
+    {"a backup never verified", [](MonitoringTest& t) { ASSERT_EQ(t.Task(t.On("backup", kDuvDatabase)).status, 0); },
      nullptr, 1, "^WARNING - o backup nunca foi verificado \\| idade="},
     {"a backup that failed its verification",
      [](MonitoringTest& t) {
-         ASSERT_EQ(t.Task(t.On("backup", kDatabase)).status, 0);
-         QFile backup(t.Path(kBackup));
+         ASSERT_EQ(t.Task(t.On("backup", kDuvDatabase)).status, 0);
+         QFile backup(t.Path(kDuvBackup));
          ASSERT_TRUE(backup.resize(backup.size() / 2));
-         ASSERT_EQ(t.Task(t.On("verificar", kBackup)).status, 1);
+         ASSERT_EQ(t.Task(t.On("verificar", kDuvBackup)).status, 1);
      },
      // The reason follows, on the same line: here, the server's words on the backup cut short
      // (2.5, which reads the file itself, says nothing: the missing closing line tells).
@@ -88,7 +88,7 @@ class StatusTest : public MonitoringTest, public testing::WithParamInterface<Sta
 
 TEST_P(StatusTest, FirstLineAndExitStatusAsAPlugin)
 {
-    CreateDatabase(kDatabase, QStringLiteral("dados"), 2000);
+    CreateDatabase(kDuvDatabase, QStringLiteral("dados"), 2000);
     GetParam().prepare(*this);
     const CommandRun run =
         Status(GetParam().warning ? QStringList{QStringLiteral("--aviso"), QString::fromLatin1(GetParam().warning)}
@@ -108,7 +108,7 @@ TEST_F(MonitoringTest, AFolderWithoutRoomForTheNextBackupIsAWarning)
     ASSERT_TRUE(QDir().mkpath(disk));
     const SmallDisk small(disk, 8 << 20);
     ASSERT_TRUE(small.mounted());
-    const QString database = QStringLiteral("disco/") + kDatabase;
+    const QString database = QStringLiteral("disco/") + kDuvDatabase;
     CreateDatabase(database, QStringLiteral("dados"), 2000);
     ASSERT_EQ(Task(On("backup", database, {QStringLiteral("--verificar")})).status, 0);
     // Room for less than the next backup and its verification.
@@ -122,15 +122,15 @@ TEST_F(MonitoringTest, AFolderWithoutRoomForTheNextBackupIsAWarning)
 
 TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
 {
-    CreateDatabase(kDatabase, QStringLiteral("dados"));
-    ASSERT_EQ(Task(On("backup", kDatabase, {QStringLiteral("--verificar")})).status, 0);
+    CreateDatabase(kDuvDatabase, QStringLiteral("dados"));
+    ASSERT_EQ(Task(On("backup", kDuvDatabase, {QStringLiteral("--verificar")})).status, 0);
     // Root reads every folder: the check runs as nobody on a folder of root's alone.
     ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0700), 0);
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     ASSERT_FALSE(setpriv.isEmpty());
     const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                QStringLiteral("--clear-groups"), QStringLiteral(TASK_TOOL)};
-    const CommandRun run = RunCommand(setpriv, asNobody + Arguments("estado", kDatabase), Environment());
+    const CommandRun run = RunCommand(setpriv, asNobody + Arguments("estado", kDuvDatabase), Environment());
     EXPECT_EQ(run.status, 3) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - Não foi possível ler a pasta %1/: ").arg(Folder())))
         << run.out.toStdString();
@@ -148,21 +148,21 @@ TEST_F(MonitoringTest, BadUsageIsUnknown)
 // for a file cut short since.
 TEST_F(MonitoringTest, TheVerificationRecordFollowsTheFileAndNothingElse)
 {
-    CreateDatabase(kDatabase, QStringLiteral("dados"), 2000);
-    ASSERT_EQ(
-        Task(On("backup", kDatabase, {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("3")}))
-            .status,
-        0);
+    CreateDatabase(kDuvDatabase, QStringLiteral("dados"), 2000);
+    ASSERT_EQ(Task(On("backup", kDuvDatabase,
+                      {QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("3")}))
+                  .status,
+              0);
     CommandRun run = Status();
     EXPECT_EQ(run.status, 0) << run.out.toStdString();
-    EXPECT_TRUE(LineOf(run, Path(kBackup)).contains(QStringLiteral("  verificado em "))) << run.out.toStdString();
+    EXPECT_TRUE(LineOf(run, Path(kDuvBackup)).contains(QStringLiteral("  verificado em "))) << run.out.toStdString();
 
-    ASSERT_EQ(Task(On("backup", kDatabase, {QStringLiteral("--manter"), QStringLiteral("3")})).status, 0);
+    ASSERT_EQ(Task(On("backup", kDuvDatabase, {QStringLiteral("--manter"), QStringLiteral("3")})).status, 0);
     const QStringList generations = Files().filter(QRegularExpression(QStringLiteral("^DUV\\.\\d{4}-.*\\.FBK$")));
     ASSERT_EQ(generations.size(), 1) << Files().join(u' ').toStdString();
     run = Status();
     EXPECT_EQ(run.status, 1) << run.out.toStdString();
-    EXPECT_TRUE(LineOf(run, Path(kBackup)).endsWith(QStringLiteral("  nunca verificado"))) << run.out.toStdString();
+    EXPECT_TRUE(LineOf(run, Path(kDuvBackup)).endsWith(QStringLiteral("  nunca verificado"))) << run.out.toStdString();
     EXPECT_TRUE(LineOf(run, Path(generations[0])).contains(QStringLiteral("  verificado em ")))
         << run.out.toStdString();
 
@@ -177,15 +177,15 @@ TEST_F(MonitoringTest, TheVerificationRecordFollowsTheFileAndNothingElse)
 // promtool, where the test command could fetch it), and telling what the run did.
 TEST_F(MonitoringTest, EachRunWritesItsMetrics)
 {
-    CreateDatabase(kDatabase, QStringLiteral("dados"), 2000);
+    CreateDatabase(kDuvDatabase, QStringLiteral("dados"), 2000);
     const QString metrics = Path(QStringLiteral("metricas/utilitario-backup.prom"));
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("metricas"))));
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     ASSERT_EQ(
-        Task(On("backup", kDatabase, {QStringLiteral("--verificar"), QStringLiteral("--metricas"), metrics})).status,
+        Task(On("backup", kDuvDatabase, {QStringLiteral("--verificar"), QStringLiteral("--metricas"), metrics})).status,
         0);
     const qint64 after = QDateTime::currentSecsSinceEpoch() + 1;
-    const QString labels = QStringLiteral("{banco=\"%1\",procedimento=\"backup\"}").arg(Path(kDatabase));
+    const QString labels = QStringLiteral("{banco=\"%1\",procedimento=\"backup\"}").arg(Path(kDuvDatabase));
     const auto Read = [&] {
         QFile file(metrics);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -196,7 +196,7 @@ TEST_F(MonitoringTest, EachRunWritesItsMetrics)
     const auto Value = [&](const char* metric) { return parsed->value(QString::fromLatin1(metric) + labels); };
     EXPECT_EQ(Value("utilitario_backup_last_run_success"), QStringLiteral("1"));
     EXPECT_EQ(Value("utilitario_backup_last_run_verified"), QStringLiteral("1"));
-    EXPECT_EQ(Value("utilitario_backup_backup_size_bytes").toLongLong(), QFileInfo(Path(kBackup)).size());
+    EXPECT_EQ(Value("utilitario_backup_backup_size_bytes").toLongLong(), QFileInfo(Path(kDuvBackup)).size());
     const double end = Value("utilitario_backup_last_run_timestamp_seconds").toDouble();
     EXPECT_TRUE(end >= before && end <= after) << end;
     EXPECT_EQ(Value("utilitario_backup_last_success_timestamp_seconds"),
@@ -205,7 +205,8 @@ TEST_F(MonitoringTest, EachRunWritesItsMetrics)
     EXPECT_EQ(QFileInfo(metrics).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
 
     const QString success = Value("utilitario_backup_last_success_timestamp_seconds");
-    const CommandRun failed = Task(OnPort("backup", kDatabase, ClosedPort(), {QStringLiteral("--metricas"), metrics}));
+    const CommandRun failed =
+        Task(OnPort("backup", kDuvDatabase, ClosedPort(), {QStringLiteral("--metricas"), metrics}));
     ASSERT_EQ(failed.status, 1);
     parsed = Read();
     ASSERT_TRUE(parsed) << parsed.error().toStdString();

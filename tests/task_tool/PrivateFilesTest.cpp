@@ -1,6 +1,7 @@
 // Every file the command leaves that holds a database's data is no more readable than
 // that database, on the real server, whose umask (022) would make them readable by all.
 #include "QtPrinting.h"
+#include "SampleAccounts.h"
 #include "TaskFixture.h"
 #include "UnrestorableIndex.h"
 
@@ -10,8 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-const QString kDatabase = QStringLiteral("DUV.FDB");
 
 struct FileMode {
     mode_t mode;
@@ -47,18 +46,19 @@ protected:
 
 TEST_F(PrivateFilesTest, BackupsGenerationsAndCopiesHaveTheDatabasesModeAndGroup)
 {
-    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), kDatabase, QStringLiteral("original"), unrestorable::Sql());
-    const FileMode database = MakePrivate(kDatabase);
+    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), kDuvDatabase, QStringLiteral("original"),
+                                 unrestorable::Sql());
+    const FileMode database = MakePrivate(kDuvDatabase);
     ASSERT_EQ(database.mode, mode_t(0640));
-    const QStringList backup = On("backup", kDatabase, {QStringLiteral("--manter"), QStringLiteral("1")});
+    const QStringList backup = On("backup", kDuvDatabase, {QStringLiteral("--manter"), QStringLiteral("1")});
     ASSERT_EQ(Task(backup).status, 0);
     ASSERT_EQ(Task(backup).status, 0);
     // The reindex fails at its restore, and keeps its backup as the server wrote it.
-    ASSERT_EQ(Task(On("reindexar", kDatabase, {QStringLiteral("--copia")})).status, 1);
+    ASSERT_EQ(Task(On("reindexar", kDuvDatabase, {QStringLiteral("--copia")})).status, 1);
 
     QStringList checked;
     for (const QString& name : Files()) {
-        if (name == kDatabase || name.endsWith(QStringLiteral(".lock"))) continue;
+        if (name == kDuvDatabase || name.endsWith(QStringLiteral(".lock"))) continue;
         EXPECT_EQ(ModeOf(Path(name)), database) << name.toStdString();
         checked << name;
     }

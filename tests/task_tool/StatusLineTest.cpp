@@ -1,7 +1,7 @@
 // The command's status line on a terminal: the step, how far the procedure is, the
 // lines and the time, rewritten in place and gone before an outcome.
-#include "QtPrinting.h"
 #include "StatusLine.h"
+#include "QtPrinting.h"
 #include "StreamRedirect.h"
 
 #include <QRegularExpression>
@@ -67,7 +67,7 @@ struct StatusCase {
     const char* shown; // between the step and the lines
 };
 
-const StatusCase kCases[] = {
+const StatusCase kStatusCases[] = {
     {"NoEstimate", {}, "estimando…"},
     {"Start", {0.0, std::nullopt}, "0 %"},
     {"NoTimeLeft", {0.42, std::nullopt}, "42 %"},
@@ -91,13 +91,14 @@ TEST_P(StatusLineTest, ShowsTheProgressBesideTheStepTheLinesAndTheTime)
         shown = terminal.Shown();
     }
     // The terminal ends each line with a carriage return as well.
-    const QString status = QStringLiteral("\\[restauração\\] ") + QRegularExpression::escape(QString::fromUtf8(c.shown));
+    const QString status =
+        QStringLiteral("\\[restauração\\] ") + QRegularExpression::escape(QString::fromUtf8(c.shown));
     const QRegularExpression expected(QStringLiteral("^%1, 0 linhas, \\d\\d:\\d\\d:\\d\\d\\r\\x1b\\[Kuma linha\\r\\n"
                                                      "%1, 1 linhas, \\d\\d:\\d\\d:\\d\\d\\r\\x1b\\[K$")
                                           .arg(status));
     EXPECT_TRUE(expected.match(QString::fromUtf8(shown)).hasMatch()) << shown.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Progress, StatusLineTest, testing::ValuesIn(kCases), NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(Progress, StatusLineTest, testing::ValuesIn(kStatusCases), NamedByWhat());
 
 } // namespace

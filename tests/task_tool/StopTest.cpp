@@ -41,10 +41,6 @@ QStringList Snapshot(const TaskToolTest& test)
 }
 
 // A folder on the server like a case's, for the files every case starts from.
-struct ModelFolder : TaskToolTest {
-    void TestBody() override {}
-};
-
 class StopTest : public TaskToolTest, public testing::WithParamInterface<StopCase> {
 protected:
     // The database and its backup are made once, then copied into each case's folder: the

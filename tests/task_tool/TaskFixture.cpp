@@ -1,13 +1,8 @@
 #include "TaskFixture.h"
 
 #include "RowsSql.h"
+#include "SampleAccounts.h"
 #include "passwords/OwnerOnlyFile.h"
-
-namespace {
-
-const QString kQmtduv = QStringLiteral("QMTDUV");
-
-} // namespace
 
 const QString kOrdersSql =
     QStringLiteral("create table PEDIDOS (ID integer primary key, CLIENTE varchar(60));\n"
@@ -19,21 +14,21 @@ const QString kOrdersSql =
 TaskToolTest::TaskToolTest() : ServerFolder(PrivateFirebird::Shared(), QStringLiteral("taskXXXXXX"))
 {
     WriteOwnerOnlyFile(config_.filePath(QStringLiteral("utilitario-backup/senhas")),
-                       (kQmtduv + u'=' + Server().Password(kQmtduv) + u'\n').toUtf8());
+                       (kDuvAccount + u'=' + Server().Password(kDuvAccount) + u'\n').toUtf8());
 }
 
 void TaskToolTest::CreateDatabase(const QString& name, const QString& marker, int rows) const
 {
-    ServerFolder::CreateDatabase(kQmtduv, name, marker,
+    ServerFolder::CreateDatabase(kDuvAccount, name, marker,
                                  QStringLiteral("create table ROWS_ (ID integer);\ncommit;\n") +
                                      RowsSql(QStringLiteral("ROWS_"), QStringLiteral(":i"), rows));
 }
 
-QString TaskToolTest::Marker(const QString& name) const { return ServerFolder::Marker(kQmtduv, name); }
+QString TaskToolTest::Marker(const QString& name) const { return ServerFolder::Marker(kDuvAccount, name); }
 
 void TaskToolTest::SetMarker(const QString& name, const QString& marker) const
 {
-    ServerFolder::SetMarker(kQmtduv, name, marker);
+    ServerFolder::SetMarker(kDuvAccount, name, marker);
 }
 
 QStringList TaskToolTest::Arguments(const char* procedure, const QString& name, const QStringList& more) const

@@ -51,6 +51,11 @@ public:
     QTemporaryDir config_;
 };
 
+// A folder that a suite prepares once (SetUpTestSuite), for its tests to copy.
+struct ModelFolder : TaskToolTest {
+    void TestBody() override {}
+};
+
 // A table of 800,000 orders with three indexes of its own: long enough that a signal
 // finds each step still running, and a restore still building indexes on the first
 // index's line (the output comes in blocks, a second apart at most).

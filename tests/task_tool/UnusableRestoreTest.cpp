@@ -3,6 +3,7 @@
 // use stays online for them, with its data, whichever server runs.
 #include "ExpectedTexts.h"
 #include "QtPrinting.h"
+#include "SampleAccounts.h"
 #include "TaskFixture.h"
 #include "TestFiles.h"
 #include "UnrestorableIndex.h"
@@ -14,9 +15,6 @@
 namespace {
 
 using namespace expected;
-
-const QString kDatabase = QStringLiteral("DUV.FDB");
-const QString kBackup = QStringLiteral("DUV.FBK");
 
 struct UnusableCase {
     const char* what;
@@ -36,9 +34,10 @@ TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)
 {
     const UnusableCase& c = GetParam();
     Server().Password(unrestorable::kReader);
-    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), kDatabase, QStringLiteral("original"), unrestorable::Sql());
-    ASSERT_EQ(Task(On("backup", kDatabase)).status, 0) << "a backup without verification is made as ever";
-    const QByteArray backupBefore = Contents(kBackup);
+    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), kDuvDatabase, QStringLiteral("original"),
+                                 unrestorable::Sql());
+    ASSERT_EQ(Task(On("backup", kDuvDatabase)).status, 0) << "a backup without verification is made as ever";
+    const QByteArray backupBefore = Contents(kDuvBackup);
     const QString metrics = Path(QStringLiteral("metricas.prom"));
 
     const CommandRun run = Task(On(c.procedure, *c.file, c.more + QStringList{QStringLiteral("--metricas"), metrics}));
@@ -59,16 +58,17 @@ TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)
             .contains(QRegularExpression(QStringLiteral("\nutilitario_backup_last_run_success\\{[^}]*\\} 0\n"))));
 
     // What the systems' users read: only an online database lets them in.
-    EXPECT_EQ(ServerFolder::Marker(unrestorable::kReader, kDatabase), QStringLiteral("original"));
+    EXPECT_EQ(ServerFolder::Marker(unrestorable::kReader, kDuvDatabase), QStringLiteral("original"));
     EXPECT_EQ(Server()
-                  .Query(unrestorable::kReader, Path(kDatabase), QStringLiteral("select count(*) from T;"))
+                  .Query(unrestorable::kReader, Path(kDuvDatabase), QStringLiteral("select count(*) from T;"))
                   .split(u'\n', Qt::SkipEmptyParts)
                   .last()
                   .trimmed(),
               QStringLiteral("1"));
-    EXPECT_TRUE(Contents(kBackup) == backupBefore) << "the earlier backup stays as it was";
+    EXPECT_TRUE(Contents(kDuvBackup) == backupBefore) << "the earlier backup stays as it was";
     QStringList left = Files();
-    for (const QString& name : {kDatabase, kBackup, QStringLiteral("DUV.FDB.lock"), QStringLiteral("metricas.prom")})
+    for (const QString& name :
+         {kDuvDatabase, kDuvBackup, QStringLiteral("DUV.FDB.lock"), QStringLiteral("metricas.prom")})
         left.removeAll(name);
     ASSERT_EQ(left.size(), c.kept.size()) << left.join(u' ').toStdString();
     for (const QString& fragment : c.kept)
@@ -81,26 +81,27 @@ TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)
 INSTANTIATE_TEST_SUITE_P(
     EveryRestore, UnusableRestoreTest,
     testing::Values(
-        UnusableCase{"restore", "restaurar", &kBackup, {}, &kRestoreHeading, {}},
-        UnusableCase{"reindex", "reindexar", &kDatabase, {}, &kReindexHeading, {QStringLiteral(".REINDEX-")}},
+        UnusableCase{"restore", "restaurar", &kDuvBackup, {}, &kRestoreHeading, {}},
+        UnusableCase{"reindex", "reindexar", &kDuvDatabase, {}, &kReindexHeading, {QStringLiteral(".REINDEX-")}},
         UnusableCase{"reindex_with_a_copy",
                      "reindexar",
-                     &kDatabase,
+                     &kDuvDatabase,
                      {QStringLiteral("--copia")},
                      &kReindexHeading,
                      {QStringLiteral(".REINDEX-"), QStringLiteral("ORIGINAL.FDB")}},
-        UnusableCase{"verification", "verificar", &kBackup, {}, &kVerifyHeading, {}},
-        UnusableCase{"verified_backup", "backup", &kDatabase, {QStringLiteral("--verificar")}, &kBackupHeading, {}}),
+        UnusableCase{"verification", "verificar", &kDuvBackup, {}, &kVerifyHeading, {}},
+        UnusableCase{"verified_backup", "backup", &kDuvDatabase, {QStringLiteral("--verificar")}, &kBackupHeading, {}}),
     NamedByWhat());
 
 TEST_F(UnusableRestoreTest, AFailedVerificationIsCriticalWithItsReason)
 {
     Server().Password(unrestorable::kReader);
-    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), kDatabase, QStringLiteral("original"), unrestorable::Sql());
-    ASSERT_EQ(Task(On("backup", kDatabase)).status, 0);
-    ASSERT_EQ(Task(On("verificar", kBackup)).status, 1);
+    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), kDuvDatabase, QStringLiteral("original"),
+                                 unrestorable::Sql());
+    ASSERT_EQ(Task(On("backup", kDuvDatabase)).status, 0);
+    ASSERT_EQ(Task(On("verificar", kDuvBackup)).status, 1);
 
-    const CommandRun status = Task(Arguments("estado", kDatabase));
+    const CommandRun status = Task(Arguments("estado", kDuvDatabase));
 
     EXPECT_EQ(status.status, 2) << status.out.toStdString();
     const QString first = status.out.split(u'\n').first();

@@ -49,8 +49,6 @@ QStringList Listed(QFileDialog& dialog, int expected)
     return names;
 }
 
-} // namespace
-
 TEST_F(OpenFileDialogTest, FilterListsDatabasesAndBackupsWhateverTheCase)
 {
     const std::pair<const char*, bool> files[] = {
@@ -157,3 +155,5 @@ TEST_F(OpenFileDialogTest, AMissingFileIsNotAccepted)
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(dialog.FileName().isEmpty());
 }
+
+} // namespace

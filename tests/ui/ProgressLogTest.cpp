@@ -43,8 +43,6 @@ protected:
     ProgressLog log{view};
 };
 
-} // namespace
-
 // A service call holds the thread; its lines must show all the same, without the
 // event loop, once the repaint interval has passed.
 TEST_F(ProgressLogTest, LinesShowWhileTheCallerHoldsTheThread)
@@ -87,3 +85,5 @@ TEST_F(ProgressLogTest, ClearDropsLinesNotYetShown)
     EXPECT_EQ(Shown(), QStringList{QStringLiteral("c")});
     EXPECT_FALSE(view.document()->isUndoRedoEnabled());
 }
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "FolderEntries.h"
 #include "QtPrinting.h"
 #include "RowsSql.h"
+#include "SampleAccounts.h"
 #include "ServerFixture.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
@@ -20,8 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString kQmtduv = QStringLiteral("QMTDUV");
 
 // What the disk holds when a procedure starts, and what that procedure should ask for.
 struct Sizes {
@@ -49,7 +48,7 @@ protected:
     {
         if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
         // Rows of varied text under a primary key, as a real table has.
-        CreateDatabase(kQmtduv, QStringLiteral("DUV.FDB"), QStringLiteral("original"),
+        CreateDatabase(kDuvAccount, QStringLiteral("DUV.FDB"), QStringLiteral("original"),
                        QStringLiteral("create table ROWS_ (ID integer primary key, TXT varchar(100));\ncommit;\n") +
                            RowsSql(QStringLiteral("ROWS_"),
                                    QStringLiteral(":i, 'pedido ' || :i || ' ' || uuid_to_char(gen_uuid())"), 60000));
@@ -59,7 +58,7 @@ protected:
         frontEnd_.events.clear();
 
         if (GetParam().bloated)
-            Server().Query(kQmtduv, Path(QStringLiteral("DUV.FDB")),
+            Server().Query(kDuvAccount, Path(QStringLiteral("DUV.FDB")),
                            // Bounded: 2.5's insert reads the rows it inserts itself.
                            QStringLiteral("insert into ROWS_ select ID + 100000, TXT from ROWS_ where ID < 100000;\n"
                                           "insert into ROWS_ select ID + 200000, TXT from ROWS_ where ID < 100000;\n"

@@ -13,18 +13,18 @@ namespace {
 
 using namespace expected;
 
-const QString kAccount = QStringLiteral("SYSDBA");
+const QString kSysdba = QStringLiteral("SYSDBA");
 
 class FolderSpellingTest : public ServerFixture {
 protected:
     // walp.fdb holding "backed up" and its backup walp.fbk; then the database changes.
     void LowerCaseDatabaseAndBackup()
     {
-        CreateDatabase(kAccount, QStringLiteral("walp.fdb"), QStringLiteral("backed up"));
+        CreateDatabase(kSysdba, QStringLiteral("walp.fdb"), QStringLiteral("backed up"));
         frontEnd_.Choose(Path(QStringLiteral("walp.fdb")));
         frontEnd_.Start(Procedure::Backup);
         ASSERT_TRUE(QFile::rename(Path(QStringLiteral("WALP.FBK")), Path(QStringLiteral("walp.fbk"))));
-        SetMarker(kAccount, QStringLiteral("walp.fdb"), QStringLiteral("changed later"));
+        SetMarker(kSysdba, QStringLiteral("walp.fdb"), QStringLiteral("changed later"));
         frontEnd_.events.clear();
         frontEnd_.log.clear();
     }
@@ -43,7 +43,7 @@ TEST_F(FolderSpellingTest, RestoreReplacesTheLowerCaseDatabase)
     frontEnd_.Start(Procedure::Restaurar);
 
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty()) << frontEnd_.events.join(u'\n').toStdString();
-    EXPECT_EQ(Marker(kAccount, QStringLiteral("walp.fdb")), QStringLiteral("backed up"));
+    EXPECT_EQ(Marker(kSysdba, QStringLiteral("walp.fdb")), QStringLiteral("backed up"));
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("walp.fbk"), QStringLiteral("walp.fdb")}));
 }
 
@@ -61,7 +61,7 @@ TEST_F(FolderSpellingTest, BackupReplacesTheLowerCaseBackup)
 
 TEST_F(FolderSpellingTest, TheCopyBeforeAReindexReplacesTheLowerCaseCopy)
 {
-    CreateDatabase(kAccount, QStringLiteral("walp.fdb"), QStringLiteral("original"));
+    CreateDatabase(kSysdba, QStringLiteral("walp.fdb"), QStringLiteral("original"));
     Touch(QStringLiteral("walporiginal.fdb"));
     const QByteArray original = Bytes(QStringLiteral("walp.fdb"));
     frontEnd_.Choose(Path(QStringLiteral("walp.fdb")));
@@ -85,7 +85,8 @@ struct TwinCase {
 const TwinCase kTwins[] = {
     {"backup", Procedure::Backup, u"walp.fdb", u"WALP.FBK", u"walp.fbk", kBackupHeading},
     {"restore", Procedure::Restaurar, u"walp.fbk", u"WALP.FDB", u"walp.fdb", kRestoreHeading},
-    {"reindex with its copy", Procedure::Reindexar, u"walp.fdb", u"WALPORIGINAL.FDB", u"walporiginal.fdb", kReindexHeading},
+    {"reindex with its copy", Procedure::Reindexar, u"walp.fdb", u"WALPORIGINAL.FDB", u"walporiginal.fdb",
+     kReindexHeading},
 };
 
 class TwinNamesTest : public FolderSpellingTest, public testing::WithParamInterface<TwinCase> {};

@@ -1,6 +1,6 @@
+#include "names/RecognisedDatabases.h"
 #include "QtPrinting.h"
 #include "names/PathTexts.h"
-#include "names/RecognisedDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ constexpr IdentificationCase Unrecognised(const char16_t* fileName)
     return {fileName, false, u"", false, u"", SystemLabel::lblKORV};
 }
 
-const IdentificationCase kCases[] = {
+const IdentificationCase kIdentifications[] = {
     // One name for each of the fourteen rows.
     {u"KORV2021.FDB", true, u"KORV", true, u"MKLHEUR2", SystemLabel::lblKORV},
     {u"KORVFOTOS.FDB", true, u"KORVFOTOS", false, u"MKLHEUR2", SystemLabel::lblKORVFotos},
@@ -75,6 +75,6 @@ TEST_P(RecognisedDatabasesTest, FindsTheRowOfTheName)
     EXPECT_EQ(row->label, c.label);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RecognisedDatabasesTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Names, RecognisedDatabasesTest, testing::ValuesIn(kIdentifications));
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "passwords/PasswordSettings.h"
 #include "QtPrinting.h"
 #include "TestFiles.h"
 #include "TestPasswords.h"
-#include "passwords/PasswordSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,35 +17,35 @@ namespace {
 
 const QString kAccount = QStringLiteral("MKLHEUR2");
 
-enum class FileKind { Missing, File, Folder };
+enum class EntryKind { Missing, File, Folder };
 
 struct LookupCase {
     const char* what;
-    FileKind kind;
+    EntryKind kind;
     unsigned mode;
     const char* content;
     const char16_t* password;
     const char16_t* problemStart; // empty when a password is found
 };
 
-const LookupCase kCases[] = {
-    {"owner only", FileKind::File, 0600, "QMTDUV=other\nMKLHEUR2=s3cr3t=pw\n", u"s3cr3t=pw", u""},
-    {"owner read only", FileKind::File, 0400, "MKLHEUR2=s3cr3t=pw\n", u"s3cr3t=pw", u""},
-    {"no line for the account", FileKind::File, 0600, "QMTDUV=s3cr3t=pw\n", u"",
+const LookupCase kLookups[] = {
+    {"owner only", EntryKind::File, 0600, "QMTDUV=other\nMKLHEUR2=s3cr3t=pw\n", u"s3cr3t=pw", u""},
+    {"owner read only", EntryKind::File, 0400, "MKLHEUR2=s3cr3t=pw\n", u"s3cr3t=pw", u""},
+    {"no line for the account", EntryKind::File, 0600, "QMTDUV=s3cr3t=pw\n", u"",
      u"Não há senha para a conta MKLHEUR2 no arquivo de senhas "},
-    {"no file", FileKind::Missing, 0600, "", u"", u"Não há senha para a conta MKLHEUR2: o arquivo de senhas "},
-    {"group may read", FileKind::File, 0640, "MKLHEUR2=s3cr3t=pw\n", u"", u"O arquivo de senhas "},
-    {"others may read", FileKind::File, 0604, "MKLHEUR2=s3cr3t=pw\n", u"", u"O arquivo de senhas "},
-    {"group may write", FileKind::File, 0620, "MKLHEUR2=s3cr3t=pw\n", u"", u"O arquivo de senhas "},
-    {"others may run", FileKind::File, 0601, "MKLHEUR2=s3cr3t=pw\n", u"", u"O arquivo de senhas "},
-    {"a folder in its place", FileKind::Folder, 0700, "", u"", u"Não foi possível ler o arquivo de senhas "},
+    {"no file", EntryKind::Missing, 0600, "", u"", u"Não há senha para a conta MKLHEUR2: o arquivo de senhas "},
+    {"group may read", EntryKind::File, 0640, "MKLHEUR2=s3cr3t=pw\n", u"", u"O arquivo de senhas "},
+    {"others may read", EntryKind::File, 0604, "MKLHEUR2=s3cr3t=pw\n", u"", u"O arquivo de senhas "},
+    {"group may write", EntryKind::File, 0620, "MKLHEUR2=s3cr3t=pw\n", u"", u"O arquivo de senhas "},
+    {"others may run", EntryKind::File, 0601, "MKLHEUR2=s3cr3t=pw\n", u"", u"O arquivo de senhas "},
+    {"a folder in its place", EntryKind::Folder, 0700, "", u"", u"Não foi possível ler o arquivo de senhas "},
 };
 
 // The password file as a case lays it: none, written in its mode, or a folder in its place.
-void Lay(const TestPasswords& passwords, FileKind kind, unsigned mode, const char* content)
+void Lay(const TestPasswords& passwords, EntryKind kind, unsigned mode, const char* content)
 {
-    if (kind == FileKind::File) passwords.Write(content, mode);
-    if (kind == FileKind::Folder) {
+    if (kind == EntryKind::File) passwords.Write(content, mode);
+    if (kind == EntryKind::Folder) {
         ASSERT_TRUE(QDir().mkpath(passwords.Path()));
     }
 }
@@ -71,7 +71,7 @@ TEST_P(PasswordLookupTest, GivesThePasswordOrTellsWhyThereIsNone)
     EXPECT_FALSE(lookup.problem.contains(QStringLiteral("s3cr3t"))) << "the notice shows a password";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PasswordLookupTest, testing::ValuesIn(kCases), NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(Files, PasswordLookupTest, testing::ValuesIn(kLookups), NamedByWhat());
 
 TEST(PasswordLookup, ReadsTheFileAfreshAtEachLookup)
 {
@@ -113,7 +113,7 @@ enum class Change { Set, Remove };
 
 struct ChangeCase {
     const char* what;
-    FileKind kind;
+    EntryKind kind;
     unsigned mode;
     const char* content;
     Change change;
@@ -124,26 +124,26 @@ struct ChangeCase {
 };
 
 const ChangeCase kChanges[] = {
-    {"set into no file", FileKind::Missing, 0600, "", Change::Set, u"s3cr3t pa=ss", "MKLHEUR2=s3cr3t pa=ss\n", u"",
+    {"set into no file", EntryKind::Missing, 0600, "", Change::Set, u"s3cr3t pa=ss", "MKLHEUR2=s3cr3t pa=ss\n", u"",
      false},
-    {"set over the account's lines", FileKind::File, 0600,
+    {"set over the account's lines", EntryKind::File, 0600,
      "# senhas\nQMTDUV=duv\nMKLHEUR2=s3cr3t-old\nMKLHEUR2=s3cr3t-older\n", Change::Set, u"s3cr3t-new",
      "# senhas\nQMTDUV=duv\nMKLHEUR2=s3cr3t-new\n", u"", false},
-    {"set over an owner read only file", FileKind::File, 0400, "MKLHEUR2=s3cr3t-old\n", Change::Set, u"s3cr3t-new",
+    {"set over an owner read only file", EntryKind::File, 0400, "MKLHEUR2=s3cr3t-old\n", Change::Set, u"s3cr3t-new",
      "MKLHEUR2=s3cr3t-new\n", u"", false},
-    {"set an empty password", FileKind::Missing, 0600, "", Change::Set, u"", "<missing>",
+    {"set an empty password", EntryKind::Missing, 0600, "", Change::Set, u"", "<missing>",
      u"Nenhuma senha informada; nada foi alterado.", false},
-    {"set into a file others may read", FileKind::File, 0644, "MKLHEUR2=s3cr3t-old\n", Change::Set, u"s3cr3t-new",
+    {"set into a file others may read", EntryKind::File, 0644, "MKLHEUR2=s3cr3t-old\n", Change::Set, u"s3cr3t-new",
      "MKLHEUR2=s3cr3t-old\n", u"O arquivo de senhas ", true},
-    {"set where a folder stands", FileKind::Folder, 0700, "", Change::Set, u"s3cr3t-new", nullptr,
+    {"set where a folder stands", EntryKind::Folder, 0700, "", Change::Set, u"s3cr3t-new", nullptr,
      u"Não foi possível ler o arquivo de senhas ", true},
-    {"remove the account's lines", FileKind::File, 0600, "MKLHEUR2=s3cr3t-old\nQMTDUV=duv\nMKLHEUR2=s3cr3t\n",
+    {"remove the account's lines", EntryKind::File, 0600, "MKLHEUR2=s3cr3t-old\nQMTDUV=duv\nMKLHEUR2=s3cr3t\n",
      Change::Remove, u"", "QMTDUV=duv\n", u"", false},
-    {"remove an account without a password", FileKind::File, 0600, "QMTDUV=duv\n", Change::Remove, u"", "QMTDUV=duv\n",
+    {"remove an account without a password", EntryKind::File, 0600, "QMTDUV=duv\n", Change::Remove, u"", "QMTDUV=duv\n",
      u"Não há senha para a conta MKLHEUR2 em ", false},
-    {"remove from no file", FileKind::Missing, 0600, "", Change::Remove, u"", "<missing>",
+    {"remove from no file", EntryKind::Missing, 0600, "", Change::Remove, u"", "<missing>",
      u"Não há senha para a conta MKLHEUR2 em ", false},
-    {"remove from a file others may read", FileKind::File, 0604, "MKLHEUR2=s3cr3t-old\n", Change::Remove, u"",
+    {"remove from a file others may read", EntryKind::File, 0604, "MKLHEUR2=s3cr3t-old\n", Change::Remove, u"",
      "MKLHEUR2=s3cr3t-old\n", u"O arquivo de senhas ", true},
 };
 
@@ -160,7 +160,7 @@ TEST_P(PasswordChangeTest, ChangesTheOwnersFileOrSaysWhyNot)
     const std::optional<QString> failure =
         c.change == Change::Set ? settings.Set(kAccount, QString::fromUtf16(c.password)) : settings.Remove(kAccount);
 
-    if (c.kind == FileKind::Folder)
+    if (c.kind == EntryKind::Folder)
         EXPECT_TRUE(QFileInfo(passwords.Path()).isDir());
     else
         EXPECT_EQ(FileContent(passwords.Path()), QByteArray(c.after));
@@ -181,7 +181,7 @@ TEST_P(PasswordChangeTest, ChangesTheOwnersFileOrSaysWhyNot)
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->startsWith(failureStart)) << failure->toStdString();
     EXPECT_FALSE(failure->contains(QStringLiteral("s3cr3t"))) << "the failure shows a password";
-    if (c.kind == FileKind::File) {
+    if (c.kind == EntryKind::File) {
         EXPECT_EQ(FileMode(passwords.Path()), c.mode);
     }
 }

@@ -2,6 +2,7 @@
 // job's closing line, nothing where nothing measures it, and the facts it keeps.
 #include "QtPrinting.h"
 #include "RowsSql.h"
+#include "SampleAccounts.h"
 #include "ServerFixture.h"
 #include "files/BackupGenerations.h"
 #include "progress/GbakLine.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kAccount = QStringLiteral("MKLHEUR2");
 // Lower case, as a server's files often are: the recognised name is found ignoring case.
 const QString kDatabase = QStringLiteral("korv2021.fdb");
 const QString kBackup = QStringLiteral("KORV2021.FBK");
@@ -41,7 +41,7 @@ const QString kRestoreClosing = QStringLiteral("finishing, closing, and going ho
 
 class ProgressTest : public ServerFixture {
 protected:
-    ProgressTest() { CreateDatabase(kAccount, kDatabase, QStringLiteral("medido"), kTablesSql); }
+    ProgressTest() { CreateDatabase(kKorvAccount, kDatabase, QStringLiteral("medido"), kTablesSql); }
 
     void Run(const QString& file, Procedure procedure)
     {
@@ -126,7 +126,7 @@ TEST_F(ProgressTest, TheBackupsCountsAreKeptWithItThroughItsRenameAndItsGenerati
     EXPECT_EQ(accented->second, 3);
     EXPECT_TRUE(first->largest.contains(std::pair(QStringLiteral("P1"), qint64(0))));
 
-    Server().Query(kAccount, Path(kDatabase), QStringLiteral("insert into p1 values (1); commit;"));
+    Server().Query(kKorvAccount, Path(kDatabase), QStringLiteral("insert into p1 values (1); commit;"));
     Run(kDatabase, Procedure::Backup);
     const QStringList generations = Generations(Path(kBackup));
     ASSERT_EQ(generations.size(), 1);

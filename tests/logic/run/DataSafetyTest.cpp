@@ -6,6 +6,7 @@
 #include "FolderEntries.h"
 #include "QtPrinting.h"
 #include "RowsSql.h"
+#include "SampleAccounts.h"
 #include "ServerFixture.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
@@ -24,10 +25,6 @@ namespace {
 
 using namespace expected;
 
-const QString kQmtduv = QStringLiteral("QMTDUV");
-const QString kDuv = QStringLiteral("DUV.FDB");
-const QString kDuvBackup = QStringLiteral("DUV.FBK");
-
 // Rows enough that the server is still writing or reading data when a test cuts in.
 QString InsertRowsSql(int rows)
 {
@@ -41,10 +38,10 @@ protected:
     // A database with the marker and `rows` rows, and a good backup of it.
     void MakeDatabaseAndBackup(int rows)
     {
-        CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"),
+        CreateDatabase(kDuvAccount, kDuvDatabase, QStringLiteral("original"),
                        QStringLiteral("create table ROWS_ (ID integer, TXT varchar(100));\ncommit;\n") +
                            InsertRowsSql(rows));
-        Run(kDuv, Procedure::Backup);
+        Run(kDuvDatabase, Procedure::Backup);
         ASSERT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << Errors().toStdString();
         frontEnd_.events.clear();
     }
@@ -74,9 +71,10 @@ protected:
 
     int RowCount() const
     {
-        const QStringList lines = Server()
-                                      .Query(kQmtduv, Path(kDuv), QStringLiteral("select count(*) from ROWS_;"))
-                                      .split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            Server()
+                .Query(kDuvAccount, Path(kDuvDatabase), QStringLiteral("select count(*) from ROWS_;"))
+                .split(u'\n', Qt::SkipEmptyParts);
         return lines.isEmpty() ? -1 : lines.last().trimmed().toInt();
     }
 };
@@ -110,17 +108,18 @@ TEST_P(DamagedBackupTest, FailsAndLeavesTheDatabaseAsItWas)
     WriteTestFile(Path(kDuvBackup), GetParam().damage(Bytes(kDuvBackup)));
     // An attachment rewrites the database's header, so the database is known by its
     // creation date and its data rather than by its bytes.
-    const QString createdBefore = CreationDate(kQmtduv, kDuv);
+    const QString createdBefore = CreationDate(kDuvAccount, kDuvDatabase);
 
     Run(kDuvBackup, Procedure::Restaurar);
 
     const QString error = ExpectOneError(kRestoreHeading);
     const bool quietly = GetParam().endsQuietly || (GetParam().cutShort && Server().Version() == QStringLiteral("2.5"));
     EXPECT_EQ(error.contains(kErrorPrefix + kEndedEarly), quietly) << error.toStdString();
-    EXPECT_TRUE(error.endsWith(PutBack(Path(kDuv))) || error.endsWith(Unchanged(Path(kDuv)))) << error.toStdString();
-    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv})) << "no safety copy is left behind";
-    EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
-    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("original"));
+    EXPECT_TRUE(error.endsWith(PutBack(Path(kDuvDatabase))) || error.endsWith(Unchanged(Path(kDuvDatabase))))
+        << error.toStdString();
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuvDatabase})) << "no safety copy is left behind";
+    EXPECT_EQ(CreationDate(kDuvAccount, kDuvDatabase), createdBefore);
+    EXPECT_EQ(Marker(kDuvAccount, kDuvDatabase), QStringLiteral("original"));
     EXPECT_EQ(RowCount(), 20000);
 }
 
@@ -155,25 +154,26 @@ TEST_F(DataSafetyTest, ARefusedRestoreLeavesADatabaseInUseAlone)
     MakeDatabaseAndBackup(10);
     {
         // Restore with replace refuses a database in use.
-        const HeldAttachment attachment(Server(), kQmtduv, Path(kDuv));
+        const HeldAttachment attachment(Server(), kDuvAccount, Path(kDuvDatabase));
         Run(kDuvBackup, Procedure::Restaurar);
     }
     const QString error = ExpectOneError(kRestoreHeading);
-    EXPECT_TRUE(error.endsWith(Unchanged(Path(kDuv)))) << error.toStdString();
-    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
-    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("original"));
+    EXPECT_TRUE(error.endsWith(Unchanged(Path(kDuvDatabase)))) << error.toStdString();
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuvDatabase}));
+    EXPECT_EQ(Marker(kDuvAccount, kDuvDatabase), QStringLiteral("original"));
 }
 
 TEST_F(DataSafetyTest, ARestoreIntoANewDatabaseLeavesNoPartOfItBehind)
 {
     MakeDatabaseAndBackup(20000);
-    ASSERT_TRUE(QFile::remove(Path(kDuv)));
+    ASSERT_TRUE(QFile::remove(Path(kDuvDatabase)));
     WriteTestFile(Path(kDuvBackup), Bytes(kDuvBackup).left(QFileInfo(Path(kDuvBackup)).size() / 2));
 
     Run(kDuvBackup, Procedure::Restaurar);
 
     const QString error = ExpectOneError(kRestoreHeading);
-    EXPECT_TRUE(error.endsWith(QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(Path(kDuv))))
+    EXPECT_TRUE(
+        error.endsWith(QStringLiteral("\r\n\r\nO banco de dados incompleto %1 foi removido.").arg(Path(kDuvDatabase))))
         << error.toStdString();
     EXPECT_EQ(Files(), QStringList{kDuvBackup});
 }
@@ -213,11 +213,11 @@ TEST_F(DataSafetyTest, ARestoreTheAccountMayNotCreateSaysWhatToGrant)
 TEST_F(DataSafetyTest, ACompleteRestoreLeavesNoSafetyCopy)
 {
     MakeDatabaseAndBackup(10);
-    SetMarker(kQmtduv, kDuv, QStringLiteral("changed later"));
+    SetMarker(kDuvAccount, kDuvDatabase, QStringLiteral("changed later"));
     Run(kDuvBackup, Procedure::Restaurar);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().toStdString();
-    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
-    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("original"));
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuvDatabase}));
+    EXPECT_EQ(Marker(kDuvAccount, kDuvDatabase), QStringLiteral("original"));
 }
 
 // ---- Backups that cannot be completed ----
@@ -244,7 +244,7 @@ TEST_F(DataSafetyTest, ABackupIntoAFolderNobodyCanWriteKeepsTheEarlierBackup)
     {
         const ImmutableFolder locked(Folder());
         ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
-        Run(kDuv, Procedure::Backup);
+        Run(kDuvDatabase, Procedure::Backup);
     }
     const QString error = ExpectOneError(kBackupHeading);
     EXPECT_TRUE(error.startsWith(kBackupHeading +
@@ -253,23 +253,23 @@ TEST_F(DataSafetyTest, ABackupIntoAFolderNobodyCanWriteKeepsTheEarlierBackup)
         << error.toStdString();
     EXPECT_TRUE(error.endsWith(QStringLiteral("Nada foi alterado."))) << error.toStdString();
     EXPECT_EQ(Bytes(kDuvBackup), earlier);
-    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuvDatabase}));
 }
 
 TEST_F(DataSafetyTest, AReindexWhoseBackupFailsLeavesNoTemporaryBackupNorNote)
 {
     MakeDatabaseAndBackup(10);
-    const QString createdBefore = CreationDate(kQmtduv, kDuv);
+    const QString createdBefore = CreationDate(kDuvAccount, kDuvDatabase);
     frontEnd_.confirmAnswers.push_back(false);
     {
         const ImmutableFolder locked(Folder());
         ASSERT_TRUE(locked.ok()) << "chattr +i needs root on ext4";
-        Run(kDuv, Procedure::Reindexar);
+        Run(kDuvDatabase, Procedure::Reindexar);
     }
     const QString error = ExpectOneError(kReindexHeading);
     EXPECT_FALSE(error.contains(QStringLiteral("mantido"))) << error.toStdString();
     EXPECT_TRUE(TemporaryBackups().isEmpty());
-    EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
+    EXPECT_EQ(CreationDate(kDuvAccount, kDuvDatabase), createdBefore);
 }
 
 TEST_F(DataSafetyTest, ABackupThatCannotTakeItsNameReportsItAndKeepsTheNewBackup)
@@ -279,7 +279,7 @@ TEST_F(DataSafetyTest, ABackupThatCannotTakeItsNameReportsItAndKeepsTheNewBackup
     // A folder in the backup's place cannot be renamed over.
     ASSERT_TRUE(QDir(Folder()).mkpath(kDuvBackup + QStringLiteral("/inside")));
 
-    Run(kDuv, Procedure::Backup);
+    Run(kDuvDatabase, Procedure::Backup);
 
     const QString error = ExpectOneError(kBackupHeading);
     const QStringList kept = Files().filter(QStringLiteral("DUV.BACKUP-"));
@@ -301,8 +301,8 @@ TEST_F(DataSafetyTest, ABackupOntoAFullDiskKeepsTheEarlierBackup)
     // room than the disk has left.
     MakeDatabaseAndBackup(10);
     const QByteArray earlier = Bytes(kDuvBackup);
-    Server().Query(kQmtduv, Path(kDuv), InsertRowsSql(60000));
-    const QByteArray database = Bytes(kDuv);
+    Server().Query(kDuvAccount, Path(kDuvDatabase), InsertRowsSql(60000));
+    const QByteArray database = Bytes(kDuvDatabase);
 
     const QString disk = Path(QStringLiteral("disk"));
     ASSERT_TRUE(QDir().mkdir(disk));
@@ -332,19 +332,19 @@ class PasswordFileTest : public DataSafetyTest, public testing::WithParamInterfa
 
 TEST_P(PasswordFileTest, TheServerRefusesAndNothingChanges)
 {
-    Server().CreateDatabase(kQmtduv, Path(kDuv), QStringLiteral("create table T (V varchar(60));"));
+    Server().CreateDatabase(kDuvAccount, Path(kDuvDatabase), QStringLiteral("create table T (V varchar(60));"));
     QFile::remove(passwords_.Path());
     GetParam().make(passwords_.Path());
 
-    Run(kDuv, Procedure::Backup);
+    Run(kDuvDatabase, Procedure::Backup);
 
     const QStringList notices = frontEnd_.Events(QStringLiteral("notice"));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices.first().contains(QString::fromUtf8(GetParam().notice))) << notices.first().toStdString();
-    EXPECT_FALSE(notices.first().contains(Server().Password(kQmtduv)));
+    EXPECT_FALSE(notices.first().contains(Server().Password(kDuvAccount)));
     const QString error = ExpectOneError(kBackupHeading);
     EXPECT_TRUE(error.contains(kErrorPrefix)) << error.toStdString();
-    EXPECT_EQ(Files(), QStringList{kDuv});
+    EXPECT_EQ(Files(), QStringList{kDuvDatabase});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,30 +402,30 @@ TEST_F(ServerGoneTest, AServerKilledMidBackupLeavesTheEarlierBackup)
     const QByteArray earlier = Bytes(kDuvBackup);
     KillAt(QStringLiteral("records written"));
 
-    Run(kDuv, Procedure::Backup);
+    Run(kDuvDatabase, Procedure::Backup);
 
     ASSERT_TRUE(killed_) << "the backup ended before the server could be killed";
     const QString error = ExpectOneError(kBackupHeading);
     EXPECT_TRUE(error.contains(kErrorPrefix)) << error.toStdString();
     EXPECT_EQ(Bytes(kDuvBackup), earlier);
-    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuvDatabase}));
 }
 
 TEST_F(ServerGoneTest, AServerKilledMidRestorePutsTheDatabaseBack)
 {
     MakeDatabaseAndBackup(200000);
-    const QString createdBefore = CreationDate(kQmtduv, kDuv);
+    const QString createdBefore = CreationDate(kDuvAccount, kDuvDatabase);
     KillAt(QStringLiteral("records restored"));
 
     Run(kDuvBackup, Procedure::Restaurar);
 
     ASSERT_TRUE(killed_) << "the restore ended before the server could be killed";
     const QString error = ExpectOneError(kRestoreHeading);
-    EXPECT_TRUE(error.endsWith(PutBack(Path(kDuv)))) << error.toStdString();
-    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
+    EXPECT_TRUE(error.endsWith(PutBack(Path(kDuvDatabase)))) << error.toStdString();
+    EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuvDatabase}));
     Server().Resume();
     killed_ = false;
-    EXPECT_EQ(CreationDate(kQmtduv, kDuv), createdBefore);
+    EXPECT_EQ(CreationDate(kDuvAccount, kDuvDatabase), createdBefore);
     EXPECT_EQ(RowCount(), 200000);
 }
 
@@ -433,12 +433,12 @@ TEST_F(ServerGoneTest, NoServerOnThePortFailsEachProcedureAndChangesNothing)
 {
     MakeDatabaseAndBackup(10);
     const QByteArray backup = Bytes(kDuvBackup);
-    const QByteArray database = Bytes(kDuv);
+    const QByteArray database = Bytes(kDuvDatabase);
     Kill();
 
-    for (const auto& [file, procedure, heading] : {std::tuple{kDuv, Procedure::Backup, kBackupHeading},
+    for (const auto& [file, procedure, heading] : {std::tuple{kDuvDatabase, Procedure::Backup, kBackupHeading},
                                                    std::tuple{kDuvBackup, Procedure::Restaurar, kRestoreHeading},
-                                                   std::tuple{kDuv, Procedure::Reindexar, kReindexHeading}}) {
+                                                   std::tuple{kDuvDatabase, Procedure::Reindexar, kReindexHeading}}) {
         SCOPED_TRACE(heading.toStdString());
         frontEnd_.events.clear();
         frontEnd_.confirmAnswers.push_back(false);
@@ -446,8 +446,8 @@ TEST_F(ServerGoneTest, NoServerOnThePortFailsEachProcedureAndChangesNothing)
         const QString error = ExpectOneError(heading);
         EXPECT_TRUE(error.contains(kErrorPrefix)) << error.toStdString();
         EXPECT_EQ(Bytes(kDuvBackup), backup);
-        EXPECT_EQ(Bytes(kDuv), database);
-        EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuv}));
+        EXPECT_EQ(Bytes(kDuvDatabase), database);
+        EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuvDatabase}));
     }
 }
 

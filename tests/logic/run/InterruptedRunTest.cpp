@@ -4,6 +4,7 @@
 // touching the database of a run that is still alive.
 
 #include "QtPrinting.h"
+#include "SampleAccounts.h"
 #include "ServerFixture.h"
 #include "TestFiles.h"
 #include "files/DatabaseLock.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QString kQmtduv = QStringLiteral("QMTDUV");
-const QString kDuv = QStringLiteral("DUV.FDB");
 const QString kKept = QStringLiteral("DUV.ANTERIOR-AAAAAAAA.FDB");
 const QString kRecord = QStringLiteral("DUV.FDB.execucao");
 
@@ -41,25 +40,25 @@ protected:
     {
         if (repair.atPath == AtPath::Truncated && repair.judged && Server().Version() == QStringLiteral("2.5"))
             GTEST_SKIP() << "Firebird 2.5's server process ends when it attaches a truncated database file";
-        CreateDatabase(kQmtduv, kDuv, QStringLiteral("original"));
+        CreateDatabase(kDuvAccount, kDuvDatabase, QStringLiteral("original"));
         if (repair.copyKept) {
-            ASSERT_TRUE(QFile::copy(Path(kDuv), Path(kKept)));
+            ASSERT_TRUE(QFile::copy(Path(kDuvDatabase), Path(kKept)));
         }
         switch (repair.atPath) {
         case AtPath::Restored:
-            SetMarker(kQmtduv, kDuv, QStringLiteral("restored"));
+            SetMarker(kDuvAccount, kDuvDatabase, QStringLiteral("restored"));
             break;
         case AtPath::Truncated:
-            WriteTestFile(Path(kDuv), Bytes(kDuv).left(16384));
+            WriteTestFile(Path(kDuvDatabase), Bytes(kDuvDatabase).left(16384));
             break;
         case AtPath::Gone:
-            ASSERT_TRUE(QFile::remove(Path(kDuv)));
+            ASSERT_TRUE(QFile::remove(Path(kDuvDatabase)));
             break;
         }
         RunRecord record{QStringLiteral("restaurar"),
                          QDateTime::currentDateTimeUtc(),
                          99999,
-                         kDuv,
+                         kDuvDatabase,
                          repair.newDatabase ? QString() : kKept,
                          {QStringLiteral("DUV.REINDEX-BBBBBBBB.FBK")},
                          {}};
@@ -80,18 +79,18 @@ TEST_P(RepairTest, TheNextRunLeavesAUsableDatabaseAndNothingOfTheDeadRun)
     Crash(repair);
     if (IsSkipped()) return;
 
-    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Choose(Path(kDuvDatabase));
     frontEnd_.Start(Procedure::Backup);
 
     const QStringList notices = Notices();
     ASSERT_EQ(notices.size(), 1) << frontEnd_.events.join(u'\n').toStdString();
     EXPECT_TRUE(notices.first().contains(QString::fromUtf8(repair.told))) << notices.first().toStdString();
     EXPECT_TRUE(notices.first().contains(QStringLiteral("DUV.REINDEX-BBBBBBBB.FBK"))) << notices.first().toStdString();
-    QStringList expected{kDuv};
+    QStringList expected{kDuvDatabase};
     if (repair.marker) {
-        EXPECT_EQ(Marker(kQmtduv, kDuv), QString::fromUtf8(repair.marker));
+        EXPECT_EQ(Marker(kDuvAccount, kDuvDatabase), QString::fromUtf8(repair.marker));
         EXPECT_EQ(frontEnd_.Events(QStringLiteral("info")).size(), 1) << Errors().join(u'\n').toStdString();
-        expected = QStringList{QStringLiteral("DUV.FBK"), kDuv};
+        expected = QStringList{QStringLiteral("DUV.FBK"), kDuvDatabase};
     } else {
         expected.clear(); // nothing to back up, nor any database left
         EXPECT_EQ(Errors().size(), 1);
@@ -115,11 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InterruptedRunTest, WithoutTheServerNothingChanges)
 {
     Crash({"", true, false, AtPath::Truncated, "", nullptr, false});
-    const QByteArray truncated = Bytes(kDuv);
+    const QByteArray truncated = Bytes(kDuvDatabase);
     const QStringList before = Files();
     frontEnd_.port = QStringLiteral("1"); // nothing listens there
 
-    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Choose(Path(kDuvDatabase));
     frontEnd_.Start(Procedure::Backup);
 
     const QStringList errors = Errors();
@@ -129,7 +128,7 @@ TEST_F(InterruptedRunTest, WithoutTheServerNothingChanges)
     EXPECT_TRUE(errors.first().contains(QStringLiteral("Nada foi alterado"))) << errors.first().toStdString();
     EXPECT_TRUE(frontEnd_.jobs.empty()) << "a job ran on a database not put right";
     EXPECT_EQ(Files(), before);
-    EXPECT_EQ(Bytes(kDuv), truncated);
+    EXPECT_EQ(Bytes(kDuvDatabase), truncated);
     EXPECT_TRUE(frontEnd_.startEnabled);
 }
 
@@ -140,7 +139,7 @@ TEST_F(InterruptedRunTest, ARecordNoRunWroteIsNotActedOn)
                                  "temporario=../DUV.FBK\n");
     const QStringList before = Files();
 
-    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Choose(Path(kDuvDatabase));
     frontEnd_.Start(Procedure::Backup);
 
     const QStringList errors = Errors();
@@ -155,10 +154,10 @@ TEST_F(InterruptedRunTest, ChoosingTheDatabasePutsItRightUnlessARunHoldsIt)
 {
     Crash({"", true, false, AtPath::Truncated, "", nullptr});
     if (IsSkipped()) return;
-    frontEnd_.Choose(Path(kDuv));
+    frontEnd_.Choose(Path(kDuvDatabase));
     {
         DatabaseLock otherRun;
-        ASSERT_FALSE(otherRun.Acquire(Path(kDuv), 0, [] { return false; }));
+        ASSERT_FALSE(otherRun.Acquire(Path(kDuvDatabase), 0, [] { return false; }));
         frontEnd_.logic.PutRightInterruptedRun(frontEnd_.port);
         EXPECT_TRUE(Notices().isEmpty() && Errors().isEmpty()) << frontEnd_.events.join(u'\n').toStdString();
         EXPECT_TRUE(QFileInfo::exists(Path(kRecord)));
@@ -171,8 +170,8 @@ TEST_F(InterruptedRunTest, ChoosingTheDatabasePutsItRightUnlessARunHoldsIt)
     frontEnd_.logic.PutRightInterruptedRun(frontEnd_.port);
     ASSERT_EQ(Notices().size(), 2) << frontEnd_.events.join(u'\n').toStdString();
     EXPECT_TRUE(Notices().last().contains(QStringLiteral("devolvido como estava"))) << Notices().last().toStdString();
-    EXPECT_EQ(Files(), QStringList{kDuv});
-    EXPECT_EQ(Marker(kQmtduv, kDuv), QStringLiteral("original"));
+    EXPECT_EQ(Files(), QStringList{kDuvDatabase});
+    EXPECT_EQ(Marker(kDuvAccount, kDuvDatabase), QStringLiteral("original"));
 }
 
 } // namespace
