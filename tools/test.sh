@@ -61,8 +61,10 @@ stage "build with sanitizers" configure_and_build "$sanitized" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
     "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined"
 stage "tests with sanitizers" run_tests "$sanitized" "${sanitizer_env[@]}"
+# Not a unity build: the logic and the service client compiled a file at a time too, so
+# that a file that builds only beside others in a unity build is found.
 build_fuzzers() {
-    CC=clang CXX=clang++ configure_and_build "$fuzz" -DBUILD_TESTING=OFF -DBUILD_FUZZERS=ON \
+    CC=clang CXX=clang++ configure_and_build "$fuzz" -DCMAKE_UNITY_BUILD=OFF -DBUILD_TESTING=OFF -DBUILD_FUZZERS=ON \
         -DFUZZ_SECONDS="${FUZZ_SECONDS:-30}" "-DCMAKE_C_FLAGS=$fuzz_flags" "-DCMAKE_CXX_FLAGS=$fuzz_flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" -- fuzzers
 }
