@@ -7,10 +7,13 @@
 #include "SampleAccounts.h"
 #include "SlowedServer.h"
 #include "TaskFixture.h"
+#include "files/Leftovers.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,22 @@ protected:
                               QStringLiteral("select count(*) from PEDIDOS;\nselect V from T;"));
     }
 
+    // A server that sees the client of its job gone ends the job, and 5.0 then removes the
+    // file it wrote: that is waited for, so that what is left is what the next run finds.
+    // The database and its backup stay out of it: a restore the server goes on with alone
+    // is the next run's to wait for.
+    void AwaitJobFilesLetGo() const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        const auto held = [this] {
+            for (const QString& name : Files())
+                if (name != kDuvDatabase && name != kDuvBackup && HeldOpenByServer(Path(name))) return true;
+            return false;
+        };
+        while (held() && waited.elapsed() < 60000) QThread::msleep(100);
+    }
+
     // The folder as `ls -l` shows it, kept in the test's report with what was said.
     void RecordFolder(const char* key) const
     {
@@ -102,6 +121,7 @@ TEST_P(CrashTest, TheNextRunPutsItRightFirst)
         Server().Resume();
         killed_ = false;
     }
+    AwaitJobFilesLetGo();
     const QStringList left = Files();
     ASSERT_TRUE(left.contains(QStringLiteral("DUV.FDB.execucao"))) << left.join(u' ').toStdString();
     RecordFolder("after_the_crash");
