@@ -15,6 +15,8 @@
 #       creates a database owned by ACCOUNT, then runs SQL-FILE in it.
 #   private-firebird.sh sql ROOT ACCOUNT PASSWORD PATH < SQL
 #       runs SQL from standard input in an existing database.
+#   private-firebird.sh shutdown ROOT full|single|multi PATH
+#       shuts the database down, as gfix -shut does, at once.
 #   private-firebird.sh stop ROOT
 #   private-firebird.sh kill ROOT
 #       ends the server at once with SIGKILL, as a crash would; "resume" starts it again.
@@ -316,6 +318,16 @@ cmd_createdb() {
 
 cmd_sql() { isql_as "$@"; }
 
+# Shuts the database at PATH down (full, single or multi), as an administrator does
+# before a restore, by the gfix beside the isql of this version (Debian's reaches 2.5).
+cmd_shutdown() { # ROOT MODE PATH
+    local root=$1 mode=$2 path=$3 gfix
+    gfix=$(dirname "$ISQL")/gfix
+    [ -x "$gfix" ] || gfix=$(command -v gfix) || die "no gfix beside $ISQL nor on the PATH"
+    LC_ALL=C.UTF-8 "$gfix" -shut "$mode" -force 0 -user SYSDBA \
+        -password "$(cat "$root/sysdba.password")" "localhost/$(cat "$root/port"):$path"
+}
+
 # Ends the server of ROOT: politely, then with SIGKILL after five seconds.
 end_server() {
     local root=$1 pid
@@ -338,13 +350,14 @@ cmd_stop() {
 }
 
 [ "${1:-}" = version ] && { echo "$VERSION"; exit 0; }
-[ $# -ge 2 ] || die "usage: $0 start|user|createdb|sql|stop|kill|resume ROOT ... | version"
+[ $# -ge 2 ] || die "usage: $0 start|user|createdb|sql|shutdown|stop|kill|resume ROOT ... | version"
 command=$1; shift
 case $command in
     start) cmd_start "$@" ;;
     user) [ $# -eq 3 ] || die "usage: user ROOT ACCOUNT PASSWORD"; cmd_user "$@" ;;
     createdb) [ $# -ge 4 ] || die "usage: createdb ROOT ACCOUNT PASSWORD PATH [SQL-FILE]"; cmd_createdb "$@" ;;
     sql) [ $# -eq 4 ] || die "usage: sql ROOT ACCOUNT PASSWORD PATH"; cmd_sql "$@" ;;
+    shutdown) [ $# -eq 3 ] || die "usage: shutdown ROOT full|single|multi PATH"; cmd_shutdown "$@" ;;
     stop) cmd_stop "$@" ;;
     kill) cmd_kill "$@" ;;
     resume) cmd_resume "$@" ;;

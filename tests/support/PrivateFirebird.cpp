@@ -71,6 +71,11 @@ PrivateFirebird::~PrivateFirebird()
     }
 }
 
+void PrivateFirebird::Shutdown(const QString& mode, const QString& path) const
+{
+    Run({QStringLiteral("shutdown"), root_.path(), mode, path});
+}
+
 void PrivateFirebird::Kill() const { Run({QStringLiteral("kill"), root_.path()}); }
 
 void PrivateFirebird::Resume() const { Run({QStringLiteral("resume"), root_.path()}); }

@@ -35,6 +35,9 @@ public:
     // Runs `sql` as `account` in an existing database; returns isql's output.
     QString Query(const QString& account, const QString& path, const QString& sql);
 
+    // Shuts the database at `path` down at once: "full", "single" or "multi", as gfix -shut.
+    void Shutdown(const QString& mode, const QString& path) const;
+
     // The server's version, "2.5", "3.0", "4.0" or "5.0" (asked of the script at each call).
     QString Version() const { return Run({QStringLiteral("version")}).trimmed(); }
 

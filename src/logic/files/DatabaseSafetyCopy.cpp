@@ -1,6 +1,7 @@
 #include "files/DatabaseSafetyCopy.h"
 
 #include "Exception.h"
+#include "files/FileContents.h"
 #include "files/FileOperations.h"
 #include "names/PathTexts.h"
 #include "texts/ErrnoText.h"
@@ -54,6 +55,7 @@ DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database,
         kept_.clear();
         throw Exception(SafetyCopyFailedText(database, *failure));
     }
+    header_ = ReadDatabaseHeader(kept_);
 }
 
 DatabaseSafetyCopy::~DatabaseSafetyCopy() { ReleasePin(); }
@@ -76,6 +78,20 @@ bool DatabaseSafetyCopy::Replaced() const
     return !now || *now != identity_;
 }
 
+bool DatabaseSafetyCopy::Unwritten() const
+{
+    if (!header_) return SameContents(database_, kept_);
+    const auto now = ReadDatabaseHeader(database_);
+    return now && now->SameDatabase(*header_);
+}
+
+QString DatabaseSafetyCopy::ReplacedNote() const
+{
+    if (kept_.isEmpty()) return {};
+    const auto state = UnopenableState(header_, ReadDatabaseHeader(database_), true);
+    return state ? EarlierReplacedLine(database_, *state) : QString();
+}
+
 QString DatabaseSafetyCopy::Recover()
 {
     if (kept_.isEmpty()) {
@@ -83,11 +99,17 @@ QString DatabaseSafetyCopy::Recover()
         if (QFileInfo::exists(database_) && QFile::remove(database_)) return PartialDatabaseRemovedText(database_);
         return {};
     }
-    if (!Replaced()) {
+    // What the failed restore made, read before it goes: its structure is the server's own.
+    const auto made = ReadDatabaseHeader(database_);
+    QString text;
+    if (!Replaced() && Unwritten()) {
+        text = DatabaseUnchangedText(database_);
         Discard();
-        return DatabaseUnchangedText(database_);
+    } else {
+        if (const auto failure = MoveReplacing(kept_, database_))
+            return DatabaseNotPutBackText(database_, *failure, kept_, QFileInfo::exists(database_));
+        text = DatabasePutBackText(database_);
+        kept_.clear();
     }
-    if (const auto failure = MoveReplacing(kept_, database_)) return DatabaseNotPutBackText(database_, *failure, kept_);
-    kept_.clear();
-    return DatabasePutBackText(database_);
+    return text + UnopenableNote(header_, made);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/DatabaseHeader.h"
 #include "files/FileIdentity.h"
 
 #include <QString>
@@ -7,12 +8,12 @@
 #include <functional>
 
 // Keeps a copy of the database that a restore with replace is about to destroy,
-// until the restore has proved complete. (A hard link would cost nothing, but the
-// server marks the header of a database it drops as no database before it unlinks
-// the file.) The old file is known afterwards by its identity, birth time included,
-// so that nothing holds it open and the server frees its blocks when it drops it.
-// Only where the file system keeps no birth times does an open descriptor pin it, so
-// that a new file cannot take its inode number and pass for it.
+// until the restore has proved complete: of whatever file is at the path, one the server
+// cannot open (shut down, of another on-disk structure, damaged, no database) as well. (A hard link would cost nothing,
+// but the server marks the header of a database it drops as no database before it unlinks the file.) The old file is
+// known afterwards by its identity, birth time included, so that nothing holds it open and the server frees its blocks
+// when it drops it. Only where the file system keeps no birth times does an open descriptor pin it, so that a new file
+// cannot take its inode number and pass for it.
 class DatabaseSafetyCopy {
 public:
     // Raises Exception when the database exists and cannot be kept. `beforeCopy` has
@@ -25,24 +26,34 @@ public:
 
     // After a complete restore: the kept database goes.
     void Discard();
-    // After a failed restore: puts the old database back if the restore replaced it
-    // (never over a database the restore left in place), or removes what a restore
-    // into a new name left. Returns what was done, for the error box.
+    // After a complete restore, before Discard: why the server could not have opened the
+    // file it replaced, as a line for the log; empty when nothing tells.
+    QString ReplacedNote() const;
+    // After a failed restore: puts the old database back if the restore replaced it or
+    // wrote over it (never over a database the restore left in place, which its users may
+    // have written to since), or removes what a restore into a new name left. Returns what
+    // was done, for the error box.
     QString Recover();
     // Whether a copy is still kept aside: the database has not been put back, nor the copy let go.
     bool Holding() const { return !kept_.isEmpty(); }
     // The copy's path while one is kept; empty when there was no database to keep.
     const QString& Kept() const { return kept_; }
 
-
 private:
     // Whether the file at the database's path is no longer the one kept; only while
     // a copy is kept.
     bool Replaced() const;
+    // Whether the restore wrote nothing into the file kept, proven by the database's header
+    // (a restore makes a new database, whose header is written first) or, for a file without
+    // one, by its bytes. A server that cannot attach to the old file writes over it in place,
+    // which leaves its identity as it was.
+    bool Unwritten() const;
+
     void ReleasePin();
 
     QString database_;
     QString kept_; // empty when there was no database to keep
     FileIdentity identity_;
-    int pin_ = -1; // held only while a copy is kept of a file without a birth time
+    std::optional<DatabaseHeader> header_; // the kept file's; none when it has no database header
+    int pin_ = -1;                         // held only while a copy is kept of a file without a birth time
 };

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FbClientLibrary.h"
 #include "ServerVersion.h"
+#include "files/DatabaseHeader.h"
 #include "files/DatabaseLock.h"
 #include "files/FileOperations.h"
 #include "files/Leftovers.h"
@@ -93,10 +94,14 @@ QString SettleReplacement(FbClientLibrary& library, const DatabaseAddress& addre
         QFile::remove(kept);
         return StoodAfterInterruptionText(database, kept);
     }
+    // A file the server could not open before the run (shut down, of another structure, no
+    // database) is refused after it too: that refusal is not waited out.
+    const QString unopenable = UnopenableNote(ReadDatabaseHeader(kept), ReadDatabaseHeader(database));
     if (const auto failure = MoveReplacing(kept, database))
         throw Exception(NotPutBackAfterInterruptionText(interrupted, database, *failure, kept));
     (void)SyncFolder(DirectoryPart(database));
     const QString putBack = PutBackAfterInterruptionText(database, kept);
+    if (!unopenable.isEmpty()) return putBack + unopenable;
     if (const auto refused = WaitWhileRefused(library, address, wait)) return putBack + StillRefusedText(*refused);
     return putBack;
 }

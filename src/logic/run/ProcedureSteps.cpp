@@ -91,6 +91,8 @@ void RestoreKeeping(Run& run)
         run.Journal().Replaced();
         throw Exception(failure.Message() + recovered);
     }
+    // A file the server could not have opened is named, now that the restore stands in its place.
+    if (const QString note = safety.ReplacedNote(); !note.isEmpty()) run.Log(note);
     safety.Discard();
     run.Journal().Replaced();
 }

@@ -77,11 +77,50 @@ inline QString DatabaseUnchangedText(const QString& database)
 {
     return QStringLiteral("\r\n\r\nO banco de dados %1 não foi alterado.").arg(database);
 }
-inline QString DatabaseNotPutBackText(const QString& database, const QString& reason, const QString& kept)
+// `left`: whether the failed restore left a file at the database's path.
+inline QString DatabaseNotPutBackText(const QString& database, const QString& reason, const QString& kept, bool left)
 {
     return QStringLiteral("\r\n\r\nNão foi possível devolver o banco de dados %1 como estava (%2). O banco de dados "
                           "anterior foi mantido em %3")
-        .arg(database, reason, kept);
+               .arg(database, reason, kept) +
+           (left ? QStringLiteral("; em %1 ficou o que a restauração deixou, incompleto: os sistemas não devem usá-lo, "
+                                  "e ele pode ser substituído pelo anterior.")
+                       .arg(database)
+                 : QStringLiteral("; não há arquivo em %1.").arg(database));
+}
+
+// Why the server could not open the database that a restore was to replace, read from the
+// file's own header; `past` when a successful restore has replaced it.
+inline QString ShutDownStateText(const char* mode, bool past)
+{
+    return (past ? QStringLiteral("estava em desligamento (shutdown %1)")
+                 : QStringLiteral("está em desligamento (shutdown %1)"))
+        .arg(QString::fromLatin1(mode));
+}
+inline QString NotADatabaseStateText(bool past)
+{
+    return past ? QStringLiteral(
+                      "não tinha o cabeçalho de um banco de dados Firebird (não era um, ou estava danificado)")
+                : QStringLiteral("não tem o cabeçalho de um banco de dados Firebird (não é um, ou está danificado)");
+}
+inline QString OtherOdsStateText(int earlier, int server, bool past)
+{
+    return (past ? QStringLiteral("era de outra estrutura em disco (ODS %1) que a dos bancos deste servidor (ODS %2)")
+                 : QStringLiteral("é de outra estrutura em disco (ODS %1) que a dos bancos deste servidor (ODS %2)"))
+        .arg(earlier)
+        .arg(server);
+}
+// After a failed restore, of the database put back (or left) as it was.
+inline QString EarlierUnopenableText(const QString& state, bool shutDown)
+{
+    return QStringLiteral(" Ele %1, como antes da restauração: o servidor não o abre assim, e a execução não pôde "
+                          "conferi-lo.%2")
+        .arg(state, shutDown ? QStringLiteral(" Para reabri-lo aos sistemas: gfix -online.") : QString());
+}
+// After a successful restore, of the file it replaced.
+inline QString EarlierReplacedLine(const QString& database, const QString& state)
+{
+    return QStringLiteral("O arquivo anterior em %1 %2; o restaurado está disponível (online).").arg(database, state);
 }
 inline QString PartialDatabaseRemovedText(const QString& database)
 {

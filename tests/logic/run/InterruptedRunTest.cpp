@@ -174,4 +174,34 @@ TEST_F(InterruptedRunTest, ChoosingTheDatabasePutsItRightUnlessARunHoldsIt)
     EXPECT_EQ(Marker(kDuvAccount, kDuvDatabase), QStringLiteral("original"));
 }
 
+// A dead run's safety copy of a database shut down before it (as an administrator does
+// before a restore) goes back byte for byte, in its shutdown: the server's refusal of it
+// is its own, told, and not waited out.
+TEST_F(InterruptedRunTest, AShutDownDatabaseIsPutBackInItsShutdown)
+{
+    CreateDatabase(kDuvAccount, kDuvDatabase, QStringLiteral("original"));
+    Server().Shutdown(QStringLiteral("full"), Path(kDuvDatabase));
+    ASSERT_TRUE(QFile::copy(Path(kDuvDatabase), Path(kKept)));
+    const QByteArray shutDown = Bytes(kKept);
+    // The server wrote the new database over the old file in place, and the run died.
+    WriteTestFile(Path(kDuvDatabase), Bytes(kDuvDatabase).left(16384));
+    WriteTestFile(
+        Path(kRecord),
+        RecordText({QStringLiteral("restaurar"), QDateTime::currentDateTimeUtc(), 99999, kDuvDatabase, kKept, {}, {}}));
+
+    frontEnd_.Choose(Path(kDuvDatabase));
+    frontEnd_.Start(Procedure::Backup);
+
+    const QStringList notices = Notices();
+    ASSERT_EQ(notices.size(), 1) << frontEnd_.events.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("devolvido como estava"))) << notices.first().toStdString();
+    EXPECT_TRUE(notices.first().contains(QStringLiteral(
+        " Ele está em desligamento (shutdown full), como antes da restauração: o servidor não o abre assim")))
+        << notices.first().toStdString();
+    EXPECT_EQ(Bytes(kDuvDatabase), shutDown);
+    EXPECT_EQ(Files(), QStringList{kDuvDatabase});
+    // The backup that follows meets the shutdown, as it would have before the dead run.
+    EXPECT_EQ(Errors().size(), 1) << frontEnd_.events.join(u'\n').toStdString();
+}
+
 } // namespace
