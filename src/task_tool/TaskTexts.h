@@ -114,6 +114,14 @@ inline QString FailedVerificationText(const QDateTime& when, QString reason)
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason.replace(u'|', u'/');
 }
 inline const QString kNeverVerified = QStringLiteral("o backup nunca foi verificado");
+// A record the checking account may not read: the account and the group that would let it.
+inline QString VerificationUnreadableText(const QString& backup, QString reason, const QString& account,
+                                          const QString& group)
+{
+    return QStringLiteral("não foi possível ler a verificação de %1 (%2): a conta %3 precisa ler o backup; "
+                          "inclua-a no grupo %4 (sudo usermod -a -G %4 %3) e reinicie o que roda a verificação")
+        .arg(backup, reason.replace(u'|', u'/'), account, group);
+}
 inline QString BackupSummaryText(const QString& backup, const QDateTime& written, qint64 age, const QDateTime& verified)
 {
     return QStringLiteral("%1 de %2 (há %3), verificado em %4")
@@ -153,6 +161,7 @@ inline QString BackupLine(const QString& path, const QDateTime& written, const Q
     return QStringLiteral("%1  %2  %3  %4").arg(path, DateTimeText(written), size, verification);
 }
 inline const QString kNeverVerifiedLine = QStringLiteral("nunca verificado");
+inline const QString kUnreadableVerificationLine = QStringLiteral("verificação ilegível para esta conta");
 inline QString VerifiedLine(const QDateTime& when) { return QStringLiteral("verificado em %1").arg(DateTimeText(when)); }
 inline QString FailedVerificationLine(const QDateTime& when)
 {
