@@ -24,6 +24,13 @@ inline QString StatusText(const QString& step, const QString& progress, long lin
              QString::number(seconds % 60).rightJustified(2, u'0'));
 }
 
+// The unit's last status after a failure: how the run ended, instead of a stale progress.
+inline QString FailedStatusText(const QString& step, const QString& elapsed, const QString& outcome, bool stopped)
+{
+    return QStringLiteral("[%1] %2 após %3: %4")
+        .arg(step, stopped ? QStringLiteral("encerrado por sinal") : QStringLiteral("falhou"), elapsed, outcome);
+}
+
 // The usage: a line for each subcommand, with the file it takes and its options.
 inline const QString kDatabaseArgument = QStringLiteral("CAMINHO.FDB");
 inline const QString kBackupArgument = QStringLiteral("CAMINHO.FBK");
