@@ -57,11 +57,12 @@ StatusReport::Code Worse(StatusReport::Code a, StatusReport::Code b)
     return kRank[a] >= kRank[b] ? a : b;
 }
 
-// The account running the check, as the user would type it for usermod.
-QString AccountName()
+// What lets the account running the check read `path`: its group, for usermod.
+QString ReadAccessFix(const QString& path)
 {
     const passwd* account = ::getpwuid(::geteuid());
-    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(::geteuid());
+    return ReadAccessFixText(account ? QString::fromLocal8Bit(account->pw_name) : QString::number(::geteuid()),
+                             QFileInfo(path).group());
 }
 
 // The good copies at `copies`, dated by their names.
@@ -153,8 +154,8 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
         else if (newest.verification.outcome == Verification::Never)
             find(StatusReport::Warning, kNeverVerified);
         else if (newest.verification.outcome == Verification::Unreadable)
-            find(StatusReport::Unknown, VerificationUnreadableText(newest.path, newest.verification.reason,
-                                                                   AccountName(), QFileInfo(newest.path).group()));
+            find(StatusReport::Unknown,
+                 VerificationUnreadableText(newest.path, newest.verification.reason, ReadAccessFix(newest.path)));
         performance << QStringLiteral("idade=%1s;%2;%3").arg(age).arg(limits.warnAgeSeconds).arg(limits.maxAgeSeconds)
                     << QStringLiteral("tamanho=%1B").arg(newest.size);
     }
@@ -191,6 +192,9 @@ StatusReport CheckBackups(const QString& database, const StatusLimits& limits, c
     try {
         return JudgeBackups(GatherBackupFacts(database, copies), limits, QDateTime::currentDateTime());
     } catch (const Exception& failure) {
-        return UnknownStatus(failure.Message());
+        // An account that may not read the folder learns which group may.
+        const QString folder = DirectoryPart(database);
+        if (QFileInfo(folder).isReadable()) return UnknownStatus(failure.Message());
+        return UnknownStatus(FolderUnreadableFixText(failure.Message(), ReadAccessFix(folder)));
     }
 }

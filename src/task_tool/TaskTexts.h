@@ -121,13 +121,23 @@ inline QString FailedVerificationText(const QDateTime& when, QString reason)
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason.replace(u'|', u'/');
 }
 inline const QString kNeverVerified = QStringLiteral("o backup nunca foi verificado");
-// A record the checking account may not read: the account and the group that would let it.
-inline QString VerificationUnreadableText(const QString& backup, QString reason, const QString& account,
-                                          const QString& group)
+// What lets the checking account read the folder and the backups: the group they are of
+// (unknown when a folder above cannot be searched either).
+inline QString ReadAccessFixText(const QString& account, const QString& group)
 {
-    return QStringLiteral("não foi possível ler a verificação de %1 (%2): a conta %3 precisa ler o backup; "
-                          "inclua-a no grupo %4 (sudo usermod -a -G %4 %3) e reinicie o que roda a verificação")
-        .arg(backup, reason.replace(u'|', u'/'), account, group);
+    if (group.isEmpty())
+        return QStringLiteral("a conta %1 precisa ler a pasta, as pastas acima dela e os backups").arg(account);
+    return QStringLiteral("a conta %1 precisa ler a pasta e os backups: inclua-a no grupo %2 (sudo usermod -a -G %2 "
+                          "%1) e reinicie o que roda a verificação")
+        .arg(account, group);
+}
+inline QString VerificationUnreadableText(const QString& backup, QString reason, const QString& fix)
+{
+    return QStringLiteral("não foi possível ler a verificação de %1 (%2); %3").arg(backup, reason.replace(u'|', u'/'), fix);
+}
+inline QString FolderUnreadableFixText(const QString& problem, const QString& fix)
+{
+    return QStringLiteral("%1 Para a verificação, %2.").arg(problem, fix);
 }
 inline QString BackupSummaryText(const QString& backup, const QDateTime& written, qint64 age, const QDateTime& verified)
 {
