@@ -20,6 +20,9 @@
 #include <algorithm>
 #include <functional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 BackupFile Describe(const QString& path)
@@ -28,14 +31,38 @@ BackupFile Describe(const QString& path)
     return {path, file.lastModified(), file.size(), ReadVerification(path)};
 }
 
+// What the long output says of its verification.
+QString VerificationLine(const Verification& verification)
+{
+    switch (verification.outcome) {
+    case Verification::Passed: return VerifiedLine(verification.when);
+    case Verification::Failed: return FailedVerificationLine(verification.when);
+    case Verification::Unreadable: return kUnreadableVerificationLine;
+    case Verification::Never: break;
+    }
+    return kNeverVerifiedLine;
+}
+
 // Its line of the long output.
 QString LineOf(const BackupFile& file)
 {
-    const Verification& verification = file.verification;
-    const QString verified = verification.outcome == Verification::Passed   ? VerifiedLine(verification.when)
-                             : verification.outcome == Verification::Failed ? FailedVerificationLine(verification.when)
-                                                                            : kNeverVerifiedLine;
-    return BackupLine(file.path, file.written, SizeText(file.size, Rounding::Up), verified);
+    return BackupLine(file.path, file.written, SizeText(file.size, Rounding::Up), VerificationLine(file.verification));
+}
+
+// Which of two findings rules the status: a record that cannot be read might have said
+// "failed" as well as "never verified", so UNKNOWN outranks WARNING, but not CRITICAL.
+StatusReport::Code Worse(StatusReport::Code a, StatusReport::Code b)
+{
+    constexpr int kRank[] = {0, 1, 3, 2}; // OK, WARNING, CRITICAL, UNKNOWN
+    return kRank[a] >= kRank[b] ? a : b;
+}
+
+// What lets the account running the check read `path`: its group, for usermod.
+QString ReadAccessFix(const QString& path)
+{
+    const passwd* account = ::getpwuid(::geteuid());
+    return ReadAccessFixText(account ? QString::fromLocal8Bit(account->pw_name) : QString::number(::geteuid()),
+                             QFileInfo(path).group());
 }
 
 // The good copies at `copies`, dated by their names.
@@ -106,7 +133,7 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
     StatusReport::Code code = StatusReport::Ok;
     QStringList reasons;
     const auto find = [&](StatusReport::Code level, const QString& reason) {
-        code = std::max(code, level);
+        code = Worse(code, level);
         reasons << reason;
     };
     QStringList performance;
@@ -126,6 +153,9 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
             find(StatusReport::Critical, FailedVerificationText(newest.verification.when, newest.verification.reason));
         else if (newest.verification.outcome == Verification::Never)
             find(StatusReport::Warning, kNeverVerified);
+        else if (newest.verification.outcome == Verification::Unreadable)
+            find(StatusReport::Unknown,
+                 VerificationUnreadableText(newest.path, newest.verification.reason, ReadAccessFix(newest.path)));
         performance << QStringLiteral("idade=%1s;%2;%3").arg(age).arg(limits.warnAgeSeconds).arg(limits.maxAgeSeconds)
                     << QStringLiteral("tamanho=%1B").arg(newest.size);
     }
@@ -162,6 +192,9 @@ StatusReport CheckBackups(const QString& database, const StatusLimits& limits, c
     try {
         return JudgeBackups(GatherBackupFacts(database, copies), limits, QDateTime::currentDateTime());
     } catch (const Exception& failure) {
-        return UnknownStatus(failure.Message());
+        // An account that may not read the folder learns which group may.
+        const QString folder = DirectoryPart(database);
+        if (QFileInfo(folder).isReadable()) return UnknownStatus(failure.Message());
+        return UnknownStatus(FolderUnreadableFixText(failure.Message(), ReadAccessFix(folder)));
     }
 }

@@ -47,6 +47,7 @@ void CommandFrontEnd::ShowProgress(const Progress& progress) { status_.ShowProgr
 
 void CommandFrontEnd::Show(const Outcome& outcome)
 {
+    if (outcome.kind == Outcome::Failure) status_.Failed(OnOneLine(outcome.text), outcome.stopped);
     if (outcome.stopped) {
         PrintError(StoppedBySignalText(kCommandName, outcome.text));
         exitStatus_ = outcome.kind == Outcome::Success ? int(Succeeded) : StoppedBySignal + StopSignals::First();

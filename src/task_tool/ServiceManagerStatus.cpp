@@ -11,7 +11,7 @@ ServiceManagerStatus::ServiceManagerStatus(std::chrono::milliseconds interval)
 
 void ServiceManagerStatus::Update(const QString& text)
 {
-    if (!listening_) return;
+    if (!listening_ || ended_) return;
     if (sinceSent_.isValid() && sinceSent_.elapsed() < interval_.count()) {
         heldBack_ = text;
         return;
@@ -21,7 +21,14 @@ void ServiceManagerStatus::Update(const QString& text)
 
 void ServiceManagerStatus::Flush()
 {
-    if (!heldBack_.isNull()) Send(heldBack_);
+    if (!heldBack_.isNull() && !ended_) Send(heldBack_);
+}
+
+void ServiceManagerStatus::End(const QString& text)
+{
+    if (!listening_ || ended_) return;
+    Send(text);
+    ended_ = true;
 }
 
 void ServiceManagerStatus::Send(const QString& text)

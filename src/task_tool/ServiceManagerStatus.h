@@ -18,6 +18,8 @@ public:
     void Update(const QString& text);
     // Sends the status that the interval held back, if any.
     void Flush();
+    // Sends how the run ended at once; nothing is sent after it, so that the unit keeps it.
+    void End(const QString& text);
 
 private:
     void Send(const QString& text);
@@ -26,4 +28,5 @@ private:
     std::chrono::milliseconds interval_;
     QElapsedTimer sinceSent_;
     QString heldBack_;
+    bool ended_ = false;
 };

@@ -1,6 +1,7 @@
 #include "StatusLine.h"
 
 #include "TaskTexts.h"
+#include "run/ElapsedTime.h"
 #include "texts/LogicTexts.h"
 
 #include <unistd.h>
@@ -64,6 +65,11 @@ void StatusLine::Update()
     shown_ = true;
     shownText_ = text;
     std::fflush(stdout);
+}
+
+void StatusLine::Failed(const QString& outcome, bool stopped)
+{
+    unit_.End(FailedStatusText(step_, CalculaTempo(elapsed_.elapsed() / 1000), outcome, stopped));
 }
 
 void StatusLine::Clear()

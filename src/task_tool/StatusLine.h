@@ -33,6 +33,9 @@ public:
     void ShowProgress(const Progress& progress);
     // Removes the status line and writes out what is pending, before an outcome.
     void Clear();
+    // A run that failed: the unit's status says so from now on, in the place of the
+    // progress ("[backup] falhou após 00:00:03: Erro ao Gerar Backup …").
+    void Failed(const QString& outcome, bool stopped);
     // The status as it stands: "[backup] 42 % — faltam 3 min, 120 linhas, 00:01:05".
     QString Text() const;
 

@@ -24,6 +24,13 @@ inline QString StatusText(const QString& step, const QString& progress, long lin
              QString::number(seconds % 60).rightJustified(2, u'0'));
 }
 
+// The unit's last status after a failure: how the run ended, instead of a stale progress.
+inline QString FailedStatusText(const QString& step, const QString& elapsed, const QString& outcome, bool stopped)
+{
+    return QStringLiteral("[%1] %2 após %3: %4")
+        .arg(step, stopped ? QStringLiteral("encerrado por sinal") : QStringLiteral("falhou"), elapsed, outcome);
+}
+
 // The usage: a line for each subcommand, with the file it takes and its options.
 inline const QString kDatabaseArgument = QStringLiteral("CAMINHO.FDB");
 inline const QString kBackupArgument = QStringLiteral("CAMINHO.FBK");
@@ -114,6 +121,24 @@ inline QString FailedVerificationText(const QDateTime& when, QString reason)
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason.replace(u'|', u'/');
 }
 inline const QString kNeverVerified = QStringLiteral("o backup nunca foi verificado");
+// What lets the checking account read the folder and the backups: the group they are of
+// (unknown when a folder above cannot be searched either).
+inline QString ReadAccessFixText(const QString& account, const QString& group)
+{
+    if (group.isEmpty())
+        return QStringLiteral("a conta %1 precisa ler a pasta, as pastas acima dela e os backups").arg(account);
+    return QStringLiteral("a conta %1 precisa ler a pasta e os backups: inclua-a no grupo %2 (sudo usermod -a -G %2 "
+                          "%1) e reinicie o que roda a verificação")
+        .arg(account, group);
+}
+inline QString VerificationUnreadableText(const QString& backup, QString reason, const QString& fix)
+{
+    return QStringLiteral("não foi possível ler a verificação de %1 (%2); %3").arg(backup, reason.replace(u'|', u'/'), fix);
+}
+inline QString FolderUnreadableFixText(const QString& problem, const QString& fix)
+{
+    return QStringLiteral("%1 Para a verificação, %2.").arg(problem, fix);
+}
 inline QString BackupSummaryText(const QString& backup, const QDateTime& written, qint64 age, const QDateTime& verified)
 {
     return QStringLiteral("%1 de %2 (há %3), verificado em %4")
@@ -153,6 +178,7 @@ inline QString BackupLine(const QString& path, const QDateTime& written, const Q
     return QStringLiteral("%1  %2  %3  %4").arg(path, DateTimeText(written), size, verification);
 }
 inline const QString kNeverVerifiedLine = QStringLiteral("nunca verificado");
+inline const QString kUnreadableVerificationLine = QStringLiteral("verificação ilegível para esta conta");
 inline QString VerifiedLine(const QDateTime& when) { return QStringLiteral("verificado em %1").arg(DateTimeText(when)); }
 inline QString FailedVerificationLine(const QDateTime& when)
 {

@@ -43,6 +43,14 @@ const JudgeCase kJudgements[] = {
      "WARNING - Espaço insuficiente em /dados/: são necessários "},
     {"the worst of several", Backup(30, Verification::Never), 1LL << 40, StatusReport::Critical,
      "CRITICAL - o backup tem 30 h, mais que o máximo de 26 h; o backup nunca foi verificado |"},
+    // A record the account cannot read might hide a failure: more than a warning, less than certain.
+    {"a record it cannot read", Backup(7, Verification::Unreadable), 1LL << 40, StatusReport::Unknown,
+     "UNKNOWN - não foi possível ler a verificação de /dados/KORV2021.FBK ("},
+    {"a record it cannot read, older than the warning", Backup(25, Verification::Unreadable), 1LL << 40,
+     StatusReport::Unknown,
+     "UNKNOWN - o backup tem 25 h, mais que o aviso de 24 h; não foi possível ler a verificação"},
+    {"a record it cannot read, older than the maximum", Backup(27, Verification::Unreadable), 1LL << 40,
+     StatusReport::Critical, "CRITICAL - o backup tem 27 h, mais que o máximo de 26 h; não foi possível ler"},
 };
 
 class JudgeTest : public testing::TestWithParam<JudgeCase> {};

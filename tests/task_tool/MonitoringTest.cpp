@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -120,12 +121,38 @@ TEST_F(MonitoringTest, AFolderWithoutRoomForTheNextBackupIsAWarning)
         << run.out.toStdString();
 }
 
+// The folders above `folder` made searchable by others while it lives (the tests' private
+// folders are root's alone), as /home or /srv are.
+class SearchableParents {
+public:
+    explicit SearchableParents(const QString& folder)
+    {
+        struct stat status {};
+        for (QDir parent(folder); parent.cdUp() && !parent.isRoot();) {
+            const QByteArray path = QFile::encodeName(parent.path());
+            if (::stat(path.constData(), &status) != 0 || (status.st_mode & S_IXOTH)) continue;
+            if (::chmod(path.constData(), (status.st_mode & 07777) | S_IXOTH) == 0)
+                changed_.append({path, status.st_mode});
+        }
+    }
+    ~SearchableParents()
+    {
+        for (const auto& [path, mode] : changed_) ::chmod(path.constData(), mode & 07777);
+    }
+    SearchableParents(const SearchableParents&) = delete;
+    SearchableParents& operator=(const SearchableParents&) = delete;
+
+private:
+    QList<std::pair<QByteArray, mode_t>> changed_;
+};
+
 TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
 {
     CreateDatabase(kDuvDatabase, QStringLiteral("dados"));
     ASSERT_EQ(Task(On("backup", kDuvDatabase, {QStringLiteral("--verificar")})).status, 0);
     // Root reads every folder: the check runs as nobody on a folder of root's alone.
     ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0700), 0);
+    const SearchableParents searchable(Folder());
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     ASSERT_FALSE(setpriv.isEmpty());
     const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
@@ -134,7 +161,51 @@ TEST_F(MonitoringTest, AFolderThatCannotBeReadIsUnknown)
     EXPECT_EQ(run.status, 3) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("UNKNOWN - Não foi possível ler a pasta %1/: ").arg(Folder())))
         << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral(" Para a verificação, a conta nobody precisa ler a pasta e os backups: "
+                                                "inclua-a no grupo root (sudo usermod -a -G root nobody)")))
+        << run.out.toStdString();
 }
+
+// A verified backup checked by a monitoring account (nobody) that may list the folder:
+// without the backup's group it cannot read the verification record, and says so
+// rather than "never verified"; in that group it reads it.
+struct AccountCase {
+    const char* what;
+    const char* groups; // setpriv's supplementary groups
+    int status;
+    const char* firstLine; // a regular expression
+};
+
+const AccountCase kAccounts[] = {
+    {"outside the backup's group", "--clear-groups", 3,
+     "^UNKNOWN - não foi possível ler a verificação de .*/DUV\\.FBK \\(.+\\); a conta nobody precisa ler a pasta e os "
+     "backups: inclua-a no grupo daemon \\(sudo usermod -a -G daemon nobody\\) e reinicie o que roda a verificação \\| idade="},
+    {"in the backup's group", "--groups=daemon", 0, "^OK - .*/DUV\\.FBK de .* verificado em "},
+};
+
+class AccountTest : public MonitoringTest, public testing::WithParamInterface<AccountCase> {};
+
+TEST_P(AccountTest, TheVerificationIsReadOnlyWithTheBackupsGroup)
+{
+    CreateDatabase(kDuvDatabase, QStringLiteral("dados"));
+    ASSERT_EQ(Task(On("backup", kDuvDatabase, {QStringLiteral("--verificar")})).status, 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0755), 0);
+    const SearchableParents searchable(Folder());
+    const QByteArray backup = QFile::encodeName(Path(kDuvBackup));
+    ASSERT_EQ(::chown(backup.constData(), 0, 1), 0); // root:daemon, as firebird:firebird on a server
+    ASSERT_EQ(::chmod(backup.constData(), 0640), 0);
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    ASSERT_FALSE(setpriv.isEmpty());
+    const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QString::fromLatin1(GetParam().groups), QStringLiteral(TASK_TOOL)};
+    const CommandRun run = RunCommand(setpriv, asNobody + Arguments("estado", kDuvDatabase), Environment());
+    EXPECT_EQ(run.status, GetParam().status) << run.out.toStdString() << run.err.toStdString();
+    const QString firstLine = run.out.split(u'\n').first();
+    EXPECT_TRUE(QRegularExpression(QString::fromUtf8(GetParam().firstLine)).match(firstLine).hasMatch())
+        << firstLine.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitoring, AccountTest, testing::ValuesIn(kAccounts), NamedByWhat());
 
 TEST_F(MonitoringTest, BadUsageIsUnknown)
 {

@@ -379,18 +379,30 @@ TEST_F(TaskToolTest, UnderTheCLocaleTheStatusLineSaysItIsEstimatingInUtf8)
     EXPECT_TRUE(shown.contains("\n[backup] estimando\xe2\x80\xa6, 1 linhas, 00:00:")) << shown.toStdString();
 }
 
-TEST_F(TaskToolTest, UnderSystemdTheUnitsStatusFollowsTheRunToItsLastLine)
+// The command as the unit runs it (a C locale, no terminal, systemd's socket named), and
+// the statuses it told.
+class UnitStatusTest : public TaskToolTest {
+public:
+    void SetUp() override { ASSERT_FALSE(unit_.Path().isEmpty()); }
+    CommandRun RunAsTheUnit(const QStringList& arguments)
+    {
+        CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+        QProcessEnvironment environment = Environment(QStringLiteral("C"));
+        environment.insert(QStringLiteral("NOTIFY_SOCKET"), unit_.Path());
+        return RunCommand(QStringLiteral(TASK_TOOL), arguments, environment);
+    }
+    QStringList Statuses() { return unit_.Messages(); }
+
+private:
+    NotificationSocket unit_;
+};
+
+TEST_F(UnitStatusTest, UnderSystemdTheUnitsStatusFollowsTheRunToItsLastLine)
 {
-    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
-    NotificationSocket unit;
-    ASSERT_FALSE(unit.Path().isEmpty());
-    // As the unit runs it: a C locale, no terminal, systemd's socket named.
-    QProcessEnvironment environment = Environment(QStringLiteral("C"));
-    environment.insert(QStringLiteral("NOTIFY_SOCKET"), unit.Path());
-    const CommandRun run = RunCommand(QStringLiteral(TASK_TOOL), On("backup", QStringLiteral("DUV.FDB")), environment);
+    const CommandRun run = RunAsTheUnit(On("backup", QStringLiteral("DUV.FDB")));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
-    const QStringList statuses = unit.Messages();
+    const QStringList statuses = Statuses();
     ASSERT_FALSE(statuses.isEmpty());
     EXPECT_TRUE(statuses.first().startsWith(QStringLiteral("STATUS=[backup] estimando…, 1 linhas, ")))
         << statuses.first().toStdString();
@@ -399,6 +411,22 @@ TEST_F(TaskToolTest, UnderSystemdTheUnitsStatusFollowsTheRunToItsLastLine)
     // The last status counts every line before the outcome's.
     const QRegularExpressionMatch last = form.match(statuses.last());
     EXPECT_EQ(last.captured(1).toLong(), run.out.count(u'\n') - 1) << statuses.last().toStdString();
+}
+
+// A run that fails leaves no progress standing as the unit's status: its last status says
+// it failed, and why.
+TEST_F(UnitStatusTest, UnderSystemdAFailedRunsLastStatusSaysItFailed)
+{
+    const CommandRun run = RunAsTheUnit(OnPort("backup", QStringLiteral("DUV.FDB"), ClosedPort()));
+    ASSERT_EQ(run.status, 1) << run.err.toStdString();
+
+    const QStringList statuses = Statuses();
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^STATUS=\\[backup\\] falhou após 00:00:\\d\\d: Erro ao Gerar Backup "
+                                                  "\\[FireDAC\\]\\[Phys\\]\\[FB\\]Unable to complete network request"))
+                    .match(statuses.last())
+                    .hasMatch())
+        << statuses.last().toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <sys/xattr.h>
 
 std::optional<QString> WriteAttribute(const QString& path, const QByteArray& name, const QByteArray& value)
@@ -14,10 +15,17 @@ std::optional<QString> WriteAttribute(const QString& path, const QByteArray& nam
     return std::nullopt;
 }
 
-std::optional<QByteArray> ReadAttribute(const QString& path, const QByteArray& name)
+AttributeLookUp LookUpAttribute(const QString& path, const QByteArray& name)
 {
     char buffer[kAttributeLimit];
     const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name.constData(), buffer, sizeof buffer);
-    if (size < 0) return std::nullopt;
-    return QByteArray(buffer, size);
+    if (size >= 0) return {QByteArray(buffer, size), {}};
+    // No such attribute, one too long to be ours, a file system that keeps none.
+    if (errno == ENODATA || errno == ERANGE || errno == ENOTSUP) return {};
+    return {std::nullopt, ErrnoText()};
+}
+
+std::optional<QByteArray> ReadAttribute(const QString& path, const QByteArray& name)
+{
+    return LookUpAttribute(path, name).value;
 }

@@ -62,8 +62,9 @@ std::optional<QString> RecordVerification(const QString& backup, bool passed, co
 
 Verification ReadVerification(const QString& backup)
 {
+    const AttributeLookUp record = LookUpAttribute(backup, kAttribute);
+    if (!record.unreadable.isEmpty()) return {Verification::Unreadable, {}, record.unreadable};
     const std::optional<QByteArray> stamp = FileStamp(backup, StampInode::Named);
-    const std::optional<QByteArray> record = ReadAttribute(backup, kAttribute);
-    if (!stamp || !record || record->isEmpty()) return {};
-    return ParseVerification(*record, *stamp);
+    if (!stamp || !record.value || record.value->isEmpty()) return {};
+    return ParseVerification(*record.value, *stamp);
 }

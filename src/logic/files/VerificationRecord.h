@@ -10,11 +10,12 @@
 // into a dated name carry along. The record names the file's size, modification time
 // (to the nanosecond) and inode number: a later backup under the same name, or the
 // file written, truncated or replaced since, finds no record that vouches for it.
+// A record this account may not read (a backup it cannot read) is Unreadable, not Never.
 struct Verification {
-    enum Outcome { Never, Passed, Failed };
+    enum Outcome { Never, Passed, Failed, Unreadable };
     Outcome outcome = Never;
-    QDateTime when; // of the verification; invalid with Never
-    QString reason; // why it failed, on one line; may be empty
+    QDateTime when; // of the verification; invalid with Never and Unreadable
+    QString reason; // why it failed, on one line, or why it could not be read; may be empty
 };
 
 // Records the outcome of a verification of `backup` as the file is now, with the
@@ -23,5 +24,6 @@ struct Verification {
 std::optional<QString> RecordVerification(const QString& backup, bool passed, const QDateTime& when,
                                           const QString& failure = {});
 
-// The verification that vouches for `backup` as it is now.
+// The verification that vouches for `backup` as it is now, or that this account may not
+// read its record.
 Verification ReadVerification(const QString& backup);
