@@ -107,11 +107,9 @@ TEST_P(EarlierDatabaseTest, LeavesTheEarlierFileOrAUsableDatabase)
                         : unrestorable::Sql());
     ASSERT_EQ(Task(On("backup", kDuvDatabase)).status, 0);
     ASSERT_TRUE(QFile::remove(Path(kDuvDatabase)));
-    if (!MakeEarlier(c.earlier)) GTEST_SKIP() << "no Firebird 2.5 server for the tests here";
+    if (!MakeEarlier(c.earlier)) GTEST_SKIP() << "no Firebird 2.5 server of its own for the tests here";
     const QByteArray before = FileContent(Path(kDuvDatabase));
-    // A server opens what it made itself: a 2.5 server's own structure is no trouble to it.
     const QString version = Server().Version();
-    const bool unopenable = c.earlier != Earlier::Ods11 || version != QStringLiteral("2.5");
     // The structure of the server's own databases, which the words set against the earlier one's.
     const QString ods = version == QStringLiteral("3.0") ? QStringLiteral("12") : QStringLiteral("13");
     const auto words = [&ods](const char* text) {
@@ -126,7 +124,7 @@ TEST_P(EarlierDatabaseTest, LeavesTheEarlierFileOrAUsableDatabase)
     if (backup.restores) {
         EXPECT_EQ(run.status, 0) << said.toStdString();
         EXPECT_EQ(ServerFolder::Marker(unrestorable::kReader, kDuvDatabase), QStringLiteral("backup"));
-        if (*c.afterSuccess && unopenable) {
+        if (*c.afterSuccess) {
             EXPECT_TRUE(
                 run.out.contains(QStringLiteral("O arquivo anterior em %1 %2; o restaurado está disponível (online).")
                                      .arg(database, words(c.afterSuccess))))
@@ -140,7 +138,7 @@ TEST_P(EarlierDatabaseTest, LeavesTheEarlierFileOrAUsableDatabase)
                 QStringLiteral("O banco de dados %1 foi devolvido como estava antes da restauração.").arg(database)) ||
             run.err.contains(QStringLiteral("O banco de dados %1 não foi alterado.").arg(database)))
             << said.toStdString();
-        if (*c.afterFailure && unopenable) {
+        if (*c.afterFailure) {
             EXPECT_TRUE(
                 run.err.contains(QStringLiteral(" Ele %1, como antes da restauração: o servidor não o abre assim, "
                                                 "e a execução não pôde conferi-lo.")

@@ -103,7 +103,8 @@ QString DatabaseSafetyCopy::Recover()
     const auto made = ReadDatabaseHeader(database_);
     QString text;
     if (!Replaced() && Unwritten()) {
-        text = DatabaseUnchangedText(database_);
+        // Still the database it was; the server's counters may have moved since the copy.
+        text = SameContents(database_, kept_) ? DatabaseUnchangedText(database_) : DatabaseNotReplacedText(database_);
         Discard();
     } else {
         if (const auto failure = MoveReplacing(kept_, database_))

@@ -79,9 +79,10 @@ void BackupInto(Run& run, const QString& file)
     KeepRecordCounts(file, run.BackupCounts());
 }
 
-void RestoreKeeping(Run& run)
+void RestoreKeeping(Run& run, const QString& database, const QString& backupFile)
 {
-    DatabaseSafetyCopy& safety = run.KeepSafetyCopy(run.Restore.Database);
+    DatabaseSafetyCopy& safety = run.KeepSafetyCopy(database);
+    run.Configure(run.Restore, database, backupFile);
     try {
         RestoreAndCheck(run.Restore);
         // A restore that ended before the stop could reach it is undone all the same.

@@ -8,9 +8,10 @@ class Run;
 
 // A backup by the run's Backup into `file`; a failed one leaves no file behind.
 void BackupInto(Run& run, const QString& file);
-// A restore by the run's Restore, configured, over its database that, if it fails,
-// leaves the database as it was.
-void RestoreKeeping(Run& run);
+// A restore of `backupFile` by the run's Restore over `database` that, if it fails, leaves
+// the database as it was: kept before anything of the run's attaches to it (a server
+// writes the header of a database it is asked to open, even one it refuses).
+void RestoreKeeping(Run& run, const QString& database, const QString& backupFile);
 // Restores `backupFile` into an unused database beside it, has the server open that
 // database, and removes it whatever happened; the outcome is recorded with the backup.
 void VerifyBackup(Run& run, const QString& backupFile);

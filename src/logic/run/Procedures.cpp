@@ -47,9 +47,8 @@ void GerearRestore(Run& run)
         const QString& target = run.Files().database;
         run.PlanProgress(target, {Job::Restore});
         CheckRestoreSpace(run.Request().path, target);
-        run.Configure(run.Restore, target, run.Request().path);
         run.StartClock();
-        RestoreKeeping(run);
+        RestoreKeeping(run, target, run.Request().path);
     });
 }
 
@@ -83,8 +82,7 @@ void Reindexa(Run& run)
                 QFile::remove(temporary);
                 throw Exception(kStoppedAfterJob);
             }
-            run.Configure(run.Restore, database, temporary);
-            RestoreKeeping(run);
+            RestoreKeeping(run, database, temporary);
         },
         ending);
 }
@@ -115,8 +113,7 @@ void Recupera(Run& run)
             run.Files().backupFile = fetched;
             run.PlanProgress(database, {Job::Restore});
             CheckRestoreSpace(fetched, database);
-            run.Configure(run.Restore, database, fetched);
-            RestoreKeeping(run);
+            RestoreKeeping(run, database, fetched);
         },
         ending);
 }

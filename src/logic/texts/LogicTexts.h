@@ -77,6 +77,13 @@ inline QString DatabaseUnchangedText(const QString& database)
 {
     return QStringLiteral("\r\n\r\nO banco de dados %1 não foi alterado.").arg(database);
 }
+// Not the same bytes, but the same database: what its users or the server wrote since stays.
+inline QString DatabaseNotReplacedText(const QString& database)
+{
+    return QStringLiteral("\r\n\r\nO banco de dados %1 não foi substituído: é o mesmo de antes da restauração, com o "
+                          "que foi gravado nele desde então.")
+        .arg(database);
+}
 // `left`: whether the failed restore left a file at the database's path.
 inline QString DatabaseNotPutBackText(const QString& database, const QString& reason, const QString& kept, bool left)
 {

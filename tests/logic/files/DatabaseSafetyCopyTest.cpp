@@ -110,7 +110,9 @@ TEST_P(DatabaseSafetyCopyTest, ADatabaseItsUsersWroteToSinceTheCopyIsLeftAsItIs)
     file.write("newer rows");
     file.close();
 
-    EXPECT_EQ(safety.Recover(), QStringLiteral("\r\n\r\nO banco de dados %1 não foi alterado.").arg(database_));
+    EXPECT_EQ(safety.Recover(), QStringLiteral("\r\n\r\nO banco de dados %1 não foi substituído: é o mesmo de antes da "
+                                               "restauração, com o que foi gravado nele desde então.")
+                                    .arg(database_));
     EXPECT_EQ(FileContent(database_), Header(12, kOnline, 1, "newer rows"));
     EXPECT_EQ(Files(), QStringList{QStringLiteral("DUV.FDB")});
 }

@@ -189,8 +189,10 @@ TEST_F(InterruptedRunTest, AShutDownDatabaseIsPutBackInItsShutdown)
         Path(kRecord),
         RecordText({QStringLiteral("restaurar"), QDateTime::currentDateTimeUtc(), 99999, kDuvDatabase, kKept, {}, {}}));
 
+    // As the window does when the database is chosen: the repair alone, for a run that
+    // followed would knock at the file, and a 5.0 server writes its header even as it refuses.
     frontEnd_.Choose(Path(kDuvDatabase));
-    frontEnd_.Start(Procedure::Backup);
+    frontEnd_.logic.PutRightInterruptedRun(frontEnd_.port);
 
     const QStringList notices = Notices();
     ASSERT_EQ(notices.size(), 1) << frontEnd_.events.join(u'\n').toStdString();
@@ -200,8 +202,6 @@ TEST_F(InterruptedRunTest, AShutDownDatabaseIsPutBackInItsShutdown)
         << notices.first().toStdString();
     EXPECT_EQ(Bytes(kDuvDatabase), shutDown);
     EXPECT_EQ(Files(), QStringList{kDuvDatabase});
-    // The backup that follows meets the shutdown, as it would have before the dead run.
-    EXPECT_EQ(Errors().size(), 1) << frontEnd_.events.join(u'\n').toStdString();
 }
 
 } // namespace
