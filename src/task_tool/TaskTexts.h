@@ -13,6 +13,7 @@
 inline const QString kCommandName = QStringLiteral("utilitario-backup-tarefa");
 inline const QString kBackupStep = QStringLiteral("backup");
 inline const QString kRestoreStep = QStringLiteral("restauração");
+inline const QString kVerifyStep = QStringLiteral("verificação");
 
 // The status line on a terminal and the unit's status under systemd: the step, how far
 // the procedure is, the lines so far and the time since the start.

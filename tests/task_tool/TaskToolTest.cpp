@@ -401,4 +401,37 @@ TEST_F(TaskToolTest, UnderSystemdTheUnitsStatusFollowsTheRunToItsLastLine)
     EXPECT_EQ(last.captured(1).toLong(), run.out.count(u'\n') - 1) << statuses.last().toStdString();
 }
 
+// The verification shows in the output (and so in the journal), in the last line and in
+// the unit's status under a step of its own.
+TEST_F(TaskToolTest, AVerifiedBackupSaysSoInItsOutputItsLastLineAndItsStatus)
+{
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    NotificationSocket unit;
+    ASSERT_FALSE(unit.Path().isEmpty());
+    QProcessEnvironment environment = Environment(QStringLiteral("C"));
+    environment.insert(QStringLiteral("NOTIFY_SOCKET"), unit.Path());
+    const CommandRun run = RunCommand(QStringLiteral(TASK_TOOL),
+                                      On("backup", QStringLiteral("DUV.FDB"), {QStringLiteral("--verificar")}),
+                                      environment);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    const qsizetype backupEnd = run.out.indexOf(QStringLiteral("gbak:closing file, committing, and finishing"));
+    const qsizetype heading = run.out.indexOf(QStringLiteral("\n--------VERIFICANDO O NOVO BACKUP--------\nO novo backup "));
+    const qsizetype restore = run.out.indexOf(QStringLiteral("gbak:finishing, closing, and going home"));
+    ASSERT_GT(backupEnd, 0) << run.out.toStdString();
+    EXPECT_GT(heading, backupEnd) << run.out.toStdString();
+    EXPECT_GT(restore, heading) << run.out.toStdString();
+    EXPECT_GT(run.out.indexOf(QStringLiteral(" antes de tomar o nome ") + Path(QStringLiteral("DUV.FBK")) + u'.', heading), heading)
+        << run.out.toStdString();
+    EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup realizado com sucesso! Tempo Gasto: ")))
+        << run.LastLine().toStdString();
+    EXPECT_TRUE(run.LastLine().endsWith(
+        QStringLiteral(" Backup verificado: a restauração de teste terminou e o banco restaurado abriu sem erros.")))
+        << run.LastLine().toStdString();
+    const QStringList statuses = unit.Messages();
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_TRUE(statuses.last().startsWith(QStringLiteral("STATUS=[verificação] "))) << statuses.last().toStdString();
+    EXPECT_TRUE(statuses.filter(QStringLiteral("[restauração]")).isEmpty()) << statuses.join(u'\n').toStdString();
+}
+
 } // namespace

@@ -130,6 +130,8 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
     }
     // A backup that does not restore is no backup: the earlier one stays.
     if (settings.verify) {
+        run.Log(kVerificationHeading);
+        run.Log(VerificationLine(temporary, target, run.Names().Scratch()));
         try {
             RemovingOnFailure(temporary, [&] { VerifyBackup(run, temporary); });
         } catch (const Exception& failure) {

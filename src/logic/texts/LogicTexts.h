@@ -41,6 +41,14 @@ inline const QString kVerifyErrorHeading = QStringLiteral("Erro ao Verificar Bac
 // Between a success text and the time the procedure took.
 inline const QString kSpentTimeLabel = QStringLiteral("\r\rTempo Gasto: ");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
+// A verified backup's heading before its test restore, and what its success adds after the time.
+inline const QString kVerificationHeading = QStringLiteral("--------VERIFICANDO O NOVO BACKUP--------");
+inline QString VerificationLine(const QString& backup, const QString& target, const QString& scratch)
+{
+    return QStringLiteral("O novo backup %1 é restaurado em %2 antes de tomar o nome %3.").arg(backup, scratch, target);
+}
+inline const QString kBackupVerifiedNote =
+    QStringLiteral("\r\rBackup verificado: a restauração de teste terminou e o banco restaurado abriu sem erros.");
 
 // What the procedures add when a file of the user's is at stake.
 inline QString KeptReindexBackupText(const QString& path)
