@@ -75,6 +75,15 @@ void JudgeCopies(const CopyFacts& copies, const StatusLimits& limits, const QDat
     summary = CopySummaryText(newest.path, newest.written, age);
 }
 
+// The newest earlier backup that passed its verification: what is left to fall back on
+// when the newest was made without one (from the window, which keeps the earlier one).
+const BackupFile* NewestVerifiedGeneration(const BackupFacts& facts)
+{
+    for (auto generation = facts.generations.crbegin(); generation != facts.generations.crend(); ++generation)
+        if (generation->verification.outcome == Verification::Passed) return &*generation;
+    return nullptr;
+}
+
 } // namespace
 
 BackupFacts GatherBackupFacts(const QString& database, const QString& copies)
@@ -124,8 +133,11 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
             find(StatusReport::Warning, OlderThanWarningText(age, limits.warnAgeSeconds));
         if (newest.verification.outcome == Verification::Failed)
             find(StatusReport::Critical, FailedVerificationText(newest.verification.when, newest.verification.reason));
-        else if (newest.verification.outcome == Verification::Never)
-            find(StatusReport::Warning, kNeverVerified);
+        else if (newest.verification.outcome == Verification::Never) {
+            const BackupFile* const verified = NewestVerifiedGeneration(facts);
+            find(StatusReport::Warning,
+                 verified ? NeverVerifiedSinceText(verified->path, verified->verification.when) : kNeverVerified);
+        }
         performance << QStringLiteral("idade=%1s;%2;%3").arg(age).arg(limits.warnAgeSeconds).arg(limits.maxAgeSeconds)
                     << QStringLiteral("tamanho=%1B").arg(newest.size);
     }

@@ -115,6 +115,12 @@ inline QString FailedVerificationText(const QDateTime& when, QString reason)
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason.replace(u'|', u'/');
 }
 inline const QString kNeverVerified = QStringLiteral("o backup nunca foi verificado");
+// A newest backup made without a verification (from the window), with the verified one kept before it.
+inline QString NeverVerifiedSinceText(const QString& verifiedBackup, const QDateTime& verified)
+{
+    return kNeverVerified +
+           QStringLiteral(" (o anterior %1 foi verificado em %2)").arg(verifiedBackup, DateTimeText(verified));
+}
 inline QString BackupSummaryText(const QString& backup, const QDateTime& written, qint64 age, const QDateTime& verified)
 {
     return QStringLiteral("%1 de %2 (há %3), verificado em %4")

@@ -25,7 +25,7 @@ struct StartRequest {
     Procedure procedure = Procedure::Backup;
 };
 
-// What a front end adds to every run it starts; the window leaves it as it is.
+// What a front end adds to every run it starts; the window sets only `keep`.
 struct RunSettings {
     bool verify = false;     // a new backup is restored and opened before it takes its name
     int keep = -1;           // earlier backups kept under dated names; below 0, none are kept
