@@ -100,7 +100,7 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
                                                                                  : FbService::Reading::LineByLine;
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
     if (job == Job::Restore)
-        estimate_.JobReady(job, ReadRecordCounts(backupFile), 0);
+        estimate_.JobReady(job, ReadRecordCounts(backupFile), QFileInfo(backupFile).size());
     else
         estimate_.JobReady(job, std::nullopt, QFileInfo(database).size());
     service.OnProgress = [this, job, backupFile](FbService* running, const QString& line) {
