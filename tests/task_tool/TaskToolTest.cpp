@@ -379,15 +379,20 @@ TEST_F(TaskToolTest, UnderTheCLocaleTheStatusLineSaysItIsEstimatingInUtf8)
     EXPECT_TRUE(shown.contains("\n[backup] estimando\xe2\x80\xa6, 1 linhas, 00:00:")) << shown.toStdString();
 }
 
+// The command as the unit runs it: a C locale, no terminal, systemd's socket named.
+CommandRun AsTheUnit(const TaskToolTest& test, const QStringList& arguments, const NotificationSocket& unit)
+{
+    QProcessEnvironment environment = test.Environment(QStringLiteral("C"));
+    environment.insert(QStringLiteral("NOTIFY_SOCKET"), unit.Path());
+    return RunCommand(QStringLiteral(TASK_TOOL), arguments, environment);
+}
+
 TEST_F(TaskToolTest, UnderSystemdTheUnitsStatusFollowsTheRunToItsLastLine)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     NotificationSocket unit;
     ASSERT_FALSE(unit.Path().isEmpty());
-    // As the unit runs it: a C locale, no terminal, systemd's socket named.
-    QProcessEnvironment environment = Environment(QStringLiteral("C"));
-    environment.insert(QStringLiteral("NOTIFY_SOCKET"), unit.Path());
-    const CommandRun run = RunCommand(QStringLiteral(TASK_TOOL), On("backup", QStringLiteral("DUV.FDB")), environment);
+    const CommandRun run = AsTheUnit(*this, On("backup", QStringLiteral("DUV.FDB")), unit);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
     const QStringList statuses = unit.Messages();
@@ -408,11 +413,7 @@ TEST_F(TaskToolTest, AVerifiedBackupSaysSoInItsOutputItsLastLineAndItsStatus)
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     NotificationSocket unit;
     ASSERT_FALSE(unit.Path().isEmpty());
-    QProcessEnvironment environment = Environment(QStringLiteral("C"));
-    environment.insert(QStringLiteral("NOTIFY_SOCKET"), unit.Path());
-    const CommandRun run = RunCommand(QStringLiteral(TASK_TOOL),
-                                      On("backup", QStringLiteral("DUV.FDB"), {QStringLiteral("--verificar")}),
-                                      environment);
+    const CommandRun run = AsTheUnit(*this, On("backup", QStringLiteral("DUV.FDB"), {QStringLiteral("--verificar")}), unit);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
     const qsizetype backupEnd = run.out.indexOf(QStringLiteral("gbak:closing file, committing, and finishing"));
