@@ -572,6 +572,16 @@ inline QString FetchingLine(const QString& copy, const QString& local)
 {
     return QStringLiteral("Trazendo a cópia %1 para %2...").arg(copy, local);
 }
+// A damaged newest copy, and the older one fetched in its place.
+inline QString DamagedCopyLine(const QString& reason, const QString& older)
+{
+    return QStringLiteral("%1 Ela não será restaurada; trazendo no lugar dela a cópia anterior %2.").arg(reason, older);
+}
+// After the last of `tried` copies turned out damaged too.
+inline QString NoCopyLeftText(qsizetype tried)
+{
+    return tried > 1 ? QStringLiteral("\r\nNenhuma das %1 cópias confere com seu arquivo de soma.").arg(tried) : QString();
+}
 inline QString FetchedLine(const QString& local, const QString& hash)
 {
     return QStringLiteral("Cópia conferida com seu arquivo de soma: %1 (MD5 %2)").arg(local, hash);
