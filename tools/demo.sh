@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=tools/lib/common.sh
 . "$here/tools/lib/common.sh"
-program=$1
+program=$(realpath "$1") # started from the demo's data folder below
 passwords=$2
 
 # The demo: its own server, accounts and databases, and a password file of its own,
@@ -52,8 +52,9 @@ TEXT
 # In a process group of its own (job control on), so that whatever signal comes (a
 # kill, Ctrl-C, the terminal's hangup) reaches this script and is passed on once, at
 # once; in the foreground it would wait until the program ended by itself.
+# Started in the data folder, where the file dialog opens.
 set -m
-XDG_CONFIG_HOME=$demo/config "$program" &
+(cd "$demo/dados" && XDG_CONFIG_HOME=$demo/config exec "$program") &
 pid=$!
 for signal in TERM INT HUP; do trap "kill -$signal $pid 2>/dev/null || true" $signal; done
 while kill -0 "$pid" 2>/dev/null; do wait "$pid" || true; done

@@ -35,10 +35,14 @@ BackupFile Describe(const QString& path)
 QString VerificationLine(const Verification& verification)
 {
     switch (verification.outcome) {
-    case Verification::Passed: return VerifiedLine(verification.when);
-    case Verification::Failed: return FailedVerificationLine(verification.when);
-    case Verification::Unreadable: return kUnreadableVerificationLine;
-    case Verification::Never: break;
+    case Verification::Passed:
+        return VerifiedLine(verification.when);
+    case Verification::Failed:
+        return FailedVerificationLine(verification.when);
+    case Verification::Unreadable:
+        return kUnreadableVerificationLine;
+    case Verification::Never:
+        break;
     }
     return kNeverVerifiedLine;
 }
@@ -102,6 +106,15 @@ void JudgeCopies(const CopyFacts& copies, const StatusLimits& limits, const QDat
     summary = CopySummaryText(newest.path, newest.written, age);
 }
 
+// The newest earlier backup that passed its verification: what is left to fall back on
+// when the newest was made without one (from the window, which keeps the earlier one).
+const BackupFile* NewestVerifiedGeneration(const BackupFacts& facts)
+{
+    for (auto generation = facts.generations.crbegin(); generation != facts.generations.crend(); ++generation)
+        if (generation->verification.outcome == Verification::Passed) return &*generation;
+    return nullptr;
+}
+
 } // namespace
 
 BackupFacts GatherBackupFacts(const QString& database, const QString& copies)
@@ -151,9 +164,11 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
             find(StatusReport::Warning, OlderThanWarningText(age, limits.warnAgeSeconds));
         if (newest.verification.outcome == Verification::Failed)
             find(StatusReport::Critical, FailedVerificationText(newest.verification.when, newest.verification.reason));
-        else if (newest.verification.outcome == Verification::Never)
-            find(StatusReport::Warning, kNeverVerified);
-        else if (newest.verification.outcome == Verification::Unreadable)
+        else if (newest.verification.outcome == Verification::Never) {
+            const BackupFile* const verified = NewestVerifiedGeneration(facts);
+            find(StatusReport::Warning,
+                 verified ? NeverVerifiedSinceText(verified->path, verified->verification.when) : kNeverVerified);
+        } else if (newest.verification.outcome == Verification::Unreadable)
             find(StatusReport::Unknown,
                  VerificationUnreadableText(newest.path, newest.verification.reason, ReadAccessFix(newest.path)));
         performance << QStringLiteral("idade=%1s;%2;%3").arg(age).arg(limits.warnAgeSeconds).arg(limits.maxAgeSeconds)

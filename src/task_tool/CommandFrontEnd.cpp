@@ -37,10 +37,12 @@ void CommandFrontEnd::Log(const QString& line) { status_.Print(QString(), line);
 
 void CommandFrontEnd::JobRunning(Job /*job*/, bool /*running*/) {}
 
-// The status line names the step that each of the server's lines belongs to.
+// The status line names the step that each of the server's lines belongs to: a restore
+// in a backup or a verification is the test restore of the verification.
 void CommandFrontEnd::ServerLine(Job job, const QString& line)
 {
-    status_.Print(job == Job::Backup ? kBackupStep : kRestoreStep, line);
+    const bool verifying = task_.procedure == Procedure::Backup || task_.procedure == Procedure::Verificar;
+    status_.Print(job == Job::Backup ? kBackupStep : verifying ? kVerifyStep : kRestoreStep, line);
 }
 
 void CommandFrontEnd::ShowProgress(const Progress& progress) { status_.ShowProgress(progress); }

@@ -13,6 +13,7 @@
 inline const QString kCommandName = QStringLiteral("utilitario-backup-tarefa");
 inline const QString kBackupStep = QStringLiteral("backup");
 inline const QString kRestoreStep = QStringLiteral("restauração");
+inline const QString kVerifyStep = QStringLiteral("verificação");
 
 // The status line on a terminal and the unit's status under systemd: the step, how far
 // the procedure is, the lines so far and the time since the start.
@@ -133,11 +134,18 @@ inline QString ReadAccessFixText(const QString& account, const QString& group)
 }
 inline QString VerificationUnreadableText(const QString& backup, QString reason, const QString& fix)
 {
-    return QStringLiteral("não foi possível ler a verificação de %1 (%2); %3").arg(backup, reason.replace(u'|', u'/'), fix);
+    return QStringLiteral("não foi possível ler a verificação de %1 (%2); %3")
+        .arg(backup, reason.replace(u'|', u'/'), fix);
 }
 inline QString FolderUnreadableFixText(const QString& problem, const QString& fix)
 {
     return QStringLiteral("%1 Para a verificação, %2.").arg(problem, fix);
+}
+// A newest backup made without a verification (from the window), with the verified one kept before it.
+inline QString NeverVerifiedSinceText(const QString& verifiedBackup, const QDateTime& verified)
+{
+    return kNeverVerified +
+           QStringLiteral(" (o anterior %1 foi verificado em %2)").arg(verifiedBackup, DateTimeText(verified));
 }
 inline QString BackupSummaryText(const QString& backup, const QDateTime& written, qint64 age, const QDateTime& verified)
 {
@@ -156,11 +164,13 @@ inline QString NoCopyText(const QString& destination)
 }
 inline QString CopyTooOldText(qint64 age, qint64 limit)
 {
-    return QStringLiteral("a cópia mais nova tem %1, mais que o máximo de %2").arg(DurationText(age), DurationText(limit));
+    return QStringLiteral("a cópia mais nova tem %1, mais que o máximo de %2")
+        .arg(DurationText(age), DurationText(limit));
 }
 inline QString CopyOlderThanWarningText(qint64 age, qint64 limit)
 {
-    return QStringLiteral("a cópia mais nova tem %1, mais que o aviso de %2").arg(DurationText(age), DurationText(limit));
+    return QStringLiteral("a cópia mais nova tem %1, mais que o aviso de %2")
+        .arg(DurationText(age), DurationText(limit));
 }
 inline QString CopySummaryText(const QString& copy, const QDateTime& written, qint64 age)
 {
@@ -179,7 +189,10 @@ inline QString BackupLine(const QString& path, const QDateTime& written, const Q
 }
 inline const QString kNeverVerifiedLine = QStringLiteral("nunca verificado");
 inline const QString kUnreadableVerificationLine = QStringLiteral("verificação ilegível para esta conta");
-inline QString VerifiedLine(const QDateTime& when) { return QStringLiteral("verificado em %1").arg(DateTimeText(when)); }
+inline QString VerifiedLine(const QDateTime& when)
+{
+    return QStringLiteral("verificado em %1").arg(DateTimeText(when));
+}
 inline QString FailedVerificationLine(const QDateTime& when)
 {
     return QStringLiteral("falhou na verificação em %1").arg(DateTimeText(when));

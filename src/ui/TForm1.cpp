@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kFontPixels = 11;      // Tahoma 8 pt at 96 DPI
 constexpr int kTitleFontPixels = 27; // Tahoma 20 pt at 96 DPI
+constexpr int kKeptGenerations = 7;  // earlier backups a backup from the window keeps
 
 struct SystemLabelPlace {
     QLabel* TForm1::*member;
@@ -102,6 +103,10 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, const QRect& geometry)
 
 TForm1::TForm1(PasswordSettings& passwords) : QWidget(nullptr), logic_(*this, passwords)
 {
+    // A technician's backup keeps the earlier one (the nightly run's, verified) under its
+    // dated name, pruned as the nightly unit prunes (--manter 7): the verified backup
+    // stays, and estado names it while the newest is unverified.
+    logic_.settings.keep = kKeptGenerations;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

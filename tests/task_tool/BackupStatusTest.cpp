@@ -19,12 +19,20 @@ BackupFile Backup(qint64 hoursOld, Verification::Outcome outcome)
             {outcome, outcome == Verification::Never ? QDateTime() : written.addSecs(600), QString()}};
 }
 
+BackupFile Generation(qint64 hoursOld, Verification::Outcome outcome)
+{
+    BackupFile generation = Backup(hoursOld, outcome);
+    generation.path = QStringLiteral("/dados/KORV2021.%1.FBK").arg(generation.written.toString(u"yyyy-MM-ddTHHmm"));
+    return generation;
+}
+
 struct JudgeCase {
     const char* what;
     std::optional<BackupFile> newest;
     qint64 free;
     StatusReport::Code code;
     const char* firstLineStart;
+    QList<BackupFile> generations = {}; // oldest first
 };
 
 const JudgeCase kJudgements[] = {
@@ -51,6 +59,28 @@ const JudgeCase kJudgements[] = {
      "UNKNOWN - o backup tem 25 h, mais que o aviso de 24 h; não foi possível ler a verificação"},
     {"a record it cannot read, older than the maximum", Backup(27, Verification::Unreadable), 1LL << 40,
      StatusReport::Critical, "CRITICAL - o backup tem 27 h, mais que o máximo de 26 h; não foi possível ler"},
+    // A newest backup made without a verification (from the window): the warning names
+    // the newest verified one kept before it.
+    {"unverified, the nightly verified one kept",
+     Backup(2, Verification::Never),
+     1LL << 40,
+     StatusReport::Warning,
+     "WARNING - o backup nunca foi verificado (o anterior /dados/KORV2021.2026-12-15T0300.FBK foi verificado em "
+     "15/12/2026 03:10) |",
+     {Generation(7, Verification::Passed)}},
+    {"unverified twice after the nightly verified one",
+     Backup(2, Verification::Never),
+     1LL << 40,
+     StatusReport::Warning,
+     "WARNING - o backup nunca foi verificado (o anterior /dados/KORV2021.2026-12-15T0300.FBK foi verificado em "
+     "15/12/2026 03:10) |",
+     {Generation(7, Verification::Passed), Generation(5, Verification::Never)}},
+    {"unverified, none kept verified",
+     Backup(2, Verification::Never),
+     1LL << 40,
+     StatusReport::Warning,
+     "WARNING - o backup nunca foi verificado |",
+     {Generation(7, Verification::Never)}},
 };
 
 class JudgeTest : public testing::TestWithParam<JudgeCase> {};
@@ -60,6 +90,7 @@ TEST_P(JudgeTest, GivesTheStatusAndSaysWhyFirst)
     BackupFacts facts;
     facts.backup = QStringLiteral("/dados/KORV2021.FBK");
     facts.newest = GetParam().newest;
+    facts.generations = GetParam().generations;
     facts.free = GetParam().free;
     facts.needed = 3LL << 30;
     const StatusReport report = JudgeBackups(facts, kLimits, kNow);

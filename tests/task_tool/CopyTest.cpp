@@ -176,6 +176,79 @@ TEST_F(CopyTest, ACopyThatDoesNotMatchItsChecksumIsNeverRestored)
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), QStringLiteral("DUV.FDB")}));
 }
 
+// Two good copies, "primeiro" then "segundo", some of them damaged after they were
+// checked: recuperar brings back the newest that matches its checksum, and says which
+// did not; a copy asked for by its date has no stand-in.
+struct DamagedCase {
+    const char* what;
+    bool newestDamaged;
+    bool olderDamaged;
+    bool byDate; // the newest asked for by its date
+    int status;
+    const char* marker; // what the database holds after
+};
+
+const DamagedCase kDamaged[] = {
+    {"the newest damaged", true, false, false, 0, "primeiro"},
+    {"both damaged", true, true, false, 1, "depois"},
+    {"the newest damaged, asked for by its date", true, false, true, 1, "depois"},
+    {"the older damaged", false, true, false, 0, "segundo"},
+};
+
+class DamagedCopyTest : public CopyTest, public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedCopyTest, TheNewestCopyThatMatchesIsRestoredAndTheDamagedOneNamed)
+{
+    const DamagedCase& c = GetParam();
+    QTemporaryDir folder;
+    const SmallDisk disk(folder.path(), 64 << 20);
+    ASSERT_TRUE(disk.mounted());
+    ASSERT_EQ(Task(BackupTo(folder.path())).status, 0);
+    SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("segundo"));
+    ASSERT_EQ(Task(BackupTo(folder.path())).status, 0);
+    const QStringList good = GoodCopies(folder.path());
+    ASSERT_EQ(good.size(), 2);
+    const auto damage = [&](const QString& name) {
+        const QString copy = QDir(folder.path()).filePath(name);
+        QByteArray content = FileContent(copy);
+        content[content.size() / 2] = char(content[content.size() / 2] ^ 0x55);
+        WriteTestFile(copy, content);
+    };
+    if (c.newestDamaged) damage(good[1]);
+    if (c.olderDamaged) damage(good[0]);
+    SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("depois"));
+
+    const CommandRun run = Task(
+        BringBack(folder.path(), c.byDate ? QStringList{QStringLiteral("--data"), DateOf(good[1])} : QStringList{}));
+    EXPECT_EQ(run.status, c.status) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QString::fromUtf8(c.marker));
+    const QString newest = QDir(folder.path()).filePath(good[1]), older = QDir(folder.path()).filePath(good[0]);
+    const QString newestBad = QStringLiteral("A cópia %1 não confere com o backup: MD5 ").arg(newest);
+    const QString standIn = QStringLiteral("trazendo no lugar dela a cópia anterior %1.").arg(older);
+    if (c.byDate) {
+        EXPECT_TRUE(run.err.contains(newestBad)) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(standIn)) << run.out.toStdString();
+    } else if (c.newestDamaged) {
+        EXPECT_TRUE(run.out.contains(newestBad)) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(standIn)) << run.out.toStdString();
+    } else {
+        EXPECT_FALSE(run.out.contains(QStringLiteral("não confere"))) << run.out.toStdString();
+    }
+    if (c.status == 0) {
+        EXPECT_TRUE(run.out.contains(QStringLiteral("Cópia conferida com seu arquivo de soma: ") +
+                                     Path(c.newestDamaged ? good[0] : good[1])))
+            << run.out.toStdString();
+    }
+    if (c.newestDamaged && c.olderDamaged) {
+        EXPECT_TRUE(run.err.contains(QStringLiteral("A cópia %1 não confere com o backup: MD5 ").arg(older)))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Nenhuma das 2 cópias confere com seu arquivo de soma.")))
+            << run.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, DamagedCopyTest, testing::ValuesIn(kDamaged), NamedByWhat());
+
 TEST_F(CopyTest, AnSftpRemoteKeepsACheckedCopyThatANewMachineBringsBack)
 {
     QTemporaryDir served;

@@ -429,4 +429,33 @@ TEST_F(UnitStatusTest, UnderSystemdAFailedRunsLastStatusSaysItFailed)
         << statuses.last().toStdString();
 }
 
+// The verification shows in the output (and so in the journal), in the last line and in
+// the unit's status under a step of its own.
+TEST_F(UnitStatusTest, AVerifiedBackupSaysSoInItsOutputItsLastLineAndItsStatus)
+{
+    const CommandRun run = RunAsTheUnit(On("backup", QStringLiteral("DUV.FDB"), {QStringLiteral("--verificar")}));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    const qsizetype backupEnd = run.out.indexOf(QStringLiteral("gbak:closing file, committing, and finishing"));
+    const qsizetype heading =
+        run.out.indexOf(QStringLiteral("\n--------VERIFICANDO O NOVO BACKUP--------\nO novo backup "));
+    const qsizetype restore = run.out.indexOf(QStringLiteral("gbak:finishing, closing, and going home"));
+    ASSERT_GT(backupEnd, 0) << run.out.toStdString();
+    EXPECT_GT(heading, backupEnd) << run.out.toStdString();
+    EXPECT_GT(restore, heading) << run.out.toStdString();
+    EXPECT_GT(
+        run.out.indexOf(QStringLiteral(" antes de tomar o nome ") + Path(QStringLiteral("DUV.FBK")) + u'.', heading),
+        heading)
+        << run.out.toStdString();
+    EXPECT_TRUE(run.LastLine().startsWith(QStringLiteral("Backup realizado com sucesso! Tempo Gasto: ")))
+        << run.LastLine().toStdString();
+    EXPECT_TRUE(run.LastLine().endsWith(
+        QStringLiteral(" Backup verificado: a restauração de teste terminou e o banco restaurado abriu sem erros.")))
+        << run.LastLine().toStdString();
+    const QStringList statuses = Statuses();
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_TRUE(statuses.last().startsWith(QStringLiteral("STATUS=[verificação] "))) << statuses.last().toStdString();
+    EXPECT_TRUE(statuses.filter(QStringLiteral("[restauração]")).isEmpty()) << statuses.join(u'\n').toStdString();
+}
+
 } // namespace

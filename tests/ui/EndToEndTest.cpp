@@ -164,6 +164,41 @@ TEST_F(EndToEnd, AKeptGenerationRestoresThroughTheWindow)
     EXPECT_EQ(Files(), (QStringList{generation, QStringLiteral("KORV2021.FDB")}));
 }
 
+// A technician's backup after the nightly one: the nightly, verified backup stays under
+// its dated name, and estado names it while the newest backup is unverified.
+TEST_F(EndToEnd, ABackupFromTheWindowKeepsTheNightlyVerifiedOne)
+{
+    CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"));
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("utilitario-backup")));
+    ASSERT_TRUE(QFile::copy(passwords.Path(), config.filePath(QStringLiteral("utilitario-backup/senhas"))));
+    const QProcessEnvironment environment = CommandEnvironment(config.path());
+    // As the nightly unit runs it.
+    const CommandRun nightly = RunCommand(QStringLiteral(TASK_TOOL),
+                                          {QStringLiteral("backup"), Path(QStringLiteral("KORV2021.FDB")),
+                                           QStringLiteral("--porta"), QString::number(server.Port()),
+                                           QStringLiteral("--verificar"), QStringLiteral("--manter"), QStringLiteral("7")},
+                                          environment);
+    ASSERT_EQ(nightly.status, 0) << nightly.err.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(BackUp(QStringLiteral("KORV2021.FDB")));
+
+    const QStringList files = Files();
+    ASSERT_EQ(files.size(), 3) << files.join(u' ').toStdString();
+    const QString generation = files[0];
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^KORV2021\\.\\d{4}-\\d\\d-\\d\\dT\\d{4}(\\d\\d(\\d{3})?)?\\.FBK$"))
+                    .match(generation)
+                    .hasMatch())
+        << generation.toStdString();
+    EXPECT_EQ(files.mid(1), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
+    const CommandRun status =
+        RunCommand(QStringLiteral(TASK_TOOL), {QStringLiteral("estado"), Path(QStringLiteral("KORV2021.FDB"))}, environment);
+    EXPECT_EQ(status.status, 1) << status.out.toStdString();
+    EXPECT_TRUE(status.out.startsWith(QStringLiteral("WARNING - o backup nunca foi verificado (o anterior ") +
+                                      Path(generation) + QStringLiteral(" foi verificado em ")))
+        << status.out.toStdString();
+}
+
 // A nightly command run and the technician's window on one database: the window runs
 // nothing while the command works, and says why at once.
 TEST_F(EndToEnd, WhileTheCommandWorksOnTheDatabaseTheWindowRunsNothing)

@@ -48,6 +48,10 @@ for case in "${cases[@]}"; do
     server=$(cat "$folder"/utilitario-demo-*/servidor/server.pid) || fail "$case: no demo server"
     leftovers+=("$script" "$running" "$server")
     kill -0 "$server" || fail "$case: the demo server is not running"
+    # The file dialog opens in the program's working folder: the demo's data folder.
+    data=$(realpath "$folder"/utilitario-demo-*/dados)
+    [ "$(readlink "/proc/$running/cwd")" = "$data" ] ||
+        fail "$case: the program runs in $(readlink "/proc/$running/cwd"), not in $data"
     sleep 1 # the window up, idle
 
     case $case in

@@ -74,14 +74,14 @@ SentCopy SendCopy(CopyDestination& destination, const QString& backup, int keep)
     return {destination.Where(copy), hash};
 }
 
-DestinationFile ChooseCopy(CopyDestination& destination, const QString& backup, const QString& date)
+QList<DestinationFile> ChooseCopies(CopyDestination& destination, const QString& backup, const QString& date)
 {
     const QList<DestinationFile> good = GoodCopies(backup, destination.List());
     if (good.isEmpty()) throw Exception(NoGoodCopyText(destination.Describe(), backup));
-    if (date.isEmpty()) return good.last();
+    if (date.isEmpty()) return {good.crbegin(), good.crend()};
     QStringList dates;
     for (const DestinationFile& copy : good) {
-        if (DateOf(backup, copy.name) == date) return copy;
+        if (DateOf(backup, copy.name) == date) return {copy};
         dates << DateOf(backup, copy.name);
     }
     throw Exception(NoCopyOfDateText(destination.Describe(), date, dates));
@@ -90,11 +90,11 @@ DestinationFile ChooseCopy(CopyDestination& destination, const QString& backup, 
 QString FetchCopy(CopyDestination& destination, const QString& copy, const QString& local)
 {
     const std::optional<QString> expected = ChecksumFrom(destination.Read(ChecksumName(copy)), copy);
-    if (!expected) throw Exception(BadChecksumFileText(destination.Where(ChecksumName(copy))));
+    if (!expected) throw DamagedCopy(BadChecksumFileText(destination.Where(ChecksumName(copy))));
     try {
         destination.Fetch(copy, local);
         const QString hash = Md5OfFile(local);
-        if (hash != *expected) throw Exception(CopyMismatchText(destination.Where(copy), *expected, hash));
+        if (hash != *expected) throw DamagedCopy(CopyMismatchText(destination.Where(copy), *expected, hash));
     } catch (const Exception&) {
         QFile::remove(local);
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exception.h"
 #include "copies/CopyDestination.h"
 
 #include <QString>
@@ -18,11 +19,19 @@ struct SentCopy {
 // copy is good nothing is removed.
 SentCopy SendCopy(CopyDestination& destination, const QString& backup, int keep);
 
-// The good copy of `backup` (a file name) dated `date` as its name has it
-// ("2026-12-15T0300"), or the newest with an empty `date`.
-DestinationFile ChooseCopy(CopyDestination& destination, const QString& backup, const QString& date);
+// The good copies of `backup` (a file name) to bring back, in the order to try them:
+// the one dated `date` as its name has it ("2026-12-15T0300") alone, or with an empty
+// `date` all of them, newest first, so that a damaged copy gives way to the one before.
+QList<DestinationFile> ChooseCopies(CopyDestination& destination, const QString& backup, const QString& date);
+
+// A copy that came back whole but does not match its checksum file, or whose checksum
+// file cannot be read: the copy is damaged, not the way to it.
+class DamagedCopy : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // Fetches the good copy `copy` into the local file `local`, which must not exist, and
-// checks it against its checksum file; what was fetched goes when it does not match.
-// Returns its MD5.
+// checks it against its checksum file; what was fetched goes when it does not match
+// (DamagedCopy). Returns its MD5.
 QString FetchCopy(CopyDestination& destination, const QString& copy, const QString& local);

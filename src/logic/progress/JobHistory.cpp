@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr char kHistoryFormat[] = "v2";
-constexpr qsizetype kFields = 11; // the job's letter and ten numbers, then the slowest indexes
+constexpr char kHistoryFormat[] = "v3";
+constexpr qsizetype kFields = 12; // the job's letter and eleven numbers, then the slowest indexes
 // The slowest indexes take at most this much of a line: a folder's attributes share
 // about 4 KB among all its databases.
 constexpr qsizetype kIndexesRoom = 512;
@@ -30,7 +30,7 @@ QByteArray MeasureLine(Job job, const JobMeasure& m)
 {
     QList<QByteArray> fields{QByteArray(1, Letter(job))};
     for (const qint64 value : {m.leadMs, m.dataMs, m.restMs, m.records, m.tables, qint64(std::llround(m.tableMs * 1e3)),
-                               qint64(std::llround(m.recordMs * 1e6)), m.beforeIndexesMs, m.indexesMs, m.indexes})
+                               qint64(std::llround(m.recordMs * 1e6)), m.beforeIndexesMs, m.indexesMs, m.indexes, m.bytes})
         fields << QByteArray::number(value);
     qsizetype room = kIndexesRoom;
     for (const auto& [name, ms] : m.slowestIndexes) {
@@ -53,7 +53,7 @@ std::optional<JobMeasure> ParseMeasure(const QByteArray& line)
         if (!isNumber || values[i - 1] < 0) return std::nullopt;
     }
     JobMeasure m{values[0],       values[1], values[2], values[3], values[4], values[5] / 1e3,
-                 values[6] / 1e6, values[7], values[8], values[9], {}};
+                 values[6] / 1e6, values[7], values[8], values[9], {}, values[10]};
     for (qsizetype i = kFields; i < fields.size(); ++i) {
         const qsizetype colon = fields[i].lastIndexOf(':');
         bool isNumber = false;

@@ -28,6 +28,9 @@ struct JobMeasure {
     qint64 indexesMs = 0;
     qint64 indexes = 0;
     QList<std::pair<QString, qint64>> slowestIndexes;
+    // The size of the file the job read (a backup's database, a restore's backup), which
+    // scales the records expected of a later job on a file grown or shrunk since; 0: unknown.
+    qint64 bytes = 0;
 
     qint64 AfterIndexesMs() const { return std::max<qint64>(restMs - beforeIndexesMs - indexesMs, 0); }
 };

@@ -60,6 +60,14 @@ qint64 RecordsLeft(const RecordCounts& counts, const JobTimeline& job)
     return std::max<qint64>(listedLeft, 0) + std::max<qint64>(unlistedLeft, 0);
 }
 
+// `counts` grown by `growth`, table by table.
+RecordCounts Scaled(RecordCounts counts, double growth)
+{
+    counts.total = std::llround(counts.total * growth);
+    for (auto& table : counts.largest) table.second = std::llround(table.second * growth);
+    return counts;
+}
+
 } // namespace
 
 void ProgressEstimate::Plan(const std::vector<Job>& jobs, RememberedRuns remembered)
@@ -82,7 +90,7 @@ void ProgressEstimate::Plan(const std::vector<Job>& jobs, RememberedRuns remembe
     priorCounts_ = std::move(remembered.priorCounts);
 }
 
-void ProgressEstimate::JobReady(Job job, std::optional<RecordCounts> readCounts, qint64 databaseBytes)
+void ProgressEstimate::JobReady(Job job, std::optional<RecordCounts> readCounts, qint64 readBytes)
 {
     const qint64 now = clock_.elapsed();
     if (job_) ++jobIndex_;
@@ -92,7 +100,8 @@ void ProgressEstimate::JobReady(Job job, std::optional<RecordCounts> readCounts,
     if (job == Job::Restore)
         restoredCounts_ = lastBackup_ ? CountsOfTables(lastBackup_->FinishedTables()) : std::move(readCounts);
     else
-        databaseSize_ = databaseBytes;
+        databaseSize_ = readBytes;
+    readBytes_ = readBytes;
     job_.emplace(job, now);
     rest_ = RestFollowed{};
     if (firstJobMs_ < 0) firstJobMs_ = now;
@@ -104,7 +113,8 @@ void ProgressEstimate::Note(const QString& line)
     job_->Note(ReadGbakLine(line), clock_.elapsed());
     if (job_->CurrentPhase() == JobTimeline::Rest) FollowRest();
     if (job_->CurrentPhase() != JobTimeline::Done) return;
-    const JobMeasure measure = job_->Measure();
+    JobMeasure measure = job_->Measure();
+    measure.bytes = readBytes_;
     if (const std::optional<JobMeasure>& history = HistoryOf(job_->Kind())) {
         const double predicted = history->leadMs + PredictedDataMs(*history, measure.tables, measure.records) +
                                  PredictedRestMs(job_->Kind(), *history, measure.records);
@@ -176,6 +186,15 @@ const std::optional<JobMeasure>& ProgressEstimate::HistoryOf(Job job) const
     return job == Job::Backup ? backupHistory_ : restoreHistory_;
 }
 
+// How much larger the running job's file is than the one its history read: the records
+// that earlier runs counted grow with it.
+double ProgressEstimate::Growth() const
+{
+    const std::optional<JobMeasure>& history = HistoryOf(job_->Kind());
+    if (!history || history->bytes <= 0 || readBytes_ <= 0) return 1;
+    return double(readBytes_) / history->bytes;
+}
+
 ProgressEstimate::Expected ProgressEstimate::ExpectedData(std::size_t index) const
 {
     const Job kind = plan_[index];
@@ -187,12 +206,17 @@ ProgressEstimate::Expected ProgressEstimate::ExpectedData(std::size_t index) con
         return ExpectedData(index - 1);
     const std::optional<RecordCounts>& counts = kind == Job::Backup ? priorCounts_ : restoredCounts_;
     const std::optional<JobMeasure>& history = HistoryOf(kind);
+    // A restore's counts are those of the backup it reads; the others were counted on a
+    // file that may have grown since.
+    const double growth = running ? Growth() : 1;
     Expected expected;
     if (counts && (kind == Job::Backup || running)) {
-        expected.records = running ? job_->RecordsDone() + RecordsLeft(*counts, *job_) : counts->total;
+        const RecordCounts grown = kind == Job::Backup ? Scaled(*counts, growth) : *counts;
+        expected.records = running ? job_->RecordsDone() + RecordsLeft(grown, *job_) : grown.total;
         expected.tables = counts->tables;
     } else if (history) {
-        expected.records = std::max(history->records, running ? job_->RecordsDone() : 0);
+        expected.records =
+            std::max(std::llround(history->records * growth), running ? job_->RecordsDone() : qint64(0));
         expected.tables = history->tables;
     }
     if (running && job_->TablesDeclared() > 0) expected.tables = job_->TablesDeclared();

@@ -33,8 +33,8 @@ public:
     // The jobs the procedure runs, in order, and what earlier runs left.
     void Plan(const std::vector<Job>& jobs, RememberedRuns remembered);
     // A job is about to be called: a restore with the counts kept with the backup it
-    // reads, a backup with the size of the database it reads.
-    void JobReady(Job job, std::optional<RecordCounts> readCounts, qint64 databaseBytes);
+    // reads, and either with the size of the file it reads (0: unknown).
+    void JobReady(Job job, std::optional<RecordCounts> readCounts, qint64 readBytes);
     // A line of the running job ("" when the query returned without one).
     void Note(const QString& line);
     // Whether the front end is due to be told: at most four times a second, and at a
@@ -63,6 +63,7 @@ private:
     std::optional<double> QueuedLeftMs(std::size_t from, double speed) const;
     std::optional<double> ShareFraction(qint64 backupBytes) const;
     const std::optional<JobMeasure>& HistoryOf(Job job) const;
+    double Growth() const;
     double IndexCost(const QString& index) const;
     void FollowRest();
     double RestLeftMs(const JobMeasure& history, double scale, double speed, qint64 nowMs) const;
@@ -92,6 +93,7 @@ private:
     qint64 firstJobMs_ = -1;
     double speed_ = 1; // this run against the history, from the last job done
     qint64 databaseSize_ = 0;
+    qint64 readBytes_ = 0; // the size of the file the running job reads
     qint64 lastShownMs_ = -1;
     bool jobJustDone_ = false; // a closing line came since the front end was last told
     std::optional<std::pair<Job, JobMeasure>> finishedJob_;

@@ -65,6 +65,25 @@ private:
     std::optional<QString> failure_;
 };
 
+// Puts the checked copy `fetched` in place as `local`, the server's to read; returns the
+// backup that is there.
+QString PutInPlace(Run& run, const QString& fetched, const QString& local, const QString& hash)
+{
+    // A backup brought back is the server's to read, as its folder's files are.
+    if (const auto failure = GiveToFolder(fetched)) throw Exception(Because(CopyNotFetchedText(local), *failure));
+    if (ExistsIgnoringCase(local)) {
+        // The same backup may be there already; any other file of that name stays.
+        const QString there = SpelledInFolder(local);
+        if (Md5OfFile(there) != hash) throw Exception(LocalCopyDiffersText(there));
+        run.Log(FetchedLine(there, hash));
+        return there;
+    }
+    if (const auto failure = MoveReplacing(fetched, local))
+        throw Exception(Because(CopyNotFetchedText(local), *failure));
+    run.Log(FetchedLine(local, hash));
+    return local;
+}
+
 } // namespace
 
 void BackupInto(Run& run, const QString& file)
@@ -131,6 +150,8 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
     }
     // A backup that does not restore is no backup: the earlier one stays.
     if (settings.verify) {
+        run.Log(kVerificationHeading);
+        run.Log(VerificationLine(temporary, target, run.Names().Scratch()));
         try {
             RemovingOnFailure(temporary, [&] { VerifyBackup(run, temporary); });
         } catch (const Exception& failure) {
@@ -167,27 +188,27 @@ void CopyOffDisk(Run& run, const QString& backup)
 QString FetchBackupCopy(Run& run, const QString& database)
 {
     const auto destination = Destination(run);
-    const DestinationFile chosen =
-        ChooseCopy(*destination, FileNamePart(run.Names().Backup()), run.Settings().copyDate);
-    CheckFetchSpace(database, chosen.size);
-    const QString local = DirectoryPart(database) + chosen.name;
-    run.Log(FetchingLine(destination->Where(chosen.name), local));
-    // Fetched where no other account can read it, until it is checked and private.
-    const PrivateFolder privateFolder(run, DirectoryPart(database) + QStringLiteral(".RECUPERA-"));
-    if (const auto failure = privateFolder.Failure()) throw Exception(Because(CopyNotFetchedText(local), *failure));
-    const QString fetched = privateFolder.FilePath(chosen.name);
-    const QString hash = FetchCopy(*destination, chosen.name, fetched);
-    // A backup brought back is the server's to read, as its folder's files are.
-    if (const auto failure = GiveToFolder(fetched)) throw Exception(Because(CopyNotFetchedText(local), *failure));
-    if (ExistsIgnoringCase(local)) {
-        // The same backup may be there already; any other file of that name stays.
-        const QString there = SpelledInFolder(local);
-        if (Md5OfFile(there) != hash) throw Exception(LocalCopyDiffersText(there));
-        run.Log(FetchedLine(there, hash));
-        return there;
+    const QList<DestinationFile> copies =
+        ChooseCopies(*destination, FileNamePart(run.Names().Backup()), run.Settings().copyDate);
+    for (qsizetype tried = 0;; ++tried) {
+        const DestinationFile& chosen = copies[tried];
+        CheckFetchSpace(database, chosen.size);
+        const QString local = DirectoryPart(database) + chosen.name;
+        run.Log(FetchingLine(destination->Where(chosen.name), local));
+        // Fetched where no other account can read it, until it is checked and private.
+        const PrivateFolder privateFolder(run, DirectoryPart(database) + QStringLiteral(".RECUPERA-"));
+        if (const auto failure = privateFolder.Failure())
+            throw Exception(Because(CopyNotFetchedText(local), *failure));
+        const QString fetched = privateFolder.FilePath(chosen.name);
+        QString hash;
+        try {
+            hash = FetchCopy(*destination, chosen.name, fetched);
+        } catch (const DamagedCopy& damaged) {
+            // The newest good copy stands in for a damaged one; a copy asked for by its date does not.
+            if (tried + 1 == copies.size()) throw Exception(damaged.Message() + NoCopyLeftText(tried + 1));
+            run.Log(DamagedCopyLine(damaged.Message(), destination->Where(copies[tried + 1].name)));
+            continue;
+        }
+        return PutInPlace(run, fetched, local, hash);
     }
-    if (const auto failure = MoveReplacing(fetched, local))
-        throw Exception(Because(CopyNotFetchedText(local), *failure));
-    run.Log(FetchedLine(local, hash));
-    return local;
 }

@@ -14,6 +14,7 @@ void GerarBackup(Run& run)
 {
     bool installed = false;
     Run::Ending ending;
+    if (run.Settings().verify) ending.successNote = kBackupVerifiedNote;
     ending.failureNote = [&run, &installed] {
         // What became of the backups after a stop; an installed one stays, and its copy says so.
         const QString& target = run.Files().backupFile;

@@ -100,7 +100,7 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
                                                                                  : FbService::Reading::LineByLine;
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
     if (job == Job::Restore)
-        estimate_.JobReady(job, ReadRecordCounts(backupFile), 0);
+        estimate_.JobReady(job, ReadRecordCounts(backupFile), QFileInfo(backupFile).size());
     else
         estimate_.JobReady(job, std::nullopt, QFileInfo(database).size());
     service.OnProgress = [this, job, backupFile](FbService* running, const QString& line) {
@@ -168,7 +168,7 @@ void Run::Perform(const std::function<void()>& work, const Ending& ending)
         if (StopRequested()) return;
         SetActivity(Activity::Working);
         work();
-        ReportSuccess();
+        ReportSuccess(ending.successNote);
         if (ending.afterSuccess) ending.afterSuccess();
         AppendClosingLines();
         SetActivity(Activity::Idle);
@@ -193,10 +193,11 @@ void Run::ShowFailure(const QString& reason)
     frontEnd_.Show({Outcome::Failure, text, StopRequested()});
 }
 
-void Run::ReportSuccess()
+void Run::ReportSuccess(const QString& note)
 {
     LetGo();
-    const QString text = RowOf(request_.procedure).successText + kSpentTimeLabel + CalculaTempo(clock_.Seconds());
+    const QString text =
+        RowOf(request_.procedure).successText + kSpentTimeLabel + CalculaTempo(clock_.Seconds()) + note;
     frontEnd_.Show({Outcome::Success, text, StopRequested()});
 }
 

@@ -25,7 +25,7 @@ struct StartRequest {
     Procedure procedure = Procedure::Backup;
 };
 
-// What a front end adds to every run it starts; the window leaves it as it is.
+// What a front end adds to every run it starts; the window sets only `keep`.
 struct RunSettings {
     bool verify = false;     // a new backup is restored and opened before it takes its name
     int keep = -1;           // earlier backups kept under dated names; below 0, none are kept
@@ -110,6 +110,7 @@ public:
     struct Ending {
         std::function<void()> afterSuccess;
         std::function<QString()> failureNote;
+        QString successNote; // after the time spent
     };
     void Perform(const std::function<void()>& work, const Ending& ending = {});
 
@@ -131,8 +132,9 @@ private:
     // The parallel workers every job of the run asks for, settled at its first job from
     // the server's version and its ceiling for the run's database, and told once.
     uint32_t Workers();
-    // The information box with the time spent to now (hFim), the database let go first.
-    void ReportSuccess();
+    // The information box with the time spent to now (hFim) and `note` after it, the
+    // database let go first.
+    void ReportSuccess(const QString& note);
     void AppendClosingLines();
 
     FrontEnd& frontEnd_;

@@ -41,6 +41,14 @@ inline const QString kVerifyErrorHeading = QStringLiteral("Erro ao Verificar Bac
 // Between a success text and the time the procedure took.
 inline const QString kSpentTimeLabel = QStringLiteral("\r\rTempo Gasto: ");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
+// A verified backup's heading before its test restore, and what its success adds after the time.
+inline const QString kVerificationHeading = QStringLiteral("--------VERIFICANDO O NOVO BACKUP--------");
+inline QString VerificationLine(const QString& backup, const QString& target, const QString& scratch)
+{
+    return QStringLiteral("O novo backup %1 é restaurado em %2 antes de tomar o nome %3.").arg(backup, scratch, target);
+}
+inline const QString kBackupVerifiedNote =
+    QStringLiteral("\r\rBackup verificado: a restauração de teste terminou e o banco restaurado abriu sem erros.");
 
 // What the procedures add when a file of the user's is at stake.
 inline QString KeptReindexBackupText(const QString& path)
@@ -570,6 +578,16 @@ inline const QString kRecoverErrorHeading = QStringLiteral("Erro ao Recuperar C�
 inline QString FetchingLine(const QString& copy, const QString& local)
 {
     return QStringLiteral("Trazendo a cópia %1 para %2...").arg(copy, local);
+}
+// A damaged newest copy, and the older one fetched in its place.
+inline QString DamagedCopyLine(const QString& reason, const QString& older)
+{
+    return QStringLiteral("%1 Ela não será restaurada; trazendo no lugar dela a cópia anterior %2.").arg(reason, older);
+}
+// After the last of `tried` copies turned out damaged too.
+inline QString NoCopyLeftText(qsizetype tried)
+{
+    return tried > 1 ? QStringLiteral("\r\nNenhuma das %1 cópias confere com seu arquivo de soma.").arg(tried) : QString();
 }
 inline QString FetchedLine(const QString& local, const QString& hash)
 {

@@ -1,5 +1,6 @@
 // The estimate on its own: what a run hands it and what it answers, with no file and no
 // server (the runs' own, against the private server, are ProgressServerTest's).
+#include "QtPrinting.h"
 #include "progress/ProgressEstimate.h"
 
 #include <gtest/gtest.h>
@@ -80,5 +81,60 @@ TEST(ProgressEstimate, WithAHistoryTheTimeLeftIsTheRememberedRunsTime)
     EXPECT_GE(*progress.secondsLeft, 9);
     EXPECT_LE(*progress.secondsLeft, 10);
 }
+
+// A remembered run on a file of another size: the records it counted, and its time,
+// grow with the file the job now reads (a 15 MB database grown to 270 MB), unless the
+// backup a restore reads counted its own.
+struct GrowthCase {
+    const char* what;
+    Job job;
+    qint64 rememberedBytes; // 0: not known
+    qint64 readBytes;
+    bool counted;           // the records of the backup read, or the backup replaced, are known
+    qint64 secondsLeft;
+};
+
+constexpr qint64 kMegabyte = 1 << 20;
+
+const GrowthCase kGrowthCases[] = {
+    {"a backup of a database that grew", Job::Backup, 15 * kMegabyte, 270 * kMegabyte, false, 180},
+    {"a backup of a database that grew, the replaced backup's counts known", Job::Backup, 15 * kMegabyte,
+     270 * kMegabyte, true, 180},
+    {"a backup of a database that shrank", Job::Backup, 270 * kMegabyte, 27 * kMegabyte, false, 1},
+    {"a backup of a database of the same size", Job::Backup, 15 * kMegabyte, 15 * kMegabyte, false, 10},
+    {"a remembered run whose file size was not known", Job::Backup, 0, 270 * kMegabyte, false, 10},
+    {"a restore of a larger backup", Job::Restore, 15 * kMegabyte, 45 * kMegabyte, false, 30},
+    {"a restore of a larger backup that counted its records", Job::Restore, 15 * kMegabyte, 45 * kMegabyte, true,
+     10},
+};
+
+class GrowthTest : public testing::TestWithParam<GrowthCase> {};
+
+TEST_P(GrowthTest, TheRememberedTimeScalesWithTheFileRead)
+{
+    const GrowthCase& c = GetParam();
+    // 1000 records in 10 s, nothing before or after them.
+    JobMeasure remembered;
+    remembered.dataMs = 10000;
+    remembered.records = 1000;
+    remembered.tables = 1;
+    remembered.recordMs = 10;
+    remembered.bytes = c.rememberedBytes;
+    RecordCounts counts;
+    counts.total = 1000;
+    counts.tables = 1;
+    RememberedRuns runs;
+    (c.job == Job::Backup ? runs.backup : runs.restore) = remembered;
+    if (c.counted && c.job == Job::Backup) runs.priorCounts = counts;
+    ProgressEstimate estimate;
+    estimate.Plan({c.job}, runs);
+    estimate.JobReady(c.job, c.counted && c.job == Job::Restore ? std::optional(counts) : std::nullopt, c.readBytes);
+
+    const Progress progress = estimate.Current();
+    ASSERT_TRUE(progress.secondsLeft);
+    EXPECT_EQ(*progress.secondsLeft, c.secondsLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GrowthTest, testing::ValuesIn(kGrowthCases), NamedByWhat());
 
 } // namespace

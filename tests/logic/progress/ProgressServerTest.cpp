@@ -268,6 +268,7 @@ TEST_F(ProgressTest, ARestoreKeepsItsIndexesTimesForTheNext)
     }
     EXPECT_EQ(listed, kept->indexesMs);
     EXPECT_LE(kept->beforeIndexesMs + kept->indexesMs, kept->restMs);
+    EXPECT_EQ(kept->bytes, QFileInfo(Path(kBackup)).size()) << "the size of the backup it read";
 
     // The next restore tells its time left all the way, through its indexes too.
     Run(kBackup, Procedure::Restaurar);
@@ -296,7 +297,7 @@ TEST_F(ProgressTest, TheKeptIndexesAreTheSlowestThatFit)
         {"more than the room holds", many, 14},
     };
     const QString database = Path(kDatabase);
-    const JobMeasure backup{10, 20, 30, 40, 5, 0.5, 0.25, 30, 0, 0, {}};
+    const JobMeasure backup{10, 20, 30, 40, 5, 0.5, 0.25, 30, 0, 0, {}, 283115520};
     ASSERT_FALSE(RecordJobHistory(database, Job::Backup, backup).has_value());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +313,7 @@ TEST_F(ProgressTest, TheKeptIndexesAreTheSlowestThatFit)
         const std::optional<JobMeasure> other = ReadJobHistory(database, Job::Backup);
         ASSERT_TRUE(other.has_value());
         EXPECT_EQ(other->restMs, 30);
+        EXPECT_EQ(other->bytes, 283115520);
         EXPECT_TRUE(other->slowestIndexes.isEmpty());
     }
 }
