@@ -118,6 +118,17 @@ TEST_P(EarlierDatabaseTest, LeavesTheEarlierFileOrAUsableDatabase)
 
     const CommandRun run = Task(On("restaurar", kDuvBackup));
 
+    // 2.5 would hang on a restore over a database in full shutdown: it is refused before it.
+    if (c.earlier == Earlier::FullShutdown && version == QStringLiteral("2.5")) {
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("um servidor Firebird 2.5 não restaura sobre ele")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("O banco de dados %1 não foi alterado.").arg(Path(kDuvDatabase))))
+            << run.err.toStdString();
+        EXPECT_TRUE(FileContent(Path(kDuvDatabase)) == before);
+        return;
+    }
+
     const QString said = run.out + run.err;
     RecordProperty("said", said.toStdString());
     const QString database = Path(kDuvDatabase);

@@ -36,6 +36,8 @@ public:
     QString Recover();
     // Whether a copy is still kept aside: the database has not been put back, nor the copy let go.
     bool Holding() const { return !kept_.isEmpty(); }
+    // Whether the file kept is a database in full shutdown.
+    bool FullyShutDown() const { return header_ && header_->shutdown == DatabaseHeader::Shutdown::Full; }
     // The copy's path while one is kept; empty when there was no database to keep.
     const QString& Kept() const { return kept_; }
 

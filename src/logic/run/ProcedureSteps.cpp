@@ -101,8 +101,11 @@ void BackupInto(Run& run, const QString& file)
 void RestoreKeeping(Run& run, const QString& database, const QString& backupFile)
 {
     DatabaseSafetyCopy& safety = run.KeepSafetyCopy(database);
-    run.Configure(run.Restore, database, backupFile);
     try {
+        // A 2.5 server asked to restore over a database in full shutdown waits for ever, and
+        // answers no one else meanwhile.
+        if (safety.FullyShutDown() && run.Server().major < 3) throw Exception(OldServerShutDownText(database));
+        run.Configure(run.Restore, database, backupFile);
         RestoreAndCheck(run.Restore);
         // A restore that ended before the stop could reach it is undone all the same.
         if (run.StopRequested()) throw Exception(kStoppedAfterJob);
@@ -197,8 +200,7 @@ QString FetchBackupCopy(Run& run, const QString& database)
         run.Log(FetchingLine(destination->Where(chosen.name), local));
         // Fetched where no other account can read it, until it is checked and private.
         const PrivateFolder privateFolder(run, DirectoryPart(database) + QStringLiteral(".RECUPERA-"));
-        if (const auto failure = privateFolder.Failure())
-            throw Exception(Because(CopyNotFetchedText(local), *failure));
+        if (const auto failure = privateFolder.Failure()) throw Exception(Because(CopyNotFetchedText(local), *failure));
         const QString fetched = privateFolder.FilePath(chosen.name);
         QString hash;
         try {

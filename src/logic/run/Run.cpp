@@ -62,10 +62,7 @@ bool Run::Lock()
 void Run::PutRightInterruptedRun()
 {
     if (!ReadRunRecord(files_.database)) return;
-    ::PutRightInterruptedRun(
-        frontEnd_,
-        {QStringLiteral("localhost"), StrToInt(request_.port), files_.database, state_.usuario, state_.senha},
-        Activity::Preparing);
+    ::PutRightInterruptedRun(frontEnd_, Address(), Activity::Preparing);
 }
 
 void Run::PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup)
@@ -126,11 +123,10 @@ uint32_t Run::Workers()
     if (workers_) return *workers_;
     workers_ = 0;
     if (settings_.parallelWorkers <= 1) return 0;
-    DatabaseAddress address{QStringLiteral("localhost"), StrToInt(request_.port), files_.database, state_.usuario,
-                            state_.senha};
+    const DatabaseAddress address = Address();
     ServerVersion version;
     try {
-        version = ReadServerVersion(FbClientLibrary::Instance(), address);
+        version = Server();
         if (version.major < 5) return 0;
     } catch (const Exception&) {
         return 0; // the job itself meets the same refusal and tells it
@@ -145,6 +141,17 @@ uint32_t Run::Workers()
     workers_ = choice.asked;
     if (!choice.told.isEmpty()) Log(choice.told);
     return *workers_;
+}
+
+DatabaseAddress Run::Address() const
+{
+    return {QStringLiteral("localhost"), StrToInt(request_.port), files_.database, state_.usuario, state_.senha};
+}
+
+const ServerVersion& Run::Server()
+{
+    if (!server_) server_ = ReadServerVersion(FbClientLibrary::Instance(), Address());
+    return *server_;
 }
 
 DatabaseSafetyCopy& Run::KeepSafetyCopy(const QString& database)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FbService.h"
+#include "ServerVersion.h"
 #include "files/DatabaseLock.h"
 #include "files/DatabaseSafetyCopy.h"
 #include "files/RunRecord.h"
@@ -77,6 +78,8 @@ public:
     // The records counted by the run's last backup job, to keep with its file.
     RecordCounts BackupCounts() const { return estimate_.BackupCounts(); }
     bool StopRequested() const;
+    // The server's version, asked once; raises Exception when the server cannot be asked.
+    const ServerVersion& Server();
 
     // The run's two service jobs; their lines go to the front end.
     FbBackup Backup;
@@ -132,6 +135,8 @@ private:
     // The parallel workers every job of the run asks for, settled at its first job from
     // the server's version and its ceiling for the run's database, and told once.
     uint32_t Workers();
+    // The server's address for the run's database, with its login.
+    DatabaseAddress Address() const;
     // The information box with the time spent to now (hFim) and `note` after it, the
     // database let go first.
     void ReportSuccess(const QString& note);
@@ -152,4 +157,5 @@ private:
     bool stopWaitTold_ = false;               // that a stop waits for a restore's end
     Activity activity_ = Activity::Preparing; // a run is made once its Start command prepares
     std::optional<uint32_t> workers_;
+    std::optional<ServerVersion> server_;
 };

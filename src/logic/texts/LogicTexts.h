@@ -125,6 +125,13 @@ inline QString OtherOdsStateText(int earlier, int server, bool past)
         .arg(earlier)
         .arg(server);
 }
+inline QString OldServerShutDownText(const QString& database)
+{
+    return QStringLiteral("O banco de dados %1 está em desligamento total (shutdown full), e um servidor Firebird 2.5 "
+                          "não restaura sobre ele: a restauração ficaria parada, e o servidor deixaria de atender os "
+                          "sistemas. Reabra-o antes (gfix -online) ou mova-o para outra pasta, e restaure de novo.")
+        .arg(database);
+}
 // After a failed restore, of the database put back (or left) as it was.
 inline QString EarlierUnopenableText(const QString& state, bool shutDown)
 {
@@ -587,7 +594,8 @@ inline QString DamagedCopyLine(const QString& reason, const QString& older)
 // After the last of `tried` copies turned out damaged too.
 inline QString NoCopyLeftText(qsizetype tried)
 {
-    return tried > 1 ? QStringLiteral("\r\nNenhuma das %1 cópias confere com seu arquivo de soma.").arg(tried) : QString();
+    return tried > 1 ? QStringLiteral("\r\nNenhuma das %1 cópias confere com seu arquivo de soma.").arg(tried)
+                     : QString();
 }
 inline QString FetchedLine(const QString& local, const QString& hash)
 {
