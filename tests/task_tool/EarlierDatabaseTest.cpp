@@ -81,7 +81,8 @@ protected:
             WriteTestFile(path, "isto não é um banco de dados\n");
             return true;
         case Earlier::Ods11:
-            return MakeOds11Database(path, kDuvAccount);
+            // To a 2.5 server its own structure is no case of its own (the online one is).
+            return Server().Version() != QStringLiteral("2.5") && MakeOds11Database(path, kDuvAccount);
         default:
             break;
         }
