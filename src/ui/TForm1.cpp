@@ -5,6 +5,7 @@
 #include "ProgressLog.h"
 #include "StopDuringWork.h"
 #include "WindowTexts.h"
+#include "run/PortNumber.h"
 #include "run/ProcedureTable.h"
 #include "run/StopSignals.h"
 #include "texts/LineEnds.h"
@@ -264,6 +265,11 @@ bool TForm1::ValidaCampos()
 {
     if (edtPorta->text().isEmpty()) {
         ShowNoticeBox(kPortNotice);
+        edtPorta->setFocus();
+        return false;
+    }
+    if (!ParsePort(edtPorta->text())) {
+        ShowNoticeBox(BadPortText(edtPorta->text()));
         edtPorta->setFocus();
         return false;
     }

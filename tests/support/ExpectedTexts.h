@@ -6,6 +6,13 @@
 namespace expected {
 
 inline const QString kPortNotice = QStringLiteral("Informe a porta do firebird!");
+// A port that is no number from 1 to 65535, in the window's notice and the command's error.
+inline QString BadPort(const QString& typed)
+{
+    return QStringLiteral("Porta inválida: '") + typed +
+           QStringLiteral("'. Informe a porta em que o servidor Firebird escuta (RemoteServicePort no firebird.conf, "
+                          "3050 por padrão), um número de 1 a 65535.");
+}
 inline const QString kPathNotice = QStringLiteral("Selecione o banco para realizar o procedimento!");
 inline const QString kTypeNotice = QStringLiteral("Tipo de arquivo incompativel com o procedimento realizado");
 inline const QString kChooseNotice =

@@ -79,16 +79,22 @@ struct FailureCase {
     QStringList (*arguments)(const TaskToolTest& test);
     int status;
     QString stderrText;
+    // Run as the nightly unit runs it, which names its settings file.
+    bool fromSettingsFile = false;
 };
 
 class TaskFailureTest : public TaskToolTest, public testing::WithParamInterface<FailureCase> {};
+
+const QString kSettingsFile = QStringLiteral("/etc/utilitario-backup/duv.conf");
 
 TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     QFile::copy(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("OUTRO.FDB")));
     const QStringList before = Files();
-    const CommandRun run = Task(GetParam().arguments(*this));
+    QProcessEnvironment environment = Environment();
+    if (GetParam().fromSettingsFile) environment.insert(QStringLiteral("UTILITARIO_BACKUP_CONFIGURACAO"), kSettingsFile);
+    const CommandRun run = RunCommand(QStringLiteral(TASK_TOOL), GetParam().arguments(*this), environment);
     EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(GetParam().stderrText)) << run.err.toStdString();
     EXPECT_EQ(Files(), before);
@@ -113,7 +119,31 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "a port that is no number",
             [](const TaskToolTest& t) { return t.OnPort("backup", QStringLiteral("DUV.FDB"), QStringLiteral("abc")); },
-            2, QStringLiteral("'abc' is not a valid integer value")},
+            2, BadPort(QStringLiteral("abc")) + u'\n'},
+        FailureCase{"a port above 65535",
+                    [](const TaskToolTest& t) {
+                        return t.OnPort("backup", QStringLiteral("DUV.FDB"), QStringLiteral("99999"));
+                    },
+                    2, BadPort(QStringLiteral("99999")) + u'\n'},
+        FailureCase{
+            "port zero",
+            [](const TaskToolTest& t) { return t.OnPort("restaurar", QStringLiteral("DUV.FBK"), QStringLiteral("0")); },
+            2, BadPort(QStringLiteral("0")) + u'\n'},
+        FailureCase{"a settings file without PORTA",
+                    [](const TaskToolTest& t) { return t.OnPort("backup", QStringLiteral("DUV.FDB"), QString()); }, 2,
+                    QStringLiteral("Falta a porta do Firebird no arquivo de configuração /etc/utilitario-backup/duv.conf: "
+                                   "acrescente a linha PORTA=3050, com a porta em que o servidor escuta "
+                                   "(RemoteServicePort no firebird.conf).\n"),
+                    true},
+        FailureCase{"a wrong PORTA in the settings file",
+                    [](const TaskToolTest& t) {
+                        return t.OnPort("backup", QStringLiteral("DUV.FDB"), QStringLiteral("3050x"));
+                    },
+                    2,
+                    QStringLiteral("Porta inválida no arquivo de configuração /etc/utilitario-backup/duv.conf: "
+                                   "PORTA=3050x. Corrija a linha com a porta em que o servidor Firebird escuta "
+                                   "(RemoteServicePort no firebird.conf, 3050 por padrão), um número de 1 a 65535.\n"),
+                    true},
         FailureCase{"a missing file", [](const TaskToolTest& t) { return t.On("backup", QStringLiteral("NADA.FDB")); },
                     2, QStringLiteral("Arquivo não encontrado")},
         FailureCase{"a file that is not recognised",

@@ -11,6 +11,7 @@
 #include "passwords/PasswordSettings.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
+#include "run/PortNumber.h"
 #include "texts/LogicTexts.h"
 
 MaintenanceLogic::MaintenanceLogic(FrontEnd& frontEnd, PasswordSettings& passwords)
@@ -48,7 +49,7 @@ void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
         const QString database = FileTypeText(identifiedPath_) == u".FBK" ? names.Database() : identifiedPath_;
         const std::optional<RunRecord> record = ReadRunRecord(database);
         if (!record) return;
-        if (port.trimmed().isEmpty())
+        if (!ParsePort(port))
             return frontEnd_.Show({Outcome::Notice, InterruptedRunNeedsPortText(InterruptedRunText(*record))});
         DatabaseLock lock;
         // A run working there has put right what it found, and holds its own record.

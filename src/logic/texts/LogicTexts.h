@@ -26,6 +26,14 @@ inline QString CopyFailedText(const QString& source, const QString& copy, const 
     return QStringLiteral("Não foi possível copiar o banco de dados %1 para %2: %3").arg(source, copy, reason);
 }
 
+// A port that is no number from 1 to 65535, as typed in the window or the command.
+inline QString BadPortText(const QString& typed)
+{
+    return QStringLiteral("Porta inválida: '%1'. Informe a porta em que o servidor Firebird escuta (RemoteServicePort "
+                          "no firebird.conf, 3050 por padrão), um número de 1 a 65535.")
+        .arg(typed);
+}
+
 // The identification's notice.
 inline const QString kInvalidNotice = QStringLiteral("Banco selecionado invalido!");
 
