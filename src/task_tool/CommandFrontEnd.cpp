@@ -28,7 +28,8 @@ CommandFrontEnd::CommandFrontEnd(PasswordSettings& passwords, const TaskArgument
 bool CommandFrontEnd::Choose()
 {
     logic_.ValidaSistema(task_.path);
-    return recognised_;
+    // No one is there to set a missing password: the server is not asked in vain.
+    return recognised_ && logic_.HasPassword();
 }
 
 void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, *task_.procedure}); }

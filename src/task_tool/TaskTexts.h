@@ -41,9 +41,9 @@ inline const QString kTaskDescription =
                    "agendadores, com a mesma identificação do banco, as mesmas senhas e os mesmos\n"
                    "nomes de arquivo da janela.");
 inline const QString kTaskHelpClosing =
-    QStringLiteral("Saída: 0 sucesso; 1 o procedimento falhou; 2 uso incorreto ou arquivo não\n"
-                   "reconhecido. Para estado: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN (também para\n"
-                   "uso incorreto).\n"
+    QStringLiteral("Saída: 0 sucesso; 1 o procedimento falhou; 2 uso incorreto, arquivo não\n"
+                   "reconhecido ou conta sem senha. Para estado: 0 OK, 1 WARNING, 2 CRITICAL,\n"
+                   "3 UNKNOWN (também para uso incorreto).\n"
                    "Mais detalhes: man utilitario-backup-tarefa");
 
 // What it says of arguments it cannot use; the usage follows some.

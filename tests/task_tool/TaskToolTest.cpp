@@ -193,6 +193,89 @@ TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
 }
 
+// What the server refused, or would refuse, is followed by what to check or set: the
+// port it was asked on, the account and its password file, the command that sets it.
+struct RefusalCase {
+    const char* what;
+    const char* passwords; // the password file's text; empty: the test's own; nullptr: no file
+    bool serverThere;
+    const char* procedure;
+    QStringList more; // after the port
+    int status;
+    QString serverWords; // what the server's refusal begins with; empty: the server is never asked
+    // The end of the standard error, for the port and the password file.
+    QString (*expected)(const QString& port, const QString& passwordFile);
+};
+
+class TaskRefusalTest : public TaskToolTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(TaskRefusalTest, SaysWhatToCheckOrSet)
+{
+    const RefusalCase& c = GetParam();
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    const QString passwordFile = config_.filePath(QStringLiteral("utilitario-backup/senhas"));
+    if (!c.passwords)
+        ASSERT_TRUE(QFile::remove(passwordFile));
+    else if (*c.passwords)
+        WriteOwnerOnlyFile(passwordFile, c.passwords);
+    const QString port = c.serverThere ? Port() : ClosedPort();
+    const QStringList before = Files();
+
+    const CommandRun run = Task(OnPort(c.procedure, QStringLiteral("DUV.FDB"), port, c.more));
+
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(c.expected(port, passwordFile))) << run.err.toStdString();
+    if (c.serverWords.isEmpty())
+        EXPECT_FALSE(run.err.contains(kErrorPrefix)) << run.err.toStdString();
+    else
+        EXPECT_TRUE(run.err.contains(c.serverWords)) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("gbak:"))) << run.out.toStdString();
+    EXPECT_EQ(Files(), before);
+}
+
+QString NoPasswordInTheFile(const QString&, const QString& file)
+{
+    return QStringLiteral("Não há senha para a conta QMTDUV no arquivo de senhas %1.\nDefina-a com: "
+                          "utilitario-backup-senha definir QMTDUV\n")
+        .arg(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, TaskRefusalTest,
+    testing::Values(
+        RefusalCase{"no server on the port", "", false, "backup", {}, 1,
+                    kBackupHeading + u'\n' + kErrorPrefix +
+                        QStringLiteral("Unable to complete network request to host \"localhost\"."),
+                    [](const QString& port, const QString&) {
+                        return QStringLiteral("\nNenhum servidor Firebird respondeu em localhost na porta %1. Confira "
+                                              "se o servidor está rodando e em que porta ele escuta "
+                                              "(RemoteServicePort no firebird.conf).\n")
+                            .arg(port);
+                    }},
+        RefusalCase{"a wrong password", "QMTDUV=errada\n", true, "backup", {}, 1, kBackupHeading + u'\n' + kErrorPrefix,
+                    [](const QString&, const QString& file) {
+                        return QStringLiteral("\nO servidor recusou a conta QMTDUV com a senha do arquivo de senhas "
+                                              "%1. Defina a senha certa com: utilitario-backup-senha definir QMTDUV\n")
+                            .arg(file);
+                    }},
+        RefusalCase{"no password for the account", "MKLHEUR2=outra\n", true, "backup", {}, 2, {},
+                    NoPasswordInTheFile},
+        RefusalCase{"no password file", nullptr, true, "backup", {}, 2, {},
+                    [](const QString&, const QString& file) {
+                        return QStringLiteral("Não há senha para a conta QMTDUV: o arquivo de senhas %1 não existe."
+                                              "\nDefina-a com: utilitario-backup-senha definir QMTDUV\n")
+                            .arg(file);
+                    }},
+        RefusalCase{"no password before a copy is fetched",
+                    "MKLHEUR2=outra\n",
+                    true,
+                    "recuperar",
+                    {QStringLiteral("--copias"), QStringLiteral("/tmp")},
+                    2,
+                    {},
+                    NoPasswordInTheFile}),
+    NamedByWhat());
+
 TEST_F(TaskToolTest, ACorruptBackupFailsVerificationAndRestoreAndTheDatabaseSurvives)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"), 20000);

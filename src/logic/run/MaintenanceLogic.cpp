@@ -9,6 +9,7 @@
 #include "names/PathTexts.h"
 #include "names/RecognisedDatabases.h"
 #include "passwords/PasswordSettings.h"
+#include "run/FailureText.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
 #include "run/PortNumber.h"
@@ -33,6 +34,8 @@ bool MaintenanceLogic::ValidaSistema(const QString& chosenPath)
     state_.usuario = QString::fromUtf16(row->account);
     const PasswordSettings::Lookup password = passwords_.Find(state_.usuario);
     state_.senha = password.password;
+    state_.passwordFile = passwords_.Path();
+    state_.passwordProblem = password.problem;
     state_.nomeBanco = identified->nomeBanco;
     state_.exer = identified->exer;
     frontEnd_.Recognised(row->label);
@@ -58,7 +61,7 @@ void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
                                  {QStringLiteral("localhost"), StrToInt(port), database, state_.usuario, state_.senha},
                                  Activity::Idle);
     } catch (const Exception& failure) {
-        frontEnd_.Show({Outcome::Failure, failure.Message()});
+        frontEnd_.Show({Outcome::Failure, FailureText(failure, port, state_)});
     }
 }
 

@@ -8,6 +8,7 @@
 #include "names/PathTexts.h"
 #include "progress/JobHistory.h"
 #include "progress/RecordCounts.h"
+#include "run/FailureText.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
 #include "run/SelectionState.h"
@@ -52,7 +53,7 @@ bool Run::Lock()
             PutRightInterruptedRun();
         }
     } catch (const Exception& failure) {
-        problem = failure.Message();
+        problem = FailureText(failure, request_.port, state_);
     }
     if (!problem) return true;
     ShowFailure(*problem);
@@ -174,7 +175,7 @@ void Run::Perform(const std::function<void()>& work, const Ending& ending)
         SetActivity(Activity::Idle);
     } catch (const Exception& failure) {
         SetActivity(Activity::Idle);
-        ShowFailure(failure.Message() + (ending.failureNote ? ending.failureNote() : QString()));
+        ShowFailure(FailureText(failure, request_.port, state_) + (ending.failureNote ? ending.failureNote() : QString()));
     }
 }
 

@@ -279,6 +279,20 @@ inline QString PasswordFileNotWrittenText(const QString& reason)
     return QStringLiteral("Não foi possível gravar o arquivo de senhas: %1").arg(reason);
 }
 
+// After the server's words when no server answered on the port, or it refused the login.
+inline QString ServerUnreachableHint(const QString& port)
+{
+    return QStringLiteral("\r\nNenhum servidor Firebird respondeu em localhost na porta %1. Confira se o servidor "
+                          "está rodando e em que porta ele escuta (RemoteServicePort no firebird.conf).")
+        .arg(port);
+}
+inline QString LoginRefusedHint(const char* tool, const QString& account, const QString& file)
+{
+    return QStringLiteral("\r\nO servidor recusou a conta %2 com a senha do arquivo de senhas %3. Defina a senha "
+                          "certa com: %1 definir %2")
+        .arg(QLatin1StringView(tool), account, file);
+}
+
 // Why no procedure runs on a name its folder cannot settle.
 inline QString NamesDifferOnlyByCaseText(const QString& folder, const QStringList& names)
 {
