@@ -18,6 +18,17 @@ inline const QString kTypeNotice = QStringLiteral("Tipo de arquivo incompativel 
 inline const QString kChooseNotice =
     QStringLiteral("Selecione o banco de dados com o botão ao lado do caminho antes de começar.");
 inline const QString kInvalidNotice = QStringLiteral("Banco selecionado invalido!");
+// The lines of help after those two notices.
+inline const QString kRecognisedNamesHelp = QStringLiteral(
+    "Os nomes reconhecidos, sem a extensão e em maiúsculas ou minúsculas, são: KORV2…, KORVF…, FILESERVER, DUV, "
+    "MEKDADOS, MEKARQUIVOS, BAV, BAV_FOTOS, VIQ, SECRETARIA, WALP, DBZOR, PUVBOLANTRE e KEB (um nome com … é "
+    "qualquer um que comece assim, como KORV2021).");
+inline const QString kFileTypesHelp =
+    QStringLiteral("Os procedimentos backup, reindexar e recuperar pedem um banco de dados (.FDB); restaurar e "
+                   "verificar pedem um backup (.FBK).");
+// Each notice with its help, its lines ending in `lineEnd`.
+inline QString InvalidNoticeWithHelp(const QString& lineEnd) { return kInvalidNotice + lineEnd + kRecognisedNamesHelp; }
+inline QString TypeNoticeWithHelp(const QString& lineEnd) { return kTypeNotice + lineEnd + kFileTypesHelp; }
 inline const QString kCopyQuestion = QStringLiteral("Deseja realizar um copia do banco de dados original?");
 inline const QString kBackupBanner = QStringLiteral("--------------GERANDO BACKUP--------------");
 inline const QString kRestoreBanner = QStringLiteral("--------RESTAURANDO BASE DE DADOS--------");

@@ -55,7 +55,7 @@ TEST_F(Selection, ChosenDatabaseMarksItsSystemsLabelInBold)
     answers.PressInBox(QStringLiteral("OK"));
     QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].text, expected::kInvalidNotice);
+    EXPECT_EQ(answers.boxes[0].text, expected::InvalidNoticeWithHelp(QStringLiteral("\n")));
     EXPECT_EQ(answers.boxes[0].icon, QMessageBox::NoIcon);
     EXPECT_TRUE(BoldLabels(*form).isEmpty());
 }
@@ -127,7 +127,7 @@ TEST_F(Selection, CancelIdentifiesTheLastAcceptedFileAgain)
     answers.PressInBox(QStringLiteral("OK"));
     QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].text, expected::kInvalidNotice);
+    EXPECT_EQ(answers.boxes[0].text, expected::InvalidNoticeWithHelp(QStringLiteral("\n")));
     EXPECT_EQ(form->edtDirBanco->text(), QStringLiteral("typed by hand"));
     EXPECT_TRUE(BoldLabels(*form).isEmpty());
 

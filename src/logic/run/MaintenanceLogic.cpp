@@ -25,7 +25,7 @@ bool MaintenanceLogic::ValidaSistema(const QString& chosenPath)
     const std::optional<Identification> identified = IdentifyFile(chosenPath);
     if (!identified) {
         frontEnd_.Recognised(std::nullopt);
-        frontEnd_.Show({Outcome::Notice, kInvalidNotice});
+        frontEnd_.Show({Outcome::Notice, InvalidNoticeText(RecognisedNames())});
         identifiedPath_.clear();
         return false;
     }
@@ -85,7 +85,7 @@ void MaintenanceLogic::Start(const StartRequest& request)
 bool MaintenanceLogic::ValidaArqProc(const StartRequest& request)
 {
     if (FileTypeFits(FileTypeText(request.path), request.procedure)) return true;
-    frontEnd_.Show({Outcome::Notice, kTypeNotice});
+    frontEnd_.Show({Outcome::Notice, TypeNoticeText(WordsTaking(FileKind::Database), WordsTaking(FileKind::Backup))});
     return false;
 }
 

@@ -51,6 +51,14 @@ bool FileTypeFits(const QString& fileType, Procedure procedure)
     return true;
 }
 
+QStringList WordsTaking(FileKind kind)
+{
+    QStringList words;
+    for (const ProcedureRow& row : Procedures())
+        if (row.takes == kind) words << QString::fromLatin1(row.word);
+    return words;
+}
+
 std::optional<Procedure> ItemForChosenFile(const QString& path)
 {
     if (FileTypeText(path) == u".FBK") return Procedure::Restaurar;

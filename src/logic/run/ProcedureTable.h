@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <span>
@@ -40,6 +41,9 @@ bool ReadsABackup(Procedure procedure);
 // (".FDB") is never restored or verified, a backup (".FBK") never backed up or reindexed.
 // The comparison is exact and case-sensitive; any other text fits every procedure.
 bool FileTypeFits(const QString& fileType, Procedure procedure);
+
+// The words of the procedures that take a file of this kind, in the table's order.
+QStringList WordsTaking(FileKind kind);
 
 // The window's item that choosing `path` in the dialog selects: a backup file switches
 // to Restaurar; nothing for any other file, which leaves the choice as it was.

@@ -12,6 +12,19 @@
 
 // The Start command's notices, question and banners.
 inline const QString kTypeNotice = QStringLiteral("Tipo de arquivo incompativel com o procedimento realizado");
+// After it, the file type each procedure takes, by the procedures' words.
+// "a, b e c".
+inline QString ListText(QStringList items)
+{
+    const QString last = items.isEmpty() ? QString() : items.takeLast();
+    return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+}
+inline QString TypeNoticeText(const QStringList& onDatabases, const QStringList& onBackups)
+{
+    return ::kTypeNotice + QStringLiteral("\r\nOs procedimentos %1 pedem um banco de dados (.FDB); %2 pedem um backup "
+                                        "(.FBK).")
+                             .arg(ListText(onDatabases), ListText(onBackups));
+}
 inline const QString kChooseNotice =
     QStringLiteral("Selecione o banco de dados com o botão ao lado do caminho antes de começar.");
 inline const QString kCopyQuestion = QStringLiteral("Deseja realizar um copia do banco de dados original?");
@@ -34,8 +47,16 @@ inline QString BadPortText(const QString& typed)
         .arg(typed);
 }
 
-// The identification's notice.
+// The identification's notice, and the names it recognises ("KORV2…" for those that
+// begin so) after it.
 inline const QString kInvalidNotice = QStringLiteral("Banco selecionado invalido!");
+inline QString InvalidNoticeText(const QStringList& names)
+{
+    return ::kInvalidNotice +
+           QStringLiteral("\r\nOs nomes reconhecidos, sem a extensão e em maiúsculas ou minúsculas, são: %1 (um nome "
+                          "com … é qualquer um que comece assim, como KORV2021).")
+               .arg(ListText(names));
+}
 
 // What the maintenance procedures tell the user.
 inline const QString kBackupSuccess = QStringLiteral("Backup realizado com sucesso!");
