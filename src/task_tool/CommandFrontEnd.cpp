@@ -48,7 +48,8 @@ void CommandFrontEnd::ShowProgress(const Progress& progress) { status_.ShowProgr
 
 void CommandFrontEnd::Show(const Outcome& outcome)
 {
-    if (outcome.kind == Outcome::Failure) status_.Failed(OnOneLine(outcome.text), outcome.stopped);
+    if (outcome.kind == Outcome::Failure || outcome.kind == Outcome::Stopped)
+        status_.Failed(OnOneLine(outcome.text), outcome.stopped);
     if (outcome.stopped) {
         PrintError(StoppedBySignalText(kCommandName, outcome.text));
         exitStatus_ = outcome.kind == Outcome::Success ? int(Succeeded) : StoppedBySignal + StopSignals::First();
@@ -63,6 +64,7 @@ void CommandFrontEnd::Show(const Outcome& outcome)
         exitStatus_ = Succeeded;
         break;
     case Outcome::Failure:
+    case Outcome::Stopped: // not without a signal
         PrintError(outcome.text);
         exitStatus_ = Failed;
         break;

@@ -307,14 +307,15 @@ void TForm1::Show(const Outcome& outcome)
 {
     if (outcome.stopped && !stop_->Requested()) {
         // No one may be at the screen to read a box: the outcome goes to standard error.
-        const QString line = OnOneLine(StoppedBySignalText(kProgramName, outcome.text));
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        const QString lines = WithNewlines(StoppedBySignalText(kProgramName, outcome.text));
+        std::fprintf(stderr, "%s\n", lines.toLocal8Bit().constData());
         std::fflush(stderr);
         QCoreApplication::exit(0);
         return;
     }
     switch (outcome.kind) {
     case Outcome::Notice:
+    case Outcome::Stopped: // the stop the user asked for, no error
         ShowNoticeBox(outcome.text);
         break;
     case Outcome::Success:

@@ -37,6 +37,10 @@ inline const QString kBackupHeading = QStringLiteral("Erro ao Gerar Backup");
 inline const QString kRestoreHeading = QStringLiteral("Erro ao Restaurar Backup");
 inline const QString kReindexHeading = QStringLiteral("Erro ao Reindexar");
 inline const QString kVerifyHeading = QStringLiteral("Erro ao Verificar Backup");
+// A procedure a stop ended: its own heading, never an error's.
+inline const QString kBackupStopped = QStringLiteral("Backup interrompido");
+inline const QString kRestoreStopped = QStringLiteral("Restauração interrompida");
+inline const QString kReindexStopped = QStringLiteral("Reindexação interrompida");
 // What begins each failure that the service client reports.
 inline const QString kErrorPrefix = QStringLiteral("[FireDAC][Phys][FB]");
 // A job that the server ended without its closing line.

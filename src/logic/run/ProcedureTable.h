@@ -22,6 +22,7 @@ struct ProcedureRow {
     const QString& banner;
     const QString& successText;
     const QString& errorHeading;
+    const QString& stoppedHeading; // a run ended by a stop asked for
     const QString& interrupted; // the first half of what a later run says of one that died
     FileKind takes;
     void (*run)(Run&); // its own code (Procedures.h), after the banner

@@ -190,8 +190,10 @@ void Run::LetGo()
 void Run::ShowFailure(const QString& reason)
 {
     LetGo();
-    const QString text = RowOf(request_.procedure).errorHeading + QStringLiteral("\r\n") + reason;
-    frontEnd_.Show({Outcome::Failure, text, StopRequested()});
+    const bool stopped = StopRequested();
+    const ProcedureRow& row = RowOf(request_.procedure);
+    const QString text = (stopped ? row.stoppedHeading : row.errorHeading) + QStringLiteral("\r\n") + reason;
+    frontEnd_.Show({stopped ? Outcome::Stopped : Outcome::Failure, text, stopped});
 }
 
 void Run::ReportSuccess()

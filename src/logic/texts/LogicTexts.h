@@ -67,6 +67,11 @@ inline const QString kRestoreErrorHeading = QStringLiteral("Erro ao Restaurar Ba
 inline const QString kReindexErrorHeading = QStringLiteral("Erro ao Reindexar");
 inline const QString kVerifySuccess = QStringLiteral("Backup verificado com sucesso!");
 inline const QString kVerifyErrorHeading = QStringLiteral("Erro ao Verificar Backup");
+// A procedure a stop ended, whichever stop it was: told as a stop, never as an error.
+inline const QString kBackupStoppedHeading = QStringLiteral("Backup interrompido");
+inline const QString kRestoreStoppedHeading = QStringLiteral("Restauração interrompida");
+inline const QString kReindexStoppedHeading = QStringLiteral("Reindexação interrompida");
+inline const QString kVerifyStoppedHeading = QStringLiteral("Verificação interrompida");
 // Between a success text and the time the procedure took.
 inline const QString kSpentTimeLabel = QStringLiteral("\r\rTempo Gasto: ");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
@@ -458,10 +463,11 @@ inline QString RunRecordNotWrittenText(const QString& path, const QString& reaso
         .arg(path, reason);
 }
 
-// What a front end prints when a stop signal ended a procedure, for `program`.
+// What a front end prints when a stop signal ended a procedure, for `program`: the
+// report on lines of its own.
 inline QString StoppedBySignalText(const QString& program, const QString& report)
 {
-    return QStringLiteral("%1: encerrado por sinal. %2").arg(program, report);
+    return QStringLiteral("%1: encerrado por sinal.\r\n%2").arg(program, report);
 }
 
 // How far a running procedure is, as both front ends show it: "estimando…" before the
@@ -603,6 +609,7 @@ inline QString BackupCopyFailedText(const QString& reason, const QString& backup
 inline const QString kRecoverBanner = QStringLiteral("--------RECUPERANDO CÓPIA DO BACKUP--------");
 inline const QString kRecoverSuccess = QStringLiteral("Cópia recuperada e restaurada com sucesso!");
 inline const QString kRecoverErrorHeading = QStringLiteral("Erro ao Recuperar Cópia");
+inline const QString kRecoverStoppedHeading = QStringLiteral("Recuperação interrompida");
 inline QString FetchingLine(const QString& copy, const QString& local)
 {
     return QStringLiteral("Trazendo a cópia %1 para %2...").arg(copy, local);
