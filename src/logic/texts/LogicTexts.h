@@ -516,6 +516,20 @@ inline QString CopyNotWrittenText(const QString& where)
 {
     return QStringLiteral("Não foi possível gravar %1").arg(where);
 }
+// After a copy the folder refused: what keeps this program's account from writing there.
+inline QString FolderNotWritableHint(const QString& account, const QString& folder)
+{
+    return QStringLiteral("\r\nA conta %1, que executa o programa (no backup noturno, firebird), precisa de "
+                          "permissão de escrita na pasta %2: dê a ela essa permissão (dono ou grupo da pasta, ou, num "
+                          "compartilhamento montado, as opções uid= e gid= da montagem).")
+        .arg(account, folder);
+}
+inline QString ReadOnlyFolderHint(const QString& folder)
+{
+    return QStringLiteral("\r\nA pasta %1 está num sistema de arquivos montado somente para leitura: monte-o para "
+                          "leitura e escrita.")
+        .arg(folder);
+}
 inline QString CopyNotFetchedText(const QString& where)
 {
     return QStringLiteral("Não foi possível trazer %1").arg(where);
