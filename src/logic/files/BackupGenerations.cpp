@@ -3,6 +3,7 @@
 #include "files/FileOperations.h"
 #include "names/FolderNames.h"
 #include "names/GenerationNames.h"
+#include "texts/ErrnoText.h"
 #include "texts/LogicTexts.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ std::optional<QString> PruneGenerations(const QString& backup, int keep)
     const QStringList generations = Generations(backup);
     for (qsizetype i = 0; i < generations.size() - keep; ++i) {
         QFile file(generations[i]);
-        if (!file.remove()) return QStringLiteral("%1: %2").arg(generations[i], file.errorString());
+        if (!file.remove()) return QStringLiteral("%1: %2").arg(generations[i], ErrnoText());
     }
     return std::nullopt;
 }

@@ -112,7 +112,7 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
     } catch (const Exception& failure) {
         const QString recovered = safety.Recover();
         run.Journal().Replaced();
-        throw Exception(failure.Message() + recovered);
+        throw Exception(failure.Message() + recovered, failure.Refusal());
     }
     // A file the server could not have opened is named, now that the restore stands in its place.
     if (const QString note = safety.ReplacedNote(); !note.isEmpty()) run.Log(note);
