@@ -1,6 +1,8 @@
 #include "run/ProcedureSteps.h"
 
+#include "DatabaseState.h"
 #include "Exception.h"
+#include "FbClientLibrary.h"
 #include "copies/BackupCopy.h"
 #include "copies/Checksum.h"
 #include "copies/CopyDestination.h"
@@ -13,6 +15,7 @@
 #include "progress/RecordCounts.h"
 #include "run/RestoreCheck.h"
 #include "run/Run.h"
+#include "texts/LineEnds.h"
 #include "texts/LogicTexts.h"
 
 #include <QDateTime>
@@ -84,6 +87,25 @@ QString PutInPlace(Run& run, const QString& fetched, const QString& local, const
     return local;
 }
 
+// A 2.5 server asked to replace a file it cannot attach to (shut down, damaged, no
+// database) waits for ever, and answers no one else meanwhile. Nobody works in such a file:
+// it goes from the path, the safety copy holding it, and the restore makes a new database.
+void MakeWayOnOldServer(Run& run, DatabaseSafetyCopy& safety, const QString& database)
+{
+    DatabaseAddress address = run.Address();
+    address.database = database;
+    try {
+        ReadDatabaseState(FbClientLibrary::Instance(), address);
+        return;
+    } catch (const Exception& refused) {
+        // No server, or no login, says nothing of the file: the restore meets the same.
+        if (refused.Refusal() != ServerRefusal::None) return;
+        run.Log(OldServerMakesWayLine(database, OnOneLine(refused.Message())));
+    }
+    if (const auto failure = safety.ClearPath())
+        throw Exception(Because(OldServerCannotMakeWayText(database), *failure));
+}
+
 } // namespace
 
 void BackupInto(Run& run, const QString& file)
@@ -102,9 +124,7 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
 {
     DatabaseSafetyCopy& safety = run.KeepSafetyCopy(database);
     try {
-        // A 2.5 server asked to restore over a database in full shutdown waits for ever, and
-        // answers no one else meanwhile.
-        if (safety.FullyShutDown() && run.Server().major < 3) throw Exception(OldServerShutDownText(database));
+        if (safety.Holding() && run.Server().major < 3) MakeWayOnOldServer(run, safety, database);
         run.Configure(run.Restore, database, backupFile);
         RestoreAndCheck(run.Restore);
         // A restore that ended before the stop could reach it is undone all the same.

@@ -22,8 +22,8 @@ inline QString ListText(QStringList items)
 inline QString TypeNoticeText(const QStringList& onDatabases, const QStringList& onBackups)
 {
     return ::kTypeNotice + QStringLiteral("\r\nOs procedimentos %1 pedem um banco de dados (.FDB); %2 pedem um backup "
-                                        "(.FBK).")
-                             .arg(ListText(onDatabases), ListText(onBackups));
+                                          "(.FBK).")
+                               .arg(ListText(onDatabases), ListText(onBackups));
 }
 inline const QString kChooseNotice =
     QStringLiteral("Selecione o banco de dados com o botão ao lado do caminho antes de começar.");
@@ -159,12 +159,17 @@ inline QString OtherOdsStateText(int earlier, int server, bool past)
         .arg(earlier)
         .arg(server);
 }
-inline QString OldServerShutDownText(const QString& database)
+// Before a restore on a 2.5 server, of a file it cannot attach to.
+inline QString OldServerMakesWayLine(const QString& database, const QString& refusal)
 {
-    return QStringLiteral("O banco de dados %1 está em desligamento total (shutdown full), e um servidor Firebird 2.5 "
-                          "não restaura sobre ele: a restauração ficaria parada, e o servidor deixaria de atender os "
-                          "sistemas. Reabra-o antes (gfix -online) ou mova-o para outra pasta, e restaure de novo.")
-        .arg(database);
+    return QStringLiteral("O servidor não abre o arquivo %1 (%2), e um servidor Firebird 2.5 não restaura sobre um "
+                          "arquivo assim: ele é retirado do caminho, guardado na cópia de segurança, e a restauração "
+                          "cria o banco de dados de novo.")
+        .arg(database, refusal);
+}
+inline QString OldServerCannotMakeWayText(const QString& database)
+{
+    return QStringLiteral("Não foi possível retirar do caminho o arquivo %1 antes da restauração").arg(database);
 }
 // After a failed restore, of the database put back (or left) as it was.
 inline QString EarlierUnopenableText(const QString& state, bool shutDown)
