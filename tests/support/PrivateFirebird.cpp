@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,17 @@ PrivateFirebird::~PrivateFirebird()
         Run({QStringLiteral("stop"), root_.path()});
     } catch (...) {
     }
+}
+
+std::optional<int> PrivateFirebird::MaxParallelWorkers() const
+{
+    QFile file(root_.filePath(QStringLiteral("firebird.conf")));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("no firebird.conf in the server's folder");
+    const QRegularExpressionMatch setting =
+        QRegularExpression(QStringLiteral("^\\s*MaxParallelWorkers\\s*=\\s*(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(file.readAll()));
+    if (!setting.hasMatch()) return std::nullopt;
+    return setting.captured(1).toInt();
 }
 
 void PrivateFirebird::Kill() const { Run({QStringLiteral("kill"), root_.path()}); }
