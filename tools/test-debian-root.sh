@@ -39,7 +39,7 @@ security=${DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
 # What the scripts read from their environment, passed on when set.
 passed=(SKIP_SANITIZED_BUILDS FUZZ_SECONDS SERVER_SUITES_MINUTES)
 
-mounts=(proc sys dev dev/pts dev/shm var/cache/apt/archives)
+mounts=("" proc sys dev dev/pts dev/shm var/cache/apt/archives)
 cleanup() {
     set +e
     # Whatever still runs inside the root (a server whose test was killed outright).
@@ -76,6 +76,8 @@ printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod 755 "$root/usr/sbin/policy-rc.d"
 printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 
+# The root a mount of its own, as a machine's is: a test makes its own mount namespace.
+mountpoint -q "$root/" || { mount --bind "$root" "$root" && mount --make-private "$root"; }
 mountpoint -q "$root/proc" || mount -t proc proc "$root/proc"
 mountpoint -q "$root/sys" || mount -t sysfs sysfs "$root/sys"
 # Private, so that what is mounted beneath it never shows in the machine's own /dev.
