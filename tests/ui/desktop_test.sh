@@ -182,6 +182,25 @@ wait_file() { # GLOB: waits until a file matches
     for _ in $(seq 600); do compgen -G "$1" >/dev/null && return 0; sleep 0.05; done
     fail "no file $1 appeared"
 }
+# The server made five times slower while the test catches a job of it in the middle, so
+# that a fast machine (a 5.0 server's parallel workers) does not end the job first: its
+# processes, a session of their own, stopped and continued in turn.
+slow_server() {
+    local group
+    group=$(cat "$work/fb/server.pid")
+    (
+        trap 'kill -CONT -"$group" 2>/dev/null; exit 0' TERM
+        while :; do kill -STOP -"$group" 2>/dev/null; sleep 0.04; kill -CONT -"$group" 2>/dev/null; sleep 0.01; done
+    ) &
+    slowed=$!
+    pids+=("$slowed")
+}
+# A server left stopped would hang the rest of the test.
+server_at_full_speed() {
+    kill -TERM "$slowed" 2>/dev/null || true
+    wait "$slowed" 2>/dev/null || true
+    kill -CONT -"$(cat "$work/fb/server.pid")" 2>/dev/null || true
+}
 ends_within() { # SECONDS: the program ends within that time; its status goes to $status
     local tenths=$(( $1 * 10 ))
     for _ in $(seq "$tenths"); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
@@ -276,10 +295,12 @@ if command -v import >/dev/null; then
     import -window "$window" "$shot" && [ -s "$shot" ] || fail "no picture of the window was taken"
     echo "screenshot: $shot (at $((now_size * 100 / size)) % of the earlier database's size; title \"$(xdotool getwindowname "$window")\")"
 fi
+slow_server
 press_in "$window" Escape
 confirm=$(wait_box Confirmar)
 shows "Interromper o procedimento em andamento?" || fail "the box after Escape does not ask whether to stop"
 press_in "$confirm" alt+s # the box's "&Sim"; its default is "Não"
+server_at_full_speed
 # The notice box bears the program's name.
 notice=$(wait_box "$(basename "$program")")
 shows "Restauração interrompida" "interrompido" \
