@@ -86,6 +86,21 @@ QString PutInPlace(Run& run, const QString& fetched, const QString& local, const
     return local;
 }
 
+// Sends the failed backup `kept` off the disk under its own name; returns what became of it.
+QString CopyFailedBackup(Run& run, const QString& kept, const QString& target)
+{
+    if (run.StopRequested()) return kFailedCopyStoppedText;
+    try {
+        const auto destination = Destination(run);
+        run.Log(CopySendingLine(kept, destination->Describe()));
+        const SentCopy sent = SendFailedCopy(*destination, kept, target);
+        run.Log(CopyCheckedLine(sent.where, sent.hash));
+        return FailedBackupCopiedText(sent.where);
+    } catch (const Exception& failure) {
+        return FailedBackupNotCopiedText(failure.Message());
+    }
+}
+
 // Keeps the backup `temporary`, which failed its verification, beside `target` under a
 // name that says so, in place of an older failed one; returns what became of it. The
 // rename comes first: a run that dies between the two leaves both failed backups named,
@@ -102,6 +117,8 @@ QString KeepFailedBackup(Run& run, const QString& temporary, const QString& targ
     QString text = FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
     if (const auto failure = RemoveFailedBackups(target, kept))
         text += QStringLiteral("\r\n") + GenerationNotRemovedText(*failure);
+    // Off the disk too: when the disk dies it may be all that is left of the newest data.
+    if (!run.Settings().copies.isEmpty()) text += CopyFailedBackup(run, kept, target);
     return text;
 }
 

@@ -80,6 +80,17 @@ inline QString FailedBackupKeptText(const QString& kept, const QString& earlier,
                           "única cópia recente dos dados; %2\r\nPara tirar os dados dele: %3")
         .arg(kept, earlierPart, RescueCommandText(kept, port));
 }
+inline QString FailedBackupCopiedText(const QString& copy)
+{
+    return QStringLiteral("\r\nEle também foi copiado para %1, com esse nome, que não conta como cópia conferida.")
+        .arg(copy);
+}
+inline QString FailedBackupNotCopiedText(const QString& reason)
+{
+    return QStringLiteral("\r\nA cópia dele para fora do disco falhou: %1").arg(reason);
+}
+inline const QString kFailedCopyStoppedText =
+    QStringLiteral("\r\nA execução foi interrompida antes que ele fosse copiado para fora do disco.");
 inline QString FailedBackupNotKeptText(const QString& kept, const QString& reason)
 {
     return QStringLiteral("\r\n\r\nNão foi possível manter o novo backup como %1: %2").arg(kept, reason);
