@@ -126,6 +126,12 @@ TEST_F(FailedBackupTest, WithNoEarlierBackupTheFailedOneIsStillKept)
     EXPECT_TRUE(first.contains(QStringLiteral(" e foi mantido como %1; não há backup verificado; ").arg(kept)))
         << first.toStdString();
     EXPECT_FALSE(first.contains(QStringLiteral("não há backup ") + Path(kDuvBackup))) << first.toStdString();
+
+    // It stands for DUV.FBK, as a generation does: it can be verified again, and fails as it did.
+    const CommandRun again = Task(On("verificar", Failed().first()));
+    EXPECT_EQ(again.status, 1) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(unrestorable::kIndex)) << again.err.toStdString();
+    EXPECT_EQ(Failed().size(), 1) << Files().join(u' ').toStdString();
 }
 
 } // namespace

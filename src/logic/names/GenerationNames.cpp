@@ -104,3 +104,14 @@ std::optional<QString> GenerationOf(const QString& path)
     if (!match.hasMatch()) return std::nullopt;
     return path.left(path.size() - name.size()) + match.captured(1) + match.captured(3);
 }
+
+std::optional<QString> FailedBackupOf(const QString& path)
+{
+    static const QRegularExpression failed(
+        QStringLiteral("^(.+)\\.%1%2(\\.[Ff][Bb][Kk])$").arg(kFailedMark, kDatePattern),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString name = QFileInfo(path).fileName();
+    const QRegularExpressionMatch match = failed.match(name);
+    if (!match.hasMatch()) return std::nullopt;
+    return path.left(path.size() - name.size()) + match.captured(1) + match.captured(2);
+}

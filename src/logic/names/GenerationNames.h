@@ -41,3 +41,7 @@ QString FailedBackupName(const QString& backup, const QDateTime& written);
 // The file names among `names` (no folder) that are `backup`'s failed backups, ignoring
 // case, oldest first.
 QStringList FailedBackupsAmong(const QString& backup, const QStringList& names);
+
+// The backup that a failed backup's name is of, ".../KORV2021.FBK" for
+// ".../KORV2021.FALHOU-2026-12-15T0300.FBK"; nothing for a name of any other form.
+std::optional<QString> FailedBackupOf(const QString& path);
