@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {QStringLiteral("backup"), kNoDatabase, QStringLiteral("--porta=abc")},
                      2,
                      false,
-                     "Porta inválida: 'abc' is not a valid integer value"},
+                     "Porta inválida: 'abc'. Informe a porta em que o servidor Firebird escuta"},
         ArgumentCase{"a negative count after an equals sign",
                      kTask,
                      {QStringLiteral("backup"), kNoDatabase, QStringLiteral("--porta"), QStringLiteral("1"),

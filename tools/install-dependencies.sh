@@ -7,9 +7,8 @@ set -euo pipefail
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 # promtool (Prometheus' checker of the metrics files in the tests) is a package of its
 # own on Debian 13; on Debian 12 it is taken out of the prometheus package below.
-# CI's stages that run on Debian 12 make Debian roots and boot one under systemd-nspawn.
 case $release in
-    bookworm) firebird=(firebird3.0-server firebird3.0-utils) icu=libicu72 release_packages=(debootstrap systemd-container) ;;
+    bookworm) firebird=(firebird3.0-server firebird3.0-utils) icu=libicu72 release_packages=() ;;
     trixie) firebird=(firebird4.0-server firebird4.0-utils) icu=libicu76 release_packages=(promtool) ;;
     *) echo "Esta instalação é para o Debian 12 ou 13; este sistema é \"${release:-desconhecido}\"." >&2; exit 1 ;;
 esac

@@ -151,6 +151,14 @@ link_modules() { # ROOT FOLDER
     done
 }
 
+# The server of ROOT runs the copy of the release that ROOT keeps, when it keeps one.
+use_release_copy() { # ROOT
+    local from=$FB_HOME to=$1/release
+    [ -d "$to" ] && [ "$from" != "$to" ] || return 0
+    FB_HOME=$to SERVER=${SERVER/#"$from"/"$to"}
+    SERVER_ENV=("${SERVER_ENV[@]/#"LD_LIBRARY_PATH=$from"/"LD_LIBRARY_PATH=$to"}")
+}
+
 cmd_start() {
     local root=$1; shift
     local port="" owner="" user=""
@@ -167,6 +175,13 @@ cmd_start() {
     [ -e "$root/server.pid" ] && die "$root already holds a server"
     [ -n "$port" ] || port=$(free_port)
     port_in_use "$port" && die "port $port is in use"
+
+    # An account that cannot reach the release (unpacked in a tree under /root, closed
+    # to others) runs a copy of it in ROOT.
+    if [ -n "$user" ] && ! setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups test -x "$SERVER"; then
+        cp -a "$FB_HOME" "$root/release"
+    fi
+    use_release_copy "$root"
 
     # Everything of the installation but its configuration and security database.
     local entry name
@@ -231,6 +246,7 @@ CONF
 
 launch() { # ROOT PORT
     local root=$1 port=$2
+    use_release_copy "$root"
     # The server reads file names in its locale's character set: UTF-8, as the desktop sends them.
     # env replaces itself with the server: $! is the server's own id.
     local as=()

@@ -79,5 +79,5 @@ void DatabaseAttachment::ExecuteAndCommit(const QByteArray& sql)
 
 void DatabaseAttachment::Check(ISC_STATUS result)
 {
-    if (IsErrorStatus(result)) throw Exception(library_.StatusText(status_));
+    if (IsErrorStatus(result)) throw library_.Failure(status_);
 }

@@ -194,4 +194,14 @@ QString FbClientLibrary::StatusText(const ISC_STATUS* status) const
     return text;
 }
 
+Exception FbClientLibrary::Failure(const ISC_STATUS* status) const
+{
+    // The codes of the server's messages (isc_network_error, isc_login), the same from 2.5 to 5.0.
+    constexpr ISC_STATUS kArgGds = 1, kNetworkError = 335544721, kLogin = 335544472;
+    ServerRefusal refusal = ServerRefusal::None;
+    if (status[0] == kArgGds && status[1] == kNetworkError) refusal = ServerRefusal::Unreachable;
+    if (status[0] == kArgGds && status[1] == kLogin) refusal = ServerRefusal::Login;
+    return Exception(StatusText(status), refusal);
+}
+
 bool IsErrorStatus(ISC_STATUS status) { return status != 0 && (static_cast<uint32_t>(status) & 0xC0000000u) == 0; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exception.h"
 #include "FbApi.h"
 
 #include <QString>
@@ -27,6 +28,8 @@ public:
     // The failure text of a status vector: "[FireDAC][Phys][FB]" and the library's
     // texts, one per line.
     QString StatusText(const fbapi::ISC_STATUS* status) const;
+    // The failure of a status vector: its text, and the refusal its first code tells.
+    Exception Failure(const fbapi::ISC_STATUS* status) const;
 
     // Attach and detach, each under the library's one lock.
     fbapi::ISC_STATUS ServiceAttach(fbapi::ISC_STATUS* status, unsigned short nameLength, const char* name,

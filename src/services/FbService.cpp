@@ -80,7 +80,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QIOD
     const Connections before = Protocol == ipTCPIP ? ConnectionsToPort(port) : Connections();
     const ISC_STATUS attached = library_.ServiceAttach(status, BlockLength(name), name.constData(), &handle,
                                                        BlockLength(attachBlock), attachBlock.constData());
-    if (IsErrorStatus(attached)) throw Exception(library_.StatusText(status));
+    if (IsErrorStatus(attached)) throw library_.Failure(status);
     if (Protocol == ipTCPIP) serviceConnection_ = NewConnection(before, ConnectionsToPort(port));
 
     std::exception_ptr failure;
@@ -91,7 +91,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QIOD
         const QByteArray startBlock = buildStartBlock();
         const ISC_STATUS rc =
             library_.isc_service_start(status, &handle, nullptr, BlockLength(startBlock), startBlock.constData());
-        if (IsErrorStatus(rc)) throw Exception(library_.StatusText(status));
+        if (IsErrorStatus(rc)) throw library_.Failure(status);
         jobStarted_ = true;
         const OutputEnd end = ReadOutput(&handle, closingLine, input);
         if (stopped_ && !end.finished) throw Exception(JobStoppedText());
@@ -114,7 +114,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QIOD
     try {
         std::rethrow_exception(failure);
     } catch (const Exception& jobFailure) {
-        throw Exception(jobFailure.Message() + QStringLiteral("\r\n") + detachFailure);
+        throw Exception(jobFailure.Message() + QStringLiteral("\r\n") + detachFailure, jobFailure.Refusal());
     }
 }
 
@@ -151,7 +151,7 @@ FbService::OutputEnd FbService::ReadOutput(isc_svc_handle* handle, QStringView c
         if (IsErrorStatus(rc)) {
             // A stopped job's connection may go with it.
             if (stopped_) return end;
-            throw Exception(library_.StatusText(status));
+            throw library_.Failure(status);
         }
         const QueryAnswer answer = ReadQueryAnswer(response.constData(), size);
         inputWanted = answer.inputWanted;

@@ -45,7 +45,7 @@ ServerVersion ReadServerVersion(FbClientLibrary& library, const DatabaseAddress&
     isc_svc_handle handle = 0;
     if (IsErrorStatus(library.ServiceAttach(status, static_cast<unsigned short>(name.size()), name.constData(), &handle,
                                             static_cast<unsigned short>(block.size()), block.constData())))
-        throw Exception(library.StatusText(status));
+        throw library.Failure(status);
     const ServerVersion version = QueryServerVersion(library, &handle);
     library.ServiceDetach(status, &handle);
     return version;

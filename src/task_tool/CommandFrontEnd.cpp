@@ -28,7 +28,8 @@ CommandFrontEnd::CommandFrontEnd(PasswordSettings& passwords, const TaskArgument
 bool CommandFrontEnd::Choose()
 {
     logic_.ValidaSistema(task_.path);
-    return recognised_;
+    // No one is there to set a missing password: the server is not asked in vain.
+    return recognised_ && logic_.HasPassword();
 }
 
 void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, *task_.procedure}); }
@@ -49,7 +50,8 @@ void CommandFrontEnd::ShowProgress(const Progress& progress) { status_.ShowProgr
 
 void CommandFrontEnd::Show(const Outcome& outcome)
 {
-    if (outcome.kind == Outcome::Failure) status_.Failed(OnOneLine(outcome.text), outcome.stopped);
+    if (outcome.kind == Outcome::Failure || outcome.kind == Outcome::Stopped)
+        status_.Failed(OnOneLine(outcome.text), outcome.stopped);
     if (outcome.stopped) {
         PrintError(StoppedBySignalText(kCommandName, outcome.text));
         exitStatus_ = outcome.kind == Outcome::Success ? int(Succeeded) : StoppedBySignal + StopSignals::First();
@@ -64,6 +66,7 @@ void CommandFrontEnd::Show(const Outcome& outcome)
         exitStatus_ = Succeeded;
         break;
     case Outcome::Failure:
+    case Outcome::Stopped: // not without a signal
         PrintError(outcome.text);
         exitStatus_ = Failed;
         break;

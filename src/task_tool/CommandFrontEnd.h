@@ -14,7 +14,8 @@ class CommandFrontEnd : public FrontEnd {
 public:
     CommandFrontEnd(PasswordSettings& passwords, const TaskArguments& task);
 
-    // Identifies the file; false, after the notice, when it is not recognised.
+    // Identifies the file; false, after the notice, when it is not recognised or its
+    // account has no password.
     bool Choose();
     // Runs the procedure asked for.
     void Start();

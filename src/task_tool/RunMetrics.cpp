@@ -1,5 +1,7 @@
 #include "RunMetrics.h"
 
+#include "texts/ErrnoText.h"
+
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -110,11 +112,12 @@ std::optional<QString> WriteRunMetrics(const QString& file, const RunMetrics& ru
     QFile current(file);
     if (current.open(QIODevice::ReadOnly)) earlier = QString::fromUtf8(current.readAll());
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return out.errorString();
+    // The system's words, in Portuguese under any locale, as the other failures' are.
+    if (!out.open(QIODevice::WriteOnly)) return ErrnoText();
     out.write(MetricsText(earlier, run).toUtf8());
     // Read by the collector, which runs as another user.
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                        QFileDevice::ReadOther);
-    if (!out.commit()) return out.errorString();
+    if (!out.commit()) return ErrnoText();
     return std::nullopt;
 }

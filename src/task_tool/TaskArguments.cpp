@@ -2,12 +2,11 @@
 
 #include "CommandLine.h"
 #include "CommandLineTexts.h"
-#include "Exception.h"
-#include "IntegerText.h"
 #include "TaskTexts.h"
 #include "copies/CopyDestination.h"
 #include "names/GenerationNames.h"
 #include "run/ParallelWorkers.h"
+#include "run/PortNumber.h"
 #include "run/ProcedureTable.h"
 
 #include <QCommandLineParser>
@@ -51,12 +50,15 @@ bool StatusOr(std::optional<Procedure> subcommand)
 // the value cannot be used.
 using Reader = std::optional<QString> (*)(TaskArguments& task, const QString& option, const QString& value);
 
+// The nightly unit names its settings file here, so that a wrong PORTA= is told where
+// it is to be mended.
+const char* const kSettingsFileVariable = "UTILITARIO_BACKUP_CONFIGURACAO";
+
 std::optional<QString> ReadPort(TaskArguments& task, const QString&, const QString& value)
 {
-    try {
-        StrToInt(value);
-    } catch (const Exception& failure) {
-        return BadPortText(failure.Message());
+    if (!ParsePort(value)) {
+        const QString settings = qEnvironmentVariable(kSettingsFileVariable);
+        return settings.isEmpty() ? BadPortText(value) : BadPortSettingText(settings, value);
     }
     task.port = value;
     return std::nullopt;

@@ -42,9 +42,9 @@ inline const QString kTaskDescription =
                    "agendadores, com a mesma identificação do banco, as mesmas senhas e os mesmos\n"
                    "nomes de arquivo da janela.");
 inline const QString kTaskHelpClosing =
-    QStringLiteral("Saída: 0 sucesso; 1 o procedimento falhou; 2 uso incorreto ou arquivo não\n"
-                   "reconhecido. Para estado: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN (também para\n"
-                   "uso incorreto).\n"
+    QStringLiteral("Saída: 0 sucesso; 1 o procedimento falhou; 2 uso incorreto, arquivo não\n"
+                   "reconhecido ou conta sem senha. Para estado: 0 OK, 1 WARNING, 2 CRITICAL,\n"
+                   "3 UNKNOWN (também para uso incorreto).\n"
                    "Mais detalhes: man utilitario-backup-tarefa");
 
 // What it says of arguments it cannot use; the usage follows some.
@@ -55,7 +55,19 @@ inline QString UnknownOptionText(const QString& word, const QString& option)
 }
 inline QString MissingValueText(const QString& option) { return QStringLiteral("Falta o valor de %1").arg(option); }
 inline QString UnexpectedValueText(const QString& option) { return QStringLiteral("%1 não leva valor").arg(option); }
-inline QString BadPortText(const QString& reason) { return QStringLiteral("Porta inválida: %1").arg(reason); }
+// A wrong PORTA= of the nightly unit's settings file.
+inline QString BadPortSettingText(const QString& file, const QString& typed)
+{
+    return typed.trimmed().isEmpty()
+               ? QStringLiteral("Falta a porta do Firebird no arquivo de configuração %1: acrescente a linha "
+                                "PORTA=3050, com a porta em que o servidor escuta (RemoteServicePort no "
+                                "firebird.conf).")
+                     .arg(file)
+               : QStringLiteral("Porta inválida no arquivo de configuração %1: PORTA=%2. Corrija a linha com a porta "
+                                "em que o servidor Firebird escuta (RemoteServicePort no firebird.conf, 3050 por "
+                                "padrão), um número de 1 a 65535.")
+                     .arg(file, typed);
+}
 inline QString BadKeepText(const QString& value)
 {
     return QStringLiteral("--manter pede um número de backups (0 ou mais): %1").arg(value);

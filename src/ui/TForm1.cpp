@@ -5,6 +5,7 @@
 #include "ProgressLog.h"
 #include "StopDuringWork.h"
 #include "WindowTexts.h"
+#include "run/PortNumber.h"
 #include "run/ProcedureTable.h"
 #include "run/StopSignals.h"
 #include "texts/LineEnds.h"
@@ -272,6 +273,11 @@ bool TForm1::ValidaCampos()
         edtPorta->setFocus();
         return false;
     }
+    if (!ParsePort(edtPorta->text())) {
+        ShowNoticeBox(BadPortText(edtPorta->text()));
+        edtPorta->setFocus();
+        return false;
+    }
     if (edtDirBanco->text().isEmpty()) {
         ShowNoticeBox(kPathNotice);
         if (odDirBase->Execute()) edtDirBanco->setText(odDirBase->FileName());
@@ -306,14 +312,15 @@ void TForm1::Show(const Outcome& outcome)
 {
     if (outcome.stopped && !stop_->Requested()) {
         // No one may be at the screen to read a box: the outcome goes to standard error.
-        const QString line = OnOneLine(StoppedBySignalText(kProgramName, outcome.text));
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        const QString lines = WithNewlines(StoppedBySignalText(kProgramName, outcome.text));
+        std::fprintf(stderr, "%s\n", lines.toLocal8Bit().constData());
         std::fflush(stderr);
         QCoreApplication::exit(0);
         return;
     }
     switch (outcome.kind) {
     case Outcome::Notice:
+    case Outcome::Stopped: // the stop the user asked for, no error
         ShowNoticeBox(outcome.text);
         break;
     case Outcome::Success:

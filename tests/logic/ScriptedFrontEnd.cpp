@@ -63,7 +63,7 @@ void ScriptedFrontEnd::ShowProgress(const Progress& shown)
 
 void ScriptedFrontEnd::Show(const Outcome& outcome)
 {
-    static const char* const kKinds[] = {"notice: ", "info: ", "error: "};
+    static const char* const kKinds[] = {"notice: ", "info: ", "error: ", "stopped: "};
     Record((outcome.stopped ? QStringLiteral("stopped: ") : QLatin1String(kKinds[outcome.kind])) + outcome.text);
 }
 

@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build folder, checks its metadata, its contents
-# and lintian's verdict, then installs it on this machine (where apt must not want a
-# second Firebird server), runs both commands with bad usage, and removes it again.
+# Builds the Debian package from a build folder with the README's command
+# (tools/package.sh), checks its metadata, its contents and lintian's verdict, then
+# installs it on this machine (where apt must not want a second Firebird server), runs
+# both commands with bad usage, and removes it again.
 #
 #   package_test.sh BUILD-FOLDER
 set -euo pipefail
 build=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")/../..
 # shellcheck source=tools/lib/common.sh
-. "$(dirname "$(realpath "$0")")/../../tools/lib/common.sh"
+. "$here/tools/lib/common.sh"
 
-cmake -DCMAKE_INSTALL_PREFIX=/usr "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
-rm -f "$build"/utilitario-backup_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/utilitario-backup_*_amd64.deb)
+deb=$(BUILD_DIR="$build" bash "$here/tools/package.sh") || fail "tools/package.sh could not make the package"
 echo "package: $(basename "$deb")"
 
 info=$(dpkg-deb --info "$deb")

@@ -32,9 +32,8 @@ ok() { echo "ok: $*"; }
 [ "$(id -u)" = 0 ] || fail "run as root (debootstrap and systemd-nspawn)"
 deb=$(ls "$build"/utilitario-backup_*_amd64.deb 2>/dev/null | head -n 1) || true
 [ -n "$deb" ] || fail "no package in $build (tests/packaging/package_test.sh $build makes it)"
-for tool in debootstrap systemd-nspawn; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-dependencies.sh installs it)"
-done
+need_tool debootstrap debootstrap
+need_tool systemd-nspawn systemd-container
 
 # The root, once: systemd, D-Bus and Debian's Firebird 3.0 server with its tools.
 mkdir -p "$work"

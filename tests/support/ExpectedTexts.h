@@ -6,11 +6,29 @@
 namespace expected {
 
 inline const QString kPortNotice = QStringLiteral("Informe a porta do firebird!");
+// A port that is no number from 1 to 65535, in the window's notice and the command's error.
+inline QString BadPort(const QString& typed)
+{
+    return QStringLiteral("Porta inválida: '") + typed +
+           QStringLiteral("'. Informe a porta em que o servidor Firebird escuta (RemoteServicePort no firebird.conf, "
+                          "3050 por padrão), um número de 1 a 65535.");
+}
 inline const QString kPathNotice = QStringLiteral("Selecione o banco para realizar o procedimento!");
 inline const QString kTypeNotice = QStringLiteral("Tipo de arquivo incompativel com o procedimento realizado");
 inline const QString kChooseNotice =
     QStringLiteral("Selecione o banco de dados com o botão ao lado do caminho antes de começar.");
 inline const QString kInvalidNotice = QStringLiteral("Banco selecionado invalido!");
+// The lines of help after those two notices.
+inline const QString kRecognisedNamesHelp = QStringLiteral(
+    "Os nomes reconhecidos, sem a extensão e em maiúsculas ou minúsculas, são: KORV2…, KORVF…, FILESERVER, DUV, "
+    "MEKDADOS, MEKARQUIVOS, BAV, BAV_FOTOS, VIQ, SECRETARIA, WALP, DBZOR, PUVBOLANTRE e KEB (um nome com … é "
+    "qualquer um que comece assim, como KORV2021).");
+inline const QString kFileTypesHelp =
+    QStringLiteral("Os procedimentos backup, reindexar e recuperar pedem um banco de dados (.FDB); restaurar e "
+                   "verificar pedem um backup (.FBK).");
+// Each notice with its help, its lines ending in `lineEnd`.
+inline QString InvalidNoticeWithHelp(const QString& lineEnd) { return kInvalidNotice + lineEnd + kRecognisedNamesHelp; }
+inline QString TypeNoticeWithHelp(const QString& lineEnd) { return kTypeNotice + lineEnd + kFileTypesHelp; }
 inline const QString kCopyQuestion = QStringLiteral("Deseja realizar um copia do banco de dados original?");
 inline const QString kBackupBanner = QStringLiteral("--------------GERANDO BACKUP--------------");
 inline const QString kRestoreBanner = QStringLiteral("--------RESTAURANDO BASE DE DADOS--------");
@@ -19,6 +37,10 @@ inline const QString kBackupHeading = QStringLiteral("Erro ao Gerar Backup");
 inline const QString kRestoreHeading = QStringLiteral("Erro ao Restaurar Backup");
 inline const QString kReindexHeading = QStringLiteral("Erro ao Reindexar");
 inline const QString kVerifyHeading = QStringLiteral("Erro ao Verificar Backup");
+// A procedure a stop ended: its own heading, never an error's.
+inline const QString kBackupStopped = QStringLiteral("Backup interrompido");
+inline const QString kRestoreStopped = QStringLiteral("Restauração interrompida");
+inline const QString kReindexStopped = QStringLiteral("Reindexação interrompida");
 // What begins each failure that the service client reports.
 inline const QString kErrorPrefix = QStringLiteral("[FireDAC][Phys][FB]");
 // A job that the server ended without its closing line.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,17 @@ PrivateFirebird::~PrivateFirebird()
 void PrivateFirebird::Shutdown(const QString& mode, const QString& path) const
 {
     Run({QStringLiteral("shutdown"), root_.path(), mode, path});
+}
+
+std::optional<int> PrivateFirebird::MaxParallelWorkers() const
+{
+    QFile file(root_.filePath(QStringLiteral("firebird.conf")));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("no firebird.conf in the server's folder");
+    const QRegularExpressionMatch setting =
+        QRegularExpression(QStringLiteral("^\\s*MaxParallelWorkers\\s*=\\s*(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(file.readAll()));
+    if (!setting.hasMatch()) return std::nullopt;
+    return setting.captured(1).toInt();
 }
 
 void PrivateFirebird::Kill() const { Run({QStringLiteral("kill"), root_.path()}); }

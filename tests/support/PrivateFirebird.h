@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class SlowedServer;
 
@@ -40,6 +41,8 @@ public:
 
     // The server's version, "2.5", "3.0", "4.0" or "5.0" (asked of the script at each call).
     QString Version() const { return Run({QStringLiteral("version")}).trimmed(); }
+    // The MaxParallelWorkers its firebird.conf sets (the script sets it for 5.0 alone).
+    std::optional<int> MaxParallelWorkers() const;
 
     // Ends the server at once, as a crash would, and starts it again.
     void Kill() const;

@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -457,6 +460,62 @@ TEST_F(CopyTest, AFolderThatFillsUpMidwayLosesOnlyTheNewCopy)
     ExpectCopyFailed(run, mountPoint.path(), GoodCopies(mountPoint.path()), QStringLiteral(".md5"));
     EXPECT_EQ(FolderEntries(mountPoint.path()), before);
 }
+
+// A folder the program may not write in: the system's words in Portuguese, then what to
+// mend. Root is kept from writing in another account's folder by losing its power to
+// override the folder's permissions, as every other account lacks it.
+struct UnwritableCase {
+    const char* what;
+    void (*refuse)(const QString& folder);
+    QStringList runner; // before the command's own path
+    QString (*reason)(const QString& folder);
+};
+
+const UnwritableCase kUnwritable[] = {
+    {"a folder of another account",
+     [](const QString& folder) {
+         ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+     },
+     {QStringLiteral("setpriv"), QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), QStringLiteral("--")},
+     [](const QString& folder) {
+         return QStringLiteral(".parcial: Permissão negada\nA conta root, que executa o programa (no backup noturno, "
+                               "firebird), precisa de permissão de escrita na pasta %1: dê a ela essa permissão (dono "
+                               "ou grupo da pasta, ou, num compartilhamento montado, as opções uid= e gid= da "
+                               "montagem).\n")
+             .arg(folder);
+     }},
+    {"a disk mounted read-only",
+     [](const QString& folder) {
+         ASSERT_EQ(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+     },
+     {},
+     [](const QString& folder) {
+         return QStringLiteral(".parcial: Sistema de arquivos somente para leitura\nA pasta %1 está num sistema de "
+                               "arquivos montado somente para leitura: monte-o para leitura e escrita.\n")
+             .arg(folder);
+     }},
+};
+
+class UnwritableFolderTest : public CopyTest, public testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableFolderTest, SaysWhatKeepsTheCopyOutAndTheLocalBackupStays)
+{
+    const UnwritableCase& c = GetParam();
+    QTemporaryDir mountPoint;
+    const SmallDisk disk(mountPoint.path(), 64 << 20);
+    ASSERT_TRUE(disk.mounted());
+    ASSERT_NO_FATAL_FAILURE(c.refuse(mountPoint.path()));
+
+    const QStringList arguments = c.runner + QStringList{QStringLiteral(TASK_TOOL)} + BackupTo(mountPoint.path());
+    const CommandRun run = RunCommand(arguments[0], arguments.mid(1), Environment());
+
+    ExpectCopyFailed(run, mountPoint.path(), {}, c.reason(mountPoint.path()));
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Permission denied"))) << run.err.toStdString();
+    EXPECT_TRUE(FolderEntries(mountPoint.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnwritableFolderTest, testing::ValuesIn(kUnwritable), NamedByWhat());
 
 struct RefusedCase {
     const char* what;

@@ -81,7 +81,8 @@ protected:
             WriteTestFile(path, "isto não é um banco de dados\n");
             return true;
         case Earlier::Ods11:
-            return MakeOds11Database(path, kDuvAccount);
+            // To a 2.5 server its own structure is no case of its own (the online one is).
+            return Server().Version() != QStringLiteral("2.5") && MakeOds11Database(path, kDuvAccount);
         default:
             break;
         }
@@ -118,15 +119,10 @@ TEST_P(EarlierDatabaseTest, LeavesTheEarlierFileOrAUsableDatabase)
 
     const CommandRun run = Task(On("restaurar", kDuvBackup));
 
-    // 2.5 would hang on a restore over a database in full shutdown: it is refused before it.
-    if (c.earlier == Earlier::FullShutdown && version == QStringLiteral("2.5")) {
-        EXPECT_EQ(run.status, 1) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QStringLiteral("um servidor Firebird 2.5 não restaura sobre ele")))
-            << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QStringLiteral("O banco de dados %1 não foi alterado.").arg(Path(kDuvDatabase))))
-            << run.err.toStdString();
-        EXPECT_TRUE(FileContent(Path(kDuvDatabase)) == before);
-        return;
+    // 2.5 waits for ever on a restore over a file it cannot attach to: the file makes way first.
+    if (version == QStringLiteral("2.5") && c.earlier != Earlier::Online && c.earlier != Earlier::SingleShutdown) {
+        EXPECT_TRUE(run.out.contains(QStringLiteral("e um servidor Firebird 2.5 não restaura sobre um arquivo assim")))
+            << run.out.toStdString();
     }
 
     const QString said = run.out + run.err;

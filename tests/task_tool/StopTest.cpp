@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -91,6 +92,14 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
     EXPECT_EQ(result.status, 128 + stop.signal) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("utilitario-backup-tarefa: encerrado por sinal.")))
         << result.err.toStdString();
+    // Told as a stop, on lines of its own: the program's end, then the procedure's.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^utilitario-backup-tarefa: encerrado por sinal\\.\n(Backup|"
+                                                  "Restauração|Reindexação|Verificação) interrompid[ao]\n"),
+                                   QRegularExpression::MultilineOption)
+                    .match(result.err)
+                    .hasMatch())
+        << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("Erro ao"))) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("interromp"))) << result.err.toStdString();
     // Only a restore that has read all its input, building its indexes, makes the stop wait;
     // 5.0 lets a restore's indexes be ended too, 2.5 no part of a restore.

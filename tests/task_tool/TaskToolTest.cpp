@@ -79,16 +79,22 @@ struct FailureCase {
     QStringList (*arguments)(const TaskToolTest& test);
     int status;
     QString stderrText;
+    // Run as the nightly unit runs it, which names its settings file.
+    bool fromSettingsFile = false;
 };
 
 class TaskFailureTest : public TaskToolTest, public testing::WithParamInterface<FailureCase> {};
+
+const QString kSettingsFile = QStringLiteral("/etc/utilitario-backup/duv.conf");
 
 TEST_P(TaskFailureTest, ExitsWithItsStatusAndSaysWhy)
 {
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
     QFile::copy(Path(QStringLiteral("DUV.FDB")), Path(QStringLiteral("OUTRO.FDB")));
     const QStringList before = Files();
-    const CommandRun run = Task(GetParam().arguments(*this));
+    QProcessEnvironment environment = Environment();
+    if (GetParam().fromSettingsFile) environment.insert(QStringLiteral("UTILITARIO_BACKUP_CONFIGURACAO"), kSettingsFile);
+    const CommandRun run = RunCommand(QStringLiteral(TASK_TOOL), GetParam().arguments(*this), environment);
     EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(GetParam().stderrText)) << run.err.toStdString();
     EXPECT_EQ(Files(), before);
@@ -113,14 +119,39 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "a port that is no number",
             [](const TaskToolTest& t) { return t.OnPort("backup", QStringLiteral("DUV.FDB"), QStringLiteral("abc")); },
-            2, QStringLiteral("'abc' is not a valid integer value")},
+            2, BadPort(QStringLiteral("abc")) + u'\n'},
+        FailureCase{"a port above 65535",
+                    [](const TaskToolTest& t) {
+                        return t.OnPort("backup", QStringLiteral("DUV.FDB"), QStringLiteral("99999"));
+                    },
+                    2, BadPort(QStringLiteral("99999")) + u'\n'},
+        FailureCase{
+            "port zero",
+            [](const TaskToolTest& t) { return t.OnPort("restaurar", QStringLiteral("DUV.FBK"), QStringLiteral("0")); },
+            2, BadPort(QStringLiteral("0")) + u'\n'},
+        FailureCase{"a settings file without PORTA",
+                    [](const TaskToolTest& t) { return t.OnPort("backup", QStringLiteral("DUV.FDB"), QString()); }, 2,
+                    QStringLiteral("Falta a porta do Firebird no arquivo de configuração /etc/utilitario-backup/duv.conf: "
+                                   "acrescente a linha PORTA=3050, com a porta em que o servidor escuta "
+                                   "(RemoteServicePort no firebird.conf).\n"),
+                    true},
+        FailureCase{"a wrong PORTA in the settings file",
+                    [](const TaskToolTest& t) {
+                        return t.OnPort("backup", QStringLiteral("DUV.FDB"), QStringLiteral("3050x"));
+                    },
+                    2,
+                    QStringLiteral("Porta inválida no arquivo de configuração /etc/utilitario-backup/duv.conf: "
+                                   "PORTA=3050x. Corrija a linha com a porta em que o servidor Firebird escuta "
+                                   "(RemoteServicePort no firebird.conf, 3050 por padrão), um número de 1 a 65535.\n"),
+                    true},
         FailureCase{"a missing file", [](const TaskToolTest& t) { return t.On("backup", QStringLiteral("NADA.FDB")); },
                     2, QStringLiteral("Arquivo não encontrado")},
         FailureCase{"a file that is not recognised",
                     [](const TaskToolTest& t) { return t.On("backup", QStringLiteral("OUTRO.FDB")); }, 2,
-                    kInvalidNotice},
+                    InvalidNoticeWithHelp(QStringLiteral("\n")) + u'\n'},
         FailureCase{"a database given to restore",
-                    [](const TaskToolTest& t) { return t.On("restaurar", QStringLiteral("DUV.FDB")); }, 2, kTypeNotice},
+                    [](const TaskToolTest& t) { return t.On("restaurar", QStringLiteral("DUV.FDB")); }, 2,
+                    TypeNoticeWithHelp(QStringLiteral("\n")) + u'\n'},
         FailureCase{"no server on the port",
                     [](const TaskToolTest& t) { return t.OnPort("backup", QStringLiteral("DUV.FDB"), ClosedPort()); },
                     1, kBackupHeading + u'\n' + kErrorPrefix}),
@@ -162,6 +193,89 @@ TEST_F(TaskToolTest, AWrongPasswordFailsWithTheServersWords)
     EXPECT_TRUE(run.err.contains(QStringLiteral("password"))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("DUV.FBK"))));
 }
+
+// What the server refused, or would refuse, is followed by what to check or set: the
+// port it was asked on, the account and its password file, the command that sets it.
+struct RefusalCase {
+    const char* what;
+    const char* passwords; // the password file's text; empty: the test's own; nullptr: no file
+    bool serverThere;
+    const char* procedure;
+    QStringList more; // after the port
+    int status;
+    QString serverWords; // what the server's refusal begins with; empty: the server is never asked
+    // The end of the standard error, for the port and the password file.
+    QString (*expected)(const QString& port, const QString& passwordFile);
+};
+
+class TaskRefusalTest : public TaskToolTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(TaskRefusalTest, SaysWhatToCheckOrSet)
+{
+    const RefusalCase& c = GetParam();
+    CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    const QString passwordFile = config_.filePath(QStringLiteral("utilitario-backup/senhas"));
+    if (!c.passwords)
+        ASSERT_TRUE(QFile::remove(passwordFile));
+    else if (*c.passwords)
+        WriteOwnerOnlyFile(passwordFile, c.passwords);
+    const QString port = c.serverThere ? Port() : ClosedPort();
+    const QStringList before = Files();
+
+    const CommandRun run = Task(OnPort(c.procedure, QStringLiteral("DUV.FDB"), port, c.more));
+
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(c.expected(port, passwordFile))) << run.err.toStdString();
+    if (c.serverWords.isEmpty())
+        EXPECT_FALSE(run.err.contains(kErrorPrefix)) << run.err.toStdString();
+    else
+        EXPECT_TRUE(run.err.contains(c.serverWords)) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("gbak:"))) << run.out.toStdString();
+    EXPECT_EQ(Files(), before);
+}
+
+QString NoPasswordInTheFile(const QString&, const QString& file)
+{
+    return QStringLiteral("Não há senha para a conta QMTDUV no arquivo de senhas %1.\nDefina-a com: "
+                          "utilitario-backup-senha definir QMTDUV\n")
+        .arg(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, TaskRefusalTest,
+    testing::Values(
+        RefusalCase{"no server on the port", "", false, "backup", {}, 1,
+                    kBackupHeading + u'\n' + kErrorPrefix +
+                        QStringLiteral("Unable to complete network request to host \"localhost\"."),
+                    [](const QString& port, const QString&) {
+                        return QStringLiteral("\nNenhum servidor Firebird respondeu em localhost na porta %1. Confira "
+                                              "se o servidor está rodando e em que porta ele escuta "
+                                              "(RemoteServicePort no firebird.conf).\n")
+                            .arg(port);
+                    }},
+        RefusalCase{"a wrong password", "QMTDUV=errada\n", true, "backup", {}, 1, kBackupHeading + u'\n' + kErrorPrefix,
+                    [](const QString&, const QString& file) {
+                        return QStringLiteral("\nO servidor recusou a conta QMTDUV com a senha do arquivo de senhas "
+                                              "%1. Defina a senha certa com: utilitario-backup-senha definir QMTDUV\n")
+                            .arg(file);
+                    }},
+        RefusalCase{"no password for the account", "MKLHEUR2=outra\n", true, "backup", {}, 2, {},
+                    NoPasswordInTheFile},
+        RefusalCase{"no password file", nullptr, true, "backup", {}, 2, {},
+                    [](const QString&, const QString& file) {
+                        return QStringLiteral("Não há senha para a conta QMTDUV: o arquivo de senhas %1 não existe."
+                                              "\nDefina-a com: utilitario-backup-senha definir QMTDUV\n")
+                            .arg(file);
+                    }},
+        RefusalCase{"no password before a copy is fetched",
+                    "MKLHEUR2=outra\n",
+                    true,
+                    "recuperar",
+                    {QStringLiteral("--copias"), QStringLiteral("/tmp")},
+                    2,
+                    {},
+                    NoPasswordInTheFile}),
+    NamedByWhat());
 
 TEST_F(TaskToolTest, ACorruptBackupFailsVerificationAndRestoreAndTheDatabaseSurvives)
 {

@@ -44,13 +44,25 @@ for who in firebird $technician; do
     chown -R "$who" "$work/config-$who"
     chmod 700 "$work/config-$who" && chmod 600 "$work/config-$who/utilitario-backup/senhas"
 done
+# The runners' environment is cleared but for the sanitizers' settings of a sanitized
+# build (tools/test.sh sets them): without them LeakSanitizer's tracer may crash. Their
+# suppressions file is copied where the runners can read it (the tree may be under /root).
+sanitizers=()
+for name in $(compgen -e | grep -E '^[A-Z]+SAN_OPTIONS$' || true); do
+    value=${!name}
+    if [[ $value =~ (^|:)suppressions=([^:]+) ]]; then
+        install -m 644 "${BASH_REMATCH[2]}" "$work/$name.supp"
+        value=${value/"suppressions=${BASH_REMATCH[2]}"/"suppressions=$work/$name.supp"}
+    fi
+    sanitizers+=("$name=$value")
+done
 as_technician() {
     setpriv --reuid=$technician --regid=$technician --groups="$firebird_gid" \
-        env -i XDG_CONFIG_HOME="$work/config-$technician" LC_ALL=C "$task" "$@"
+        env -i "${sanitizers[@]}" XDG_CONFIG_HOME="$work/config-$technician" LC_ALL=C "$task" "$@"
 }
 as_firebird() {
     setpriv --reuid=firebird --regid=firebird --init-groups \
-        env -i XDG_CONFIG_HOME="$work/config-firebird" LC_ALL=C "$task" "$@"
+        env -i "${sanitizers[@]}" XDG_CONFIG_HOME="$work/config-firebird" LC_ALL=C "$task" "$@"
 }
 run() { # EXPECTED-STATUS RUNNER ARGUMENTS...
     local expected=$1 status=0

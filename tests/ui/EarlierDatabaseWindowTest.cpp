@@ -41,13 +41,7 @@ TEST_P(ShutDownRestore, LeavesTheNewDatabaseOnlineOrTheEarlierOneAsItWas)
     ASSERT_EQ(answers.boxes.size(), 2u);
     const auto& box = answers.boxes.back();
     const QString state = QStringLiteral("em desligamento (shutdown %1)").arg(QString::fromLatin1(c.mode));
-    if (QByteArray(c.mode) == "full" && server.Version() == QStringLiteral("2.5")) {
-        // That server would hang on it: refused before the restore.
-        EXPECT_EQ(box.title, QStringLiteral("Erro"));
-        EXPECT_TRUE(box.text.contains(QStringLiteral("um servidor Firebird 2.5 não restaura sobre ele")))
-            << box.text.toStdString();
-        EXPECT_TRUE(FileContent(Path(database)) == before) << "the earlier database, byte for byte";
-    } else if (c.restores) {
+    if (c.restores) {
         EXPECT_EQ(box.title, QStringLiteral("Informação")) << box.text.toStdString();
         EXPECT_TRUE(LogLines().contains(QStringLiteral("O arquivo anterior em %1 estava %2; o restaurado está "
                                                        "disponível (online).")

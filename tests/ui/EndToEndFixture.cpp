@@ -1,5 +1,6 @@
 #include "EndToEndFixture.h"
 #include "RowsSql.h"
+#include "run/ParallelWorkers.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -112,9 +113,18 @@ void EndToEnd::Start()
     EXPECT_TRUE(answers.AllAnswered());
 }
 
+QStringList EndToEnd::WorkersLines(bool databaseInPlace) const
+{
+    const ServerVersion version{server.Version().section(u'.', 0, 0).toInt(), 0, QString()};
+    const std::optional<int> ceiling = databaseInPlace ? server.MaxParallelWorkers() : std::nullopt;
+    const QString told = ChooseWorkers(DefaultParallelWorkers(false), version, ceiling).told;
+    return told.isEmpty() ? QStringList{} : QStringList{told};
+}
+
 void EndToEnd::ExpectSuccessLog(const QString& banner)
 {
-    const QStringList expected = QStringList{banner} + serverLines + QStringList{QString(), QString(), kClosingLine};
+    const QStringList expected =
+        QStringList{banner} + WorkersLines() + serverLines + QStringList{QString(), QString(), kClosingLine};
     EXPECT_EQ(LogLines(), expected);
     EXPECT_TRUE(busyOnEveryLine);
 }

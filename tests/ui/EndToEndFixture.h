@@ -40,8 +40,12 @@ protected:
     void ChooseProcedure(int index);
     void Start();
 
-    // The log after a successful run: the banner, the server's lines, two empty lines
-    // and the closing line.
+    // What the window's run says of the parallel workers it asks of this server: half
+    // this machine's processors, within the MaxParallelWorkers that a database in place
+    // tells; nothing on a server before 5.0, or when that comes to a single worker.
+    QStringList WorkersLines(bool databaseInPlace = true) const;
+    // The log after a successful run: the banner, what it says of its workers, the
+    // server's lines, two empty lines and the closing line.
     void ExpectSuccessLog(const QString& banner);
     void ExpectButtonsEnabledAndPointerBack();
 

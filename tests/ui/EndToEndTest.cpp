@@ -106,7 +106,7 @@ TEST_F(EndToEnd, AFailedBackupShowsTheServersTextAndFreesTheButtons)
     EXPECT_TRUE(answers.boxes[0].text.startsWith(kBackupHeading + u'\n' + kErrorPrefix))
         << answers.boxes[0].text.toStdString();
     EXPECT_TRUE(answers.boxes[0].text.contains(Path(QStringLiteral("DUV.FDB")))) << answers.boxes[0].text.toStdString();
-    const QStringList expected = QStringList{kBackupBanner} + serverLines;
+    const QStringList expected = QStringList{kBackupBanner} + WorkersLines(false) + serverLines;
     EXPECT_EQ(LogLines(), expected);
     ExpectButtonsEnabledAndPointerBack();
 }

@@ -55,7 +55,7 @@ TEST_F(Selection, ChosenDatabaseMarksItsSystemsLabelInBold)
     answers.PressInBox(QStringLiteral("OK"));
     QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].text, expected::kInvalidNotice);
+    EXPECT_EQ(answers.boxes[0].text, expected::InvalidNoticeWithHelp(QStringLiteral("\n")));
     EXPECT_EQ(answers.boxes[0].icon, QMessageBox::NoIcon);
     EXPECT_TRUE(BoldLabels(*form).isEmpty());
 }
@@ -97,6 +97,27 @@ TEST_F(Selection, StartWithoutAPortAsksForItAndFocusesIt)
     EXPECT_TRUE(form->btnProcedimento->isEnabled());
 }
 
+// A port the server could never listen on is refused before anything starts, naming
+// what was typed and what a port is.
+class BadPortInTheWindow : public FormFixture, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BadPortInTheWindow, IsNamedInTheNoticeAndFocused)
+{
+    form->edtDirBanco->setText(ScratchFile(QStringLiteral("DUV.FDB")));
+    QTest::keyClicks(form->edtPorta, QString::fromUtf8(GetParam()));
+    answers.PressInBox(QStringLiteral("OK"));
+    QTest::mouseClick(form->btnProcedimento, Qt::LeftButton);
+    EXPECT_TRUE(answers.AllAnswered());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, expected::BadPort(QString::fromUtf8(GetParam())));
+    EXPECT_EQ(answers.boxes[0].title, QStringLiteral("ui_widget_tests"));
+    EXPECT_EQ(form->focusWidget(), form->edtPorta);
+    EXPECT_EQ(LogLines(), QStringList{QString()}); // nothing started
+    EXPECT_TRUE(form->btnProcedimento->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, BadPortInTheWindow, testing::Values("abc", "99999", "65536", "0", "-1", "30 50"));
+
 // A cancelled dialog identifies again the file it last accepted, and before the first
 // one an empty name, which is not recognised; the path field keeps what was typed.
 TEST_F(Selection, CancelIdentifiesTheLastAcceptedFileAgain)
@@ -106,7 +127,7 @@ TEST_F(Selection, CancelIdentifiesTheLastAcceptedFileAgain)
     answers.PressInBox(QStringLiteral("OK"));
     QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].text, expected::kInvalidNotice);
+    EXPECT_EQ(answers.boxes[0].text, expected::InvalidNoticeWithHelp(QStringLiteral("\n")));
     EXPECT_EQ(form->edtDirBanco->text(), QStringLiteral("typed by hand"));
     EXPECT_TRUE(BoldLabels(*form).isEmpty());
 

@@ -107,13 +107,14 @@ protected:
         EXPECT_EQ(box.defaultButton, QStringLiteral("&Não"));
     }
 
-    // The last box is the Erro box of a stop under `heading`, its reason and then `after`.
+    // The last box is the notice of a stop under `heading` (no error: the user asked for
+    // it), its reason and then `after`.
     void ExpectStoppedBox(const QString& heading, const QString& after) const
     {
         ASSERT_FALSE(answers.boxes.empty());
         const SeenBox& box = answers.boxes.back();
-        EXPECT_EQ(box.title, QStringLiteral("Erro"));
-        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_EQ(box.title, QStringLiteral("ui_end_to_end_tests"));
+        EXPECT_EQ(box.icon, QMessageBox::NoIcon);
         // Ended on the server, or ended by itself before the stop reached it: undone either way.
         const QStringList stops{heading + u'\n' + kJobStopped + after, heading + u'\n' + kStoppedAfterJob + after};
         EXPECT_TRUE(stops.contains(box.text)) << box.text.toStdString();
@@ -152,7 +153,7 @@ TEST_P(RestoreStop, AsksAndDoesWhatTheAnswerSays)
     ExpectStopQuestion(1);
     EXPECT_EQ(Current(), before);
     if (stop.stops) {
-        ExpectStoppedBox(kRestoreHeading, DatabasePutBack(Path(kDatabase)));
+        ExpectStoppedBox(kRestoreStopped, DatabasePutBack(Path(kDatabase)));
         EXPECT_FALSE(LogLines().contains(kClosingLine));
         EXPECT_EQ(databases.Marker(kAccount, kDatabase), kLater);
     } else {
@@ -189,7 +190,7 @@ TEST_F(WindowStop, AStoppedBackupKeepsTheEarlierOne)
 
     ASSERT_EQ(answers.boxes.size(), 3u);
     ExpectStopQuestion(1);
-    ExpectStoppedBox(kBackupHeading, BackupStopped(Path(kBackup)));
+    ExpectStoppedBox(kBackupStopped, BackupStopped(Path(kBackup)));
     const FileStamp now = StampOf(Path(kBackup));
     EXPECT_EQ(now.inode, earlier.inode);
     EXPECT_EQ(now.size, earlier.size);

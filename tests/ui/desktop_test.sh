@@ -10,7 +10,7 @@
 #  - SIGTERM during the backup half of a reindex leaves the database untouched and
 #    no temporary backup;
 #  - Escape during a restore, confirmed with "Sim" in the box that asks, ends in the
-#    Erro box that tells of the stop, with the earlier database back and online; a
+#    notice that tells of the stop (no Erro box), with the earlier database back and online; a
 #    picture of the window at about 40 % of that restore is saved, and its path printed;
 #  - a second signal ends the program at once.
 #
@@ -226,7 +226,8 @@ kill -TERM "$prog"
 kill -0 "$prog" 2>/dev/null || fail "the program ended before the restore finished"
 ends_within 120
 [ "$status" = 0 ] || fail "SIGTERM during a restore: status $status"
-grep -qF "encerrado por sinal. Erro ao Restaurar Backup" "$work/stderr" || fail "no report of the stopped restore: $(cat "$work/stderr")"
+grep -qxF "utilitario-backup: encerrado por sinal." "$work/stderr" && grep -qxF "Restauração interrompida" "$work/stderr" ||
+    fail "no report of the stopped restore, each message on its own line: $(cat "$work/stderr")"
 grep -qF "O banco de dados $data/DUV.FDB foi devolvido como estava antes da restauração." "$work/stderr" ||
     fail "the report does not say the database was put back: $(cat "$work/stderr")"
 [ "$(query 'select count(*) from ROWS_;')" = "$rows" ] || fail "the database lacks rows"
@@ -245,7 +246,8 @@ wait_file "$data/DUV.REINDEX-*.FBK"
 kill -TERM "$prog"
 ends_within 120
 [ "$status" = 0 ] || fail "SIGTERM during a reindex: status $status"
-grep -qF "encerrado por sinal. Erro ao Reindexar [FireDAC][Phys][FB]O trabalho foi interrompido no servidor a pedido do usuário." "$work/stderr" ||
+grep -qxF "Reindexação interrompida" "$work/stderr" &&
+    grep -qxF "[FireDAC][Phys][FB]O trabalho foi interrompido no servidor a pedido do usuário." "$work/stderr" ||
     fail "no report of the stopped reindex: $(cat "$work/stderr")"
 compgen -G "$data/DUV.REINDEX-*" >/dev/null && fail "the temporary backup was left behind"
 [ "$(created)" = "$before" ] || fail "the database was rebuilt after the signal"
@@ -278,11 +280,13 @@ press_in "$window" Escape
 confirm=$(wait_box Confirmar)
 shows "Interromper o procedimento em andamento?" || fail "the box after Escape does not ask whether to stop"
 press_in "$confirm" alt+s # the box's "&Sim"; its default is "Não"
-error=$(wait_box Erro)
-shows "Erro ao Restaurar Backup" "interrompido" \
+# The notice box bears the program's name.
+notice=$(wait_box "$(basename "$program")")
+shows "Restauração interrompida" "interrompido" \
     "O banco de dados $data/DUV.FDB foi devolvido como estava antes da restauração." ||
-    fail "the Erro box does not tell of the stop: $texts"
-close_box "$error"
+    fail "the notice does not tell of the stop: $texts"
+xdotool search --all --onlyvisible --pid "$prog" --name '^Erro$' >/dev/null && fail "the stop was told in an Erro box"
+close_box "$notice"
 kill -0 "$prog" 2>/dev/null || fail "the program ended after the stop"
 [ "$(query 'select mon$shutdown_mode from mon$database;')" = 0 ] || fail "the database is not online"
 [ "$(query 'select V from T;')" = anterior ] || fail "the earlier data is not back: $(query 'select V from T;')"
@@ -291,7 +295,7 @@ kill -0 "$prog" 2>/dev/null || fail "the program ended after the stop"
 compgen -G "$data/DUV.ANTERIOR-*" >/dev/null && fail "the safety copy was left behind"
 kill -TERM "$prog"
 ends_within 1
-ok "Escape and Sim during a restore: the Erro box told of the stop, the earlier database back online with its data"
+ok "Escape and Sim during a restore: the notice told of the stop, the earlier database back online with its data"
 
 # ---- 5: a second signal ends the program at once ----
 start_program

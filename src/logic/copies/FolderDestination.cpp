@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,23 @@ void SyncFolder(const QString& folder)
 {
     const Descriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) (void)::fsync(directory.get());
+}
+
+// The name of the account this program runs as, or its number.
+QString AccountName()
+{
+    const passwd* account = ::getpwuid(::geteuid());
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(::geteuid());
+}
+
+// What keeps this program from writing in `folder`, and how to mend it; empty when
+// nothing there does.
+QString WriteRefusedHint(const QString& folder)
+{
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) return {};
+    if (errno == EROFS) return ReadOnlyFolderHint(folder);
+    if (errno == EACCES || errno == EPERM) return FolderNotWritableHint(AccountName(), folder);
+    return {};
 }
 
 } // namespace
@@ -60,7 +78,7 @@ void FolderDestination::Send(const QString& local, const QString& name)
 {
     // On the disk before it takes its name, with the backup's mode.
     if (const auto failure = CopyFileReplacing(local, Where(name)))
-        throw Exception(Because(CopyNotWrittenText(Where(name)), *failure));
+        throw Exception(Because(CopyNotWrittenText(Where(name)), *failure) + WriteRefusedHint(folder_));
     SyncFolder(folder_);
 }
 
@@ -101,14 +119,15 @@ void FolderDestination::Remove(const QString& name)
 void FolderDestination::Write(const QString& name, const QByteArray& content)
 {
     QSaveFile file(Where(name));
+    // The system's words, taken before anything else may change errno.
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw Exception(Because(CopyNotWrittenText(Where(name)), file.errorString()));
+        throw Exception(Because(CopyNotWrittenText(Where(name)), ErrnoText()) + WriteRefusedHint(folder_));
     SyncFolder(folder_);
 }
 
 QByteArray FolderDestination::Read(const QString& name)
 {
     QFile file(Where(name));
-    if (!file.open(QIODevice::ReadOnly)) throw Exception(Because(FileNotReadText(Where(name)), file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) throw Exception(Because(FileNotReadText(Where(name)), ErrnoText()));
     return file.readAll();
 }

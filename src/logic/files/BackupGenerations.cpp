@@ -3,6 +3,7 @@
 #include "files/FileOperations.h"
 #include "names/FolderNames.h"
 #include "names/GenerationNames.h"
+#include "texts/ErrnoText.h"
 #include "texts/LogicTexts.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ QStringList PickedInFolder(const QString& backup, QStringList (*among)(const QSt
 std::optional<QString> Remove(const QString& path)
 {
     QFile file(path);
-    if (!file.remove()) return QStringLiteral("%1: %2").arg(path, file.errorString());
+    if (!file.remove()) return QStringLiteral("%1: %2").arg(path, ErrnoText());
     return std::nullopt;
 }
 

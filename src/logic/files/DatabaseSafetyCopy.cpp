@@ -72,6 +72,13 @@ void DatabaseSafetyCopy::Discard()
     kept_.clear();
 }
 
+std::optional<QString> DatabaseSafetyCopy::ClearPath()
+{
+    Q_ASSERT(Holding());
+    if (::unlink(QFile::encodeName(database_).constData()) != 0) return ErrnoText();
+    return std::nullopt;
+}
+
 bool DatabaseSafetyCopy::Replaced() const
 {
     const auto now = IdentityOf(database_);

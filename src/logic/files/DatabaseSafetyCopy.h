@@ -36,8 +36,10 @@ public:
     QString Recover();
     // Whether a copy is still kept aside: the database has not been put back, nor the copy let go.
     bool Holding() const { return !kept_.isEmpty(); }
-    // Whether the file kept is a database in full shutdown.
-    bool FullyShutDown() const { return header_ && header_->shutdown == DatabaseHeader::Shutdown::Full; }
+    // Removes the file at the database's path, which the copy holds, so that the restore
+    // makes a new database there instead of replacing it; only while a copy is kept.
+    // Returns the reason of a failure.
+    std::optional<QString> ClearPath();
     // The copy's path while one is kept; empty when there was no database to keep.
     const QString& Kept() const { return kept_; }
 

@@ -103,8 +103,9 @@ std::optional<RunRecord> ReadRunRecord(const QString& database)
     const QString path = RunRecordPath(database);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        const QString reason = ErrnoText();
         if (!file.exists()) return std::nullopt;
-        throw Exception(RunRecordUnreadableText(path, file.errorString()));
+        throw Exception(RunRecordUnreadableText(path, reason));
     }
     try {
         RunRecord record = ParseRecordText(file.readAll());

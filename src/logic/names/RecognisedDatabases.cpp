@@ -34,6 +34,14 @@ static_assert(RowsFollowTheLabels(), "the rows of kRecognisedDatabases must foll
 
 } // namespace
 
+QStringList RecognisedNames()
+{
+    QStringList names;
+    for (const RecognisedDatabase& row : kRecognisedDatabases)
+        names << QString::fromUtf16(row.matchText) + (row.matchesFirstFive ? QStringLiteral("…") : QString());
+    return names;
+}
+
 const RecognisedDatabase* FindRecognisedDatabase(const QString& identifiedName)
 {
     const QString firstFive = FirstFiveText(identifiedName);

@@ -3,6 +3,7 @@
 #include "names/SystemLabel.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,10 @@ struct RecognisedDatabase {
     const char16_t* account;
     SystemLabel label;
 };
+
+// The names the table recognises, in its order: a whole name ("DUV"), or the first five
+// characters and "…" ("KORV2…").
+QStringList RecognisedNames();
 
 // The first row that matches an identified name, or nullptr.
 const RecognisedDatabase* FindRecognisedDatabase(const QString& identifiedName);

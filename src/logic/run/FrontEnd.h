@@ -9,7 +9,7 @@
 
 // How a step of the maintenance logic ended, for its front end to show.
 struct Outcome {
-    enum Kind { Notice, Success, Failure };
+    enum Kind { Notice, Success, Failure, Stopped }; // Stopped: a procedure a stop ended
     Kind kind;
     QString text;         // with the logic's line breaks (LineEnds.h)
     bool stopped = false; // a stop signal ended the run: there may be no one to read a box

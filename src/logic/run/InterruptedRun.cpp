@@ -38,7 +38,7 @@ bool Usable(FbClientLibrary& library, const DatabaseAddress& address, const QStr
             try {
                 ReadServerVersion(library, address);
             } catch (const Exception& unreachable) {
-                throw Exception(NotJudgedText(interrupted, address.database, unreachable.Message()));
+                throw Exception(NotJudgedText(interrupted, address.database, unreachable.Message()), unreachable.Refusal());
             }
         }
         if (!HeldOpenByServer(address.database)) return false;
@@ -138,7 +138,7 @@ QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& 
     try {
         ReadServerVersion(library, address);
     } catch (const Exception& unreachable) {
-        throw Exception(NotJudgedText(interrupted, database, unreachable.Message()));
+        throw Exception(NotJudgedText(interrupted, database, unreachable.Message()), unreachable.Refusal());
     }
     const QString folder = DirectoryPart(database);
     QString text = interrupted;

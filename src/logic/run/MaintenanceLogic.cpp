@@ -9,8 +9,10 @@
 #include "names/PathTexts.h"
 #include "names/RecognisedDatabases.h"
 #include "passwords/PasswordSettings.h"
+#include "run/FailureText.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
+#include "run/PortNumber.h"
 #include "texts/LogicTexts.h"
 
 MaintenanceLogic::MaintenanceLogic(FrontEnd& frontEnd, PasswordSettings& passwords)
@@ -23,7 +25,7 @@ bool MaintenanceLogic::ValidaSistema(const QString& chosenPath)
     const std::optional<Identification> identified = IdentifyFile(chosenPath);
     if (!identified) {
         frontEnd_.Recognised(std::nullopt);
-        frontEnd_.Show({Outcome::Notice, kInvalidNotice});
+        frontEnd_.Show({Outcome::Notice, InvalidNoticeText(RecognisedNames())});
         identifiedPath_.clear();
         return false;
     }
@@ -32,6 +34,8 @@ bool MaintenanceLogic::ValidaSistema(const QString& chosenPath)
     state_.usuario = QString::fromUtf16(row->account);
     const PasswordSettings::Lookup password = passwords_.Find(state_.usuario);
     state_.senha = password.password;
+    state_.passwordFile = passwords_.Path();
+    state_.passwordProblem = password.problem;
     state_.nomeBanco = identified->nomeBanco;
     state_.exer = identified->exer;
     frontEnd_.Recognised(row->label);
@@ -48,7 +52,7 @@ void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
         const QString database = FileTypeText(identifiedPath_) == u".FBK" ? names.Database() : identifiedPath_;
         const std::optional<RunRecord> record = ReadRunRecord(database);
         if (!record) return;
-        if (port.trimmed().isEmpty())
+        if (!ParsePort(port))
             return frontEnd_.Show({Outcome::Notice, InterruptedRunNeedsPortText(InterruptedRunText(*record))});
         DatabaseLock lock;
         // A run working there has put right what it found, and holds its own record.
@@ -57,7 +61,7 @@ void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
                                  {QStringLiteral("localhost"), StrToInt(port), database, state_.usuario, state_.senha},
                                  Activity::Idle);
     } catch (const Exception& failure) {
-        frontEnd_.Show({Outcome::Failure, failure.Message()});
+        frontEnd_.Show({Outcome::Failure, FailureText(failure, port, state_)});
     }
 }
 
@@ -81,7 +85,7 @@ void MaintenanceLogic::Start(const StartRequest& request)
 bool MaintenanceLogic::ValidaArqProc(const StartRequest& request)
 {
     if (FileTypeFits(FileTypeText(request.path), request.procedure)) return true;
-    frontEnd_.Show({Outcome::Notice, kTypeNotice});
+    frontEnd_.Show({Outcome::Notice, TypeNoticeText(WordsTaking(FileKind::Database), WordsTaking(FileKind::Backup))});
     return false;
 }
 

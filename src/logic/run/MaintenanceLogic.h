@@ -21,6 +21,9 @@ public:
     // Identifies the file at `chosenPath`, the one the dialog last accepted; false,
     // after the notice, when it is not one of the recognised databases.
     bool ValidaSistema(const QString& chosenPath);
+    // Whether the identified file's account has a password to log in with; the
+    // identification's notice told why not.
+    bool HasPassword() const { return !state_.senha.isEmpty(); }
     // After a file is identified, with the server at `port`: what a run that died left
     // beside its database put right at once (InterruptedRun.h), unless a run is working
     // there now; an error box when it cannot be. Every run does the same before its

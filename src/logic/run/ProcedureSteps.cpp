@@ -1,6 +1,8 @@
 #include "run/ProcedureSteps.h"
 
+#include "DatabaseState.h"
 #include "Exception.h"
+#include "FbClientLibrary.h"
 #include "copies/BackupCopy.h"
 #include "copies/Checksum.h"
 #include "copies/CopyDestination.h"
@@ -15,6 +17,7 @@
 #include "progress/RecordCounts.h"
 #include "run/RestoreCheck.h"
 #include "run/Run.h"
+#include "texts/LineEnds.h"
 #include "texts/LogicTexts.h"
 
 #include <QDateTime>
@@ -122,6 +125,25 @@ QString KeepFailedBackup(Run& run, const QString& temporary, const QString& targ
     return text;
 }
 
+// A 2.5 server asked to replace a file it cannot attach to (shut down, damaged, no
+// database) waits for ever, and answers no one else meanwhile. Nobody works in such a file:
+// it goes from the path, the safety copy holding it, and the restore makes a new database.
+void MakeWayOnOldServer(Run& run, DatabaseSafetyCopy& safety, const QString& database)
+{
+    DatabaseAddress address = run.Address();
+    address.database = database;
+    try {
+        ReadDatabaseState(FbClientLibrary::Instance(), address);
+        return;
+    } catch (const Exception& refused) {
+        // No server, or no login, says nothing of the file: the restore meets the same.
+        if (refused.Refusal() != ServerRefusal::None) return;
+        run.Log(OldServerMakesWayLine(database, OnOneLine(refused.Message())));
+    }
+    if (const auto failure = safety.ClearPath())
+        throw Exception(Because(OldServerCannotMakeWayText(database), *failure));
+}
+
 } // namespace
 
 void BackupInto(Run& run, const QString& file)
@@ -140,9 +162,7 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
 {
     DatabaseSafetyCopy& safety = run.KeepSafetyCopy(database);
     try {
-        // A 2.5 server asked to restore over a database in full shutdown waits for ever, and
-        // answers no one else meanwhile.
-        if (safety.FullyShutDown() && run.Server().major < 3) throw Exception(OldServerShutDownText(database));
+        if (safety.Holding() && run.Server().major < 3) MakeWayOnOldServer(run, safety, database);
         run.Configure(run.Restore, database, backupFile);
         RestoreAndCheck(run.Restore);
         // A restore that ended before the stop could reach it is undone all the same.
@@ -150,7 +170,7 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
     } catch (const Exception& failure) {
         const QString recovered = safety.Recover();
         run.Journal().Replaced();
-        throw Exception(failure.Message() + recovered);
+        throw Exception(failure.Message() + recovered, failure.Refusal());
     }
     // A file the server could not have opened is named, now that the restore stands in its place.
     if (const QString note = safety.ReplacedNote(); !note.isEmpty()) run.Log(note);

@@ -7,16 +7,16 @@
 namespace {
 
 constexpr ProcedureRow kProcedures[] = {
-    {Procedure::Backup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, kBackupInterrupted,
+    {Procedure::Backup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, kBackupStoppedHeading, kBackupInterrupted,
      FileKind::Database, GerarBackup},
-    {Procedure::Restaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, kRestoreInterrupted,
+    {Procedure::Restaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, kRestoreStoppedHeading, kRestoreInterrupted,
      FileKind::Backup, GerearRestore},
-    {Procedure::Reindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, kReindexInterrupted,
+    {Procedure::Reindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, kReindexStoppedHeading, kReindexInterrupted,
      FileKind::Database, Reindexa},
-    {Procedure::Verificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, kVerifyInterrupted,
+    {Procedure::Verificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, kVerifyStoppedHeading, kVerifyInterrupted,
      FileKind::Backup, Verifica},
     // Takes the database it brings back, which may be gone.
-    {Procedure::Recuperar, "recuperar", kRecoverBanner, kRecoverSuccess, kRecoverErrorHeading, kRecoverInterrupted,
+    {Procedure::Recuperar, "recuperar", kRecoverBanner, kRecoverSuccess, kRecoverErrorHeading, kRecoverStoppedHeading, kRecoverInterrupted,
      FileKind::Database, Recupera},
 };
 
@@ -49,6 +49,14 @@ bool FileTypeFits(const QString& fileType, Procedure procedure)
     if (fileType == u".FDB") return !ReadsABackup(procedure);
     if (fileType == u".FBK") return ReadsABackup(procedure);
     return true;
+}
+
+QStringList WordsTaking(FileKind kind)
+{
+    QStringList words;
+    for (const ProcedureRow& row : Procedures())
+        if (row.takes == kind) words << QString::fromLatin1(row.word);
+    return words;
 }
 
 std::optional<Procedure> ItemForChosenFile(const QString& path)

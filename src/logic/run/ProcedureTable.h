@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <span>
@@ -21,6 +22,7 @@ struct ProcedureRow {
     const QString& banner;
     const QString& successText;
     const QString& errorHeading;
+    const QString& stoppedHeading; // a run ended by a stop asked for
     const QString& interrupted; // the first half of what a later run says of one that died
     FileKind takes;
     void (*run)(Run&); // its own code (Procedures.h), after the banner
@@ -40,6 +42,9 @@ bool ReadsABackup(Procedure procedure);
 // (".FDB") is never restored or verified, a backup (".FBK") never backed up or reindexed.
 // The comparison is exact and case-sensitive; any other text fits every procedure.
 bool FileTypeFits(const QString& fileType, Procedure procedure);
+
+// The words of the procedures that take a file of this kind, in the table's order.
+QStringList WordsTaking(FileKind kind);
 
 // The window's item that choosing `path` in the dialog selects: a backup file switches
 // to Restaurar; nothing for any other file, which leaves the choice as it was.

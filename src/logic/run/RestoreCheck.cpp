@@ -3,6 +3,7 @@
 #include "DatabaseState.h"
 #include "Exception.h"
 #include "FbService.h"
+#include "ServiceTexts.h"
 #include "texts/LogicTexts.h"
 
 namespace {
@@ -31,6 +32,9 @@ void RestoreAndCheck(FbRestore& restore)
     try {
         restore.Restore();
     } catch (const Exception& failure) {
+        // What the server says of a stop is the stop's own echo: each attachment it ended
+        // (a 5.0 restore's parallel workers have one each) tells it was killed.
+        if (failure.Message() == JobStoppedText()) throw;
         QStringList untold;
         for (const QString& line : restore.Findings().Problems())
             if (!failure.Message().contains(line)) untold << line;

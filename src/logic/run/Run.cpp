@@ -8,6 +8,7 @@
 #include "names/PathTexts.h"
 #include "progress/JobHistory.h"
 #include "progress/RecordCounts.h"
+#include "run/FailureText.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
 #include "run/SelectionState.h"
@@ -52,7 +53,7 @@ bool Run::Lock()
             PutRightInterruptedRun();
         }
     } catch (const Exception& failure) {
-        problem = failure.Message();
+        problem = FailureText(failure, request_.port, state_);
     }
     if (!problem) return true;
     ShowFailure(*problem);
@@ -181,7 +182,7 @@ void Run::Perform(const std::function<void()>& work, const Ending& ending)
         SetActivity(Activity::Idle);
     } catch (const Exception& failure) {
         SetActivity(Activity::Idle);
-        ShowFailure(failure.Message() + (ending.failureNote ? ending.failureNote() : QString()));
+        ShowFailure(FailureText(failure, request_.port, state_) + (ending.failureNote ? ending.failureNote() : QString()));
     }
 }
 
@@ -196,8 +197,10 @@ void Run::LetGo()
 void Run::ShowFailure(const QString& reason)
 {
     LetGo();
-    const QString text = RowOf(request_.procedure).errorHeading + QStringLiteral("\r\n") + reason;
-    frontEnd_.Show({Outcome::Failure, text, StopRequested()});
+    const bool stopped = StopRequested();
+    const ProcedureRow& row = RowOf(request_.procedure);
+    const QString text = (stopped ? row.stoppedHeading : row.errorHeading) + QStringLiteral("\r\n") + reason;
+    frontEnd_.Show({stopped ? Outcome::Stopped : Outcome::Failure, text, stopped});
 }
 
 void Run::ReportSuccess(const QString& note)

@@ -80,6 +80,8 @@ public:
     bool StopRequested() const;
     // The server's version, asked once; raises Exception when the server cannot be asked.
     const ServerVersion& Server();
+    // The server's address for the run's database, with its login.
+    DatabaseAddress Address() const;
 
     // The run's two service jobs; their lines go to the front end.
     FbBackup Backup;
@@ -135,8 +137,6 @@ private:
     // The parallel workers every job of the run asks for, settled at its first job from
     // the server's version and its ceiling for the run's database, and told once.
     uint32_t Workers();
-    // The server's address for the run's database, with its login.
-    DatabaseAddress Address() const;
     // The information box with the time spent to now (hFim) and `note` after it, the
     // database let go first.
     void ReportSuccess(const QString& note);

@@ -8,6 +8,8 @@
 struct SelectionState {
     QString usuario;   // login account of the identified database
     QString senha;     // its password, from the password settings
+    QString passwordFile;    // where the password was looked up
+    QString passwordProblem; // why there is none, when there is none
     QString nomeBanco; // base name of the output files
     QString exer;      // year suffix of the year-suffixed database
 };

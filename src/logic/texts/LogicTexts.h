@@ -12,6 +12,19 @@
 
 // The Start command's notices, question and banners.
 inline const QString kTypeNotice = QStringLiteral("Tipo de arquivo incompativel com o procedimento realizado");
+// After it, the file type each procedure takes, by the procedures' words.
+// "a, b e c".
+inline QString ListText(QStringList items)
+{
+    const QString last = items.isEmpty() ? QString() : items.takeLast();
+    return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+}
+inline QString TypeNoticeText(const QStringList& onDatabases, const QStringList& onBackups)
+{
+    return ::kTypeNotice + QStringLiteral("\r\nOs procedimentos %1 pedem um banco de dados (.FDB); %2 pedem um backup "
+                                          "(.FBK).")
+                               .arg(ListText(onDatabases), ListText(onBackups));
+}
 inline const QString kChooseNotice =
     QStringLiteral("Selecione o banco de dados com o botão ao lado do caminho antes de começar.");
 inline const QString kCopyQuestion = QStringLiteral("Deseja realizar um copia do banco de dados original?");
@@ -26,8 +39,24 @@ inline QString CopyFailedText(const QString& source, const QString& copy, const 
     return QStringLiteral("Não foi possível copiar o banco de dados %1 para %2: %3").arg(source, copy, reason);
 }
 
-// The identification's notice.
+// A port that is no number from 1 to 65535, as typed in the window or the command.
+inline QString BadPortText(const QString& typed)
+{
+    return QStringLiteral("Porta inválida: '%1'. Informe a porta em que o servidor Firebird escuta (RemoteServicePort "
+                          "no firebird.conf, 3050 por padrão), um número de 1 a 65535.")
+        .arg(typed);
+}
+
+// The identification's notice, and the names it recognises ("KORV2…" for those that
+// begin so) after it.
 inline const QString kInvalidNotice = QStringLiteral("Banco selecionado invalido!");
+inline QString InvalidNoticeText(const QStringList& names)
+{
+    return ::kInvalidNotice +
+           QStringLiteral("\r\nOs nomes reconhecidos, sem a extensão e em maiúsculas ou minúsculas, são: %1 (um nome "
+                          "com … é qualquer um que comece assim, como KORV2021).")
+               .arg(ListText(names));
+}
 
 // What the maintenance procedures tell the user.
 inline const QString kBackupSuccess = QStringLiteral("Backup realizado com sucesso!");
@@ -38,6 +67,11 @@ inline const QString kRestoreErrorHeading = QStringLiteral("Erro ao Restaurar Ba
 inline const QString kReindexErrorHeading = QStringLiteral("Erro ao Reindexar");
 inline const QString kVerifySuccess = QStringLiteral("Backup verificado com sucesso!");
 inline const QString kVerifyErrorHeading = QStringLiteral("Erro ao Verificar Backup");
+// A procedure a stop ended, whichever stop it was: told as a stop, never as an error.
+inline const QString kBackupStoppedHeading = QStringLiteral("Backup interrompido");
+inline const QString kRestoreStoppedHeading = QStringLiteral("Restauração interrompida");
+inline const QString kReindexStoppedHeading = QStringLiteral("Reindexação interrompida");
+inline const QString kVerifyStoppedHeading = QStringLiteral("Verificação interrompida");
 // Between a success text and the time the procedure took.
 inline const QString kSpentTimeLabel = QStringLiteral("\r\rTempo Gasto: ");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
@@ -155,12 +189,17 @@ inline QString OtherOdsStateText(int earlier, int server, bool past)
         .arg(earlier)
         .arg(server);
 }
-inline QString OldServerShutDownText(const QString& database)
+// Before a restore on a 2.5 server, of a file it cannot attach to.
+inline QString OldServerMakesWayLine(const QString& database, const QString& refusal)
 {
-    return QStringLiteral("O banco de dados %1 está em desligamento total (shutdown full), e um servidor Firebird 2.5 "
-                          "não restaura sobre ele: a restauração ficaria parada, e o servidor deixaria de atender os "
-                          "sistemas. Reabra-o antes (gfix -online) ou mova-o para outra pasta, e restaure de novo.")
-        .arg(database);
+    return QStringLiteral("O servidor não abre o arquivo %1 (%2), e um servidor Firebird 2.5 não restaura sobre um "
+                          "arquivo assim: ele é retirado do caminho, guardado na cópia de segurança, e a restauração "
+                          "cria o banco de dados de novo.")
+        .arg(database, refusal);
+}
+inline QString OldServerCannotMakeWayText(const QString& database)
+{
+    return QStringLiteral("Não foi possível retirar do caminho o arquivo %1 antes da restauração").arg(database);
 }
 // After a failed restore, of the database put back (or left) as it was.
 inline QString EarlierUnopenableText(const QString& state, bool shutDown)
@@ -323,6 +362,20 @@ inline QString PasswordFileNotWrittenText(const QString& reason)
     return QStringLiteral("Não foi possível gravar o arquivo de senhas: %1").arg(reason);
 }
 
+// After the server's words when no server answered on the port, or it refused the login.
+inline QString ServerUnreachableHint(const QString& port)
+{
+    return QStringLiteral("\r\nNenhum servidor Firebird respondeu em localhost na porta %1. Confira se o servidor "
+                          "está rodando e em que porta ele escuta (RemoteServicePort no firebird.conf).")
+        .arg(port);
+}
+inline QString LoginRefusedHint(const char* tool, const QString& account, const QString& file)
+{
+    return QStringLiteral("\r\nO servidor recusou a conta %2 com a senha do arquivo de senhas %3. Defina a senha "
+                          "certa com: %1 definir %2")
+        .arg(QLatin1StringView(tool), account, file);
+}
+
 // Why no procedure runs on a name its folder cannot settle.
 inline QString NamesDifferOnlyByCaseText(const QString& folder, const QStringList& names)
 {
@@ -467,10 +520,11 @@ inline QString RunRecordNotWrittenText(const QString& path, const QString& reaso
         .arg(path, reason);
 }
 
-// What a front end prints when a stop signal ended a procedure, for `program`.
+// What a front end prints when a stop signal ended a procedure, for `program`: the
+// report on lines of its own.
 inline QString StoppedBySignalText(const QString& program, const QString& report)
 {
-    return QStringLiteral("%1: encerrado por sinal. %2").arg(program, report);
+    return QStringLiteral("%1: encerrado por sinal.\r\n%2").arg(program, report);
 }
 
 // How far a running procedure is, as both front ends show it: "estimando…" before the
@@ -518,6 +572,20 @@ inline QString DestinationNotListedText(const QString& where)
 inline QString CopyNotWrittenText(const QString& where)
 {
     return QStringLiteral("Não foi possível gravar %1").arg(where);
+}
+// After a copy the folder refused: what keeps this program's account from writing there.
+inline QString FolderNotWritableHint(const QString& account, const QString& folder)
+{
+    return QStringLiteral("\r\nA conta %1, que executa o programa (no backup noturno, firebird), precisa de "
+                          "permissão de escrita na pasta %2: dê a ela essa permissão (dono ou grupo da pasta, ou, num "
+                          "compartilhamento montado, as opções uid= e gid= da montagem).")
+        .arg(account, folder);
+}
+inline QString ReadOnlyFolderHint(const QString& folder)
+{
+    return QStringLiteral("\r\nA pasta %1 está num sistema de arquivos montado somente para leitura: monte-o para "
+                          "leitura e escrita.")
+        .arg(folder);
 }
 inline QString CopyNotFetchedText(const QString& where)
 {
@@ -612,6 +680,7 @@ inline QString BackupCopyFailedText(const QString& reason, const QString& backup
 inline const QString kRecoverBanner = QStringLiteral("--------RECUPERANDO CÓPIA DO BACKUP--------");
 inline const QString kRecoverSuccess = QStringLiteral("Cópia recuperada e restaurada com sucesso!");
 inline const QString kRecoverErrorHeading = QStringLiteral("Erro ao Recuperar Cópia");
+inline const QString kRecoverStoppedHeading = QStringLiteral("Recuperação interrompida");
 inline QString FetchingLine(const QString& copy, const QString& local)
 {
     return QStringLiteral("Trazendo a cópia %1 para %2...").arg(copy, local);

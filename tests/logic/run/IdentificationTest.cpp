@@ -93,7 +93,7 @@ TEST_P(UnrecognisedChoiceTest, ShowsTheNoticeAndNoRunTakesTheEarlierNames)
     const QString path = QString::fromUtf16(GetParam());
     frontEnd_.Choose(path);
 
-    EXPECT_EQ(frontEnd_.Events(QStringLiteral("notice")), QStringList{kInvalidNotice});
+    EXPECT_EQ(frontEnd_.Events(QStringLiteral("notice")), QStringList{InvalidNoticeWithHelp(QStringLiteral("\r\n"))});
     EXPECT_EQ(frontEnd_.dirBanco, path);
     EXPECT_EQ(frontEnd_.BoldCount(), 0);
     // A procedure that takes the file's type, so that only the choice is judged.
@@ -111,7 +111,7 @@ TEST_F(SelectionTest, BackupInLowerCaseLeavesTheProcedureAlone)
 {
     frontEnd_.Choose(QStringLiteral("/dados/backup.fbk"));
     EXPECT_EQ(ItemForChosenFile(QStringLiteral("/dados/backup.fbk")), std::nullopt);
-    EXPECT_EQ(frontEnd_.Events(QStringLiteral("notice")), QStringList{kInvalidNotice});
+    EXPECT_EQ(frontEnd_.Events(QStringLiteral("notice")), QStringList{InvalidNoticeWithHelp(QStringLiteral("\r\n"))});
 }
 
 TEST_F(SelectionTest, ADatabaseAfterABackupKeepsRestaurar)

@@ -97,6 +97,25 @@ TEST_F(ProceduresTest, ThePortTextReachesTheServerAsItsNumber)
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
 }
 
+// The window goes on without a password, as it always did: the server's refusal comes in
+// the error box, and after it why there is no password and how to set it.
+TEST_F(ProceduresTest, WithoutAPasswordTheServersRefusalIsFollowedByHowToSetIt)
+{
+    CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
+    passwords_.Write("QMTDUV=outra\n");
+    frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
+    frontEnd_.Start(Procedure::Backup);
+
+    const QStringList errors = frontEnd_.Events(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1) << frontEnd_.events.join(u'\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith(kBackupHeading + QStringLiteral("\r\n") + kErrorPrefix)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QStringLiteral("\r\nNão há senha para a conta MKLHEUR2 no arquivo de senhas %1.\n"
+                                                  "Defina-a com: utilitario-backup-senha definir MKLHEUR2")
+                                       .arg(passwords_.Path())))
+        << errors[0].toStdString();
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("KORV2021.FDB")});
+}
+
 TEST_F(ProceduresTest, RestoreBringsBackTheBackedUpData)
 {
     CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("backed up"));

@@ -76,7 +76,7 @@ TEST_P(RefusedTypeTest, ShowsTheNoticeAndRunsNothing)
     ChooseAndPreparePort(name);
     frontEnd_.Start(GetParam().procedure);
 
-    EXPECT_EQ(frontEnd_.events, QStringList{QStringLiteral("notice: ") + kTypeNotice});
+    EXPECT_EQ(frontEnd_.events, QStringList{QStringLiteral("notice: ") + TypeNoticeWithHelp(QStringLiteral("\r\n"))});
     EXPECT_TRUE(frontEnd_.log.isEmpty());
     EXPECT_TRUE(frontEnd_.jobs.empty());
 }

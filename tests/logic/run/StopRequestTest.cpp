@@ -41,7 +41,7 @@ TEST_F(StopRequestTest, DuringTheBackupHalfOfAReindexTheDatabaseStaysAndNoBackup
     ExpectNoBoxes();
     const QStringList stopped = frontEnd_.Events(QStringLiteral("stopped"));
     ASSERT_EQ(stopped.size(), 1);
-    EXPECT_TRUE(stopped.first().startsWith(expected::kReindexHeading + QStringLiteral("\r\n")));
+    EXPECT_TRUE(stopped.first().startsWith(expected::kReindexStopped + QStringLiteral("\r\n")));
     EXPECT_TRUE(stopped.first().endsWith(
         QStringLiteral("\r\nO banco de dados ficou como estava e o backup temporário foi removido.")))
         << stopped.first().toStdString();
@@ -93,7 +93,7 @@ TEST_F(StopRequestTest, DuringARestoreTheEarlierDatabaseIsPutBack)
     ExpectNoBoxes();
     const QStringList stopped = frontEnd_.Events(QStringLiteral("stopped"));
     ASSERT_EQ(stopped.size(), 1);
-    EXPECT_TRUE(stopped.first().startsWith(expected::kRestoreHeading)) << stopped.first().toStdString();
+    EXPECT_TRUE(stopped.first().startsWith(expected::kRestoreStopped + QStringLiteral("\r\n"))) << stopped.first().toStdString();
     EXPECT_TRUE(stopped.first().contains(QStringLiteral("interrompido"))) << stopped.first().toStdString();
     EXPECT_EQ(Marker(kDuvAccount, kDuvDatabase), QStringLiteral("changed later"));
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuvDatabase}));
