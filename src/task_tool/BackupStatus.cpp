@@ -115,6 +115,13 @@ const BackupFile* NewestVerifiedGeneration(const BackupFacts& facts)
     return nullptr;
 }
 
+// The newest backup that passed its verification, the current one or a generation.
+const BackupFile* NewestVerified(const BackupFacts& facts)
+{
+    if (facts.newest && facts.newest->verification.outcome == Verification::Passed) return &*facts.newest;
+    return NewestVerifiedGeneration(facts);
+}
+
 } // namespace
 
 BackupFacts GatherBackupFacts(const QString& database, const QString& copies)
@@ -125,6 +132,8 @@ BackupFacts GatherBackupFacts(const QString& database, const QString& copies)
     facts.backup = RunNames(database, *identified).Backup();
     if (QFileInfo(facts.backup).isFile()) facts.newest = Describe(facts.backup);
     for (const QString& generation : Generations(facts.backup)) facts.generations << Describe(generation);
+    for (const QString& failed : FailedBackups(facts.backup)) facts.failed << Describe(failed);
+    if (const auto failed = NewerFailedBackup(facts.backup)) facts.newerFailed = Describe(*failed);
     facts.free = FreeSpace(DirectoryPart(database));
     // The next run as the last one went: verified when the last backup was.
     const bool verify = facts.newest && facts.newest->verification.outcome != Verification::Never;
@@ -154,8 +163,14 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
     if (facts.interrupted) find(StatusReport::Critical, *facts.interrupted);
     const qint64 age = facts.newest ? std::max<qint64>(0, facts.newest->written.secsTo(now)) : 0;
 
+    if (const std::optional<BackupFile>& failed = facts.newerFailed) {
+        const BackupFile* const verified = NewestVerified(facts);
+        find(StatusReport::Critical, FailedBackupKeptStatusText(failed->written, failed->verification.reason,
+                                                                failed->path, verified ? verified->path : QString(),
+                                                                verified ? verified->written : QDateTime()));
+    }
     if (!facts.newest) {
-        find(StatusReport::Critical, NoBackupText(facts.backup));
+        if (!facts.newerFailed) find(StatusReport::Critical, NoBackupText(facts.backup));
     } else {
         const BackupFile& newest = *facts.newest;
         if (age > limits.maxAgeSeconds)
@@ -189,6 +204,7 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
     QStringList lines{StatusKeyword(code) + QStringLiteral(" - ") + reasons.join(QStringLiteral("; ")) +
                       (performance.isEmpty() ? QString() : QStringLiteral(" | ") + performance.join(u' '))};
     if (facts.newest) lines << LineOf(*facts.newest);
+    for (auto failed = facts.failed.crbegin(); failed != facts.failed.crend(); ++failed) lines << LineOf(*failed);
     for (auto generation = facts.generations.crbegin(); generation != facts.generations.crend(); ++generation)
         lines << LineOf(*generation);
     if (facts.copies)

@@ -29,13 +29,15 @@ struct CopyFacts {
 
 // What the folder shows of a database's backups.
 struct BackupFacts {
-    QString backup;                     // the newest backup's path, whether it is there or not
-    std::optional<BackupFile> newest;   // nothing when there is no backup
-    QList<BackupFile> generations;      // the dated ones, oldest first
-    std::optional<qint64> free;         // the folder's free bytes, when they can be read
-    qint64 needed = 0;                  // what the next backup needs
-    std::optional<CopyFacts> copies;    // only when asked about
-    std::optional<QString> interrupted; // a run that died there, and what the next run will do
+    QString backup;                        // the newest backup's path, whether it is there or not
+    std::optional<BackupFile> newest;      // nothing when there is no backup
+    QList<BackupFile> generations;         // the dated ones, oldest first
+    QList<BackupFile> failed;              // those kept after they failed their verification, oldest first
+    std::optional<BackupFile> newerFailed; // the failed one newer than the newest, which holds the newest data
+    std::optional<qint64> free;            // the folder's free bytes, when they can be read
+    qint64 needed = 0;                     // what the next backup needs
+    std::optional<CopyFacts> copies;       // only when asked about
+    std::optional<QString> interrupted;    // a run that died there, and what the next run will do
 };
 
 // A nightly backup (or copy) older than a day is a warning; missed by two more hours, critical.

@@ -31,8 +31,13 @@ const Family kCopyLastSuccess = {"utilitario_backup_last_copy_success_timestamp_
 // Of the database, whatever the procedure: labelled banco alone.
 const Family kInterrupted = {"utilitario_backup_interrupted_run",
                              "1 enquanto uma execução interrompida deixou o banco de dados por conferir, 0 senão."};
-const Family* const kFamilies[] = {&kLastRun,  &kSuccess,     &kLastSuccess,     &kDuration,   &kSize,
-                                   &kVerified, &kCopySuccess, &kCopyLastSuccess, &kInterrupted};
+const Family kFailedKept = {"utilitario_backup_failed_backup_kept",
+                            "1 enquanto o backup mais novo é um que falhou na verificação e foi mantido, 0 senão."};
+const Family kFailedWritten = {"utilitario_backup_failed_backup_timestamp_seconds",
+                               "Quando foi gravado o backup mantido que falhou na verificação."};
+const Family* const kFamilies[] = {&kLastRun,     &kSuccess,    &kLastSuccess,  &kDuration,
+                                   &kSize,        &kVerified,   &kCopySuccess,  &kCopyLastSuccess,
+                                   &kInterrupted, &kFailedKept, &kFailedWritten};
 
 QString LabelValue(const QString& text)
 {
@@ -62,7 +67,14 @@ QString MetricsText(const QString& earlier, const RunMetrics& run)
     const QString lastCopy = samples.value(QLatin1String(kCopyLastSuccess.name)).value(labels);
     const QString databaseLabel = QStringLiteral("banco=\"%1\"").arg(LabelValue(run.database));
     for (const Family* family : kFamilies) samples[QLatin1String(family->name)].remove(labels);
-    samples[QLatin1String(kInterrupted.name)][databaseLabel] = run.interrupted ? QStringLiteral("1") : QStringLiteral("0");
+    samples[QLatin1String(kInterrupted.name)][databaseLabel] =
+        run.interrupted ? QStringLiteral("1") : QStringLiteral("0");
+    samples[QLatin1String(kFailedKept.name)][databaseLabel] =
+        run.failedBackup ? QStringLiteral("1") : QStringLiteral("0");
+    samples[QLatin1String(kFailedWritten.name)].remove(databaseLabel);
+    if (run.failedBackup)
+        samples[QLatin1String(kFailedWritten.name)][databaseLabel] =
+            Number(run.failedBackup->toMSecsSinceEpoch() / 1000.0);
 
     const double end = run.end.toMSecsSinceEpoch() / 1000.0;
     samples[QLatin1String(kLastRun.name)][labels] = Number(end);

@@ -12,11 +12,12 @@ struct RunMetrics {
     QString procedure; // label procedimento
     QDateTime end;
     bool succeeded = false;
-    double seconds = 0;               // how long the run took
-    std::optional<qint64> backupSize; // the backup written or read, when there is one
-    bool verified = false;            // the run verified the backup
-    std::optional<bool> copied;       // whether its copy off the disk succeeded, when one was asked for
-    bool interrupted = false;         // a dead run's record still stands beside the database after the run
+    double seconds = 0;                    // how long the run took
+    std::optional<qint64> backupSize;      // the backup written or read, when there is one
+    bool verified = false;                 // the run verified the backup
+    std::optional<bool> copied;            // whether its copy off the disk succeeded, when one was asked for
+    bool interrupted = false;              // a dead run's record still stands beside the database after the run
+    std::optional<QDateTime> failedBackup; // when the kept failed backup newer than the backup was written
 };
 
 // The file's text with `run` in it: the samples of other databases and procedures that

@@ -134,6 +134,21 @@ inline QString FailedVerificationText(const QDateTime& when, QString reason)
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason.replace(u'|', u'/');
 }
 inline const QString kNeverVerified = QStringLiteral("o backup nunca foi verificado");
+// The newest backup failed its verification and was kept under its failed name; the
+// last verified one, by the date it was written, is what a restore would use.
+inline QString FailedBackupKeptStatusText(const QDateTime& written, QString reason, const QString& kept,
+                                          const QString& verified, const QDateTime& verifiedWritten)
+{
+    const QString failed =
+        QStringLiteral("o backup mais novo, de %1, falhou na verificação").arg(DateTimeText(written)) +
+        (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason.replace(u'|', u'/')));
+    const QString last =
+        verified.isEmpty()
+            ? QStringLiteral("não há backup verificado")
+            : QStringLiteral("o último backup verificado é %1, de %2").arg(verified, DateTimeText(verifiedWritten));
+    return QStringLiteral("%1 e foi mantido como %2; %3; para tirar os dados dele: %4")
+        .arg(failed, kept, last, RescueCommandText(kept, QStringLiteral("N")));
+}
 // What lets the checking account read the folder and the backups: the group they are of
 // (unknown when a folder above cannot be searched either).
 inline QString ReadAccessFixText(const QString& account, const QString& group)

@@ -8,9 +8,12 @@
 #include "RunMetrics.h"
 #include "TaskArguments.h"
 #include "TaskTexts.h"
+#include "files/BackupGenerations.h"
+#include "names/RecognisedDatabases.h"
 #include "passwords/PasswordSettings.h"
 #include "run/InterruptedRun.h"
 #include "run/ProcedureTable.h"
+#include "run/RunNames.h"
 #include "run/StopSignals.h"
 #include "texts/Utf8CharacterType.h"
 
@@ -45,13 +48,22 @@ void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, dou
     run.seconds = seconds;
     const QFileInfo backup(files.backupFile);
     if (run.succeeded && !files.backupFile.isEmpty() && backup.isFile()) run.backupSize = backup.size();
-    run.verified = run.succeeded && (task.procedure == Procedure::Verificar || (task.procedure == Procedure::Backup && task.verify));
+    run.verified = run.succeeded &&
+                   (task.procedure == Procedure::Verificar || (task.procedure == Procedure::Backup && task.verify));
     // A backup's run succeeds only with its copy, which is never made after a failure.
     if (task.procedure == Procedure::Backup && !task.copies.isEmpty()) run.copied = run.succeeded;
     try {
         run.interrupted = InterruptedRunRecord(files.database).has_value();
     } catch (const Exception&) {
         run.interrupted = true; // a record that cannot be read is not put right either
+    }
+    // Of the database's backups, whichever file the run read or wrote.
+    try {
+        if (const auto identified = IdentifyFile(files.database))
+            if (const auto failed = NewerFailedBackup(RunNames(files.database, *identified).Backup()))
+                run.failedBackup = QFileInfo(*failed).lastModified();
+    } catch (const Exception&) {
+        // A folder that cannot settle the backup's name has no failed backup to tell of.
     }
     // The run's outcome stands whatever becomes of its metrics.
     if (const auto failure = WriteRunMetrics(task.metrics, run))

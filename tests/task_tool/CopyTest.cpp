@@ -365,21 +365,62 @@ TEST_F(CopyTest, AWrongPasswordFailsTheCopyAndShowsNoSecret)
     EXPECT_EQ(FolderEntries(served.path()), (QStringList{before[0], before[0] + QStringLiteral(".md5")}));
 }
 
-TEST_F(TaskToolTest, ABackupThatFailsItsVerificationIsNeverCopied)
+// It may be all that is left of the newest data when the disk dies: it goes off the disk
+// under its failed name, the newest alone, and never passes for a good copy.
+TEST_F(CopyTest, ABackupThatFailsItsVerificationIsCopiedUnderItsFailedNameOnly)
 {
     Server().Password(unrestorable::kReader);
-    ServerFolder::CreateDatabase(QStringLiteral("QMTDUV"), QStringLiteral("DUV.FDB"), QStringLiteral("original"),
-                                 unrestorable::Sql());
     QTemporaryDir folder;
     const SmallDisk disk(folder.path(), 64 << 20);
     ASSERT_TRUE(disk.mounted());
+    const QStringList verifiedNight = BackupTo(folder.path(), {QStringLiteral("--verificar")});
+    ASSERT_EQ(Task(verifiedNight).status, 0);
+    const QStringList good = GoodCopies(folder.path());
+    ASSERT_EQ(good.size(), 1);
+    Server().Query(QStringLiteral("QMTDUV"), Path(QStringLiteral("DUV.FDB")), unrestorable::Sql());
+    ASSERT_EQ(Task(verifiedNight).status, 1);
+    // An earlier night's failed copy, by the date in its name.
+    const QStringList firstFailed = FolderEntries(folder.path()).filter(QStringLiteral(".FALHOU-"));
+    ASSERT_EQ(firstFailed.size(), 2) << FolderEntries(folder.path()).join(u' ').toStdString();
+    for (const QString& name : firstFailed)
+        ASSERT_TRUE(QFile::rename(
+            QDir(folder.path()).filePath(name),
+            QDir(folder.path())
+                .filePath(QString(name).replace(QRegularExpression(QStringLiteral("\\d{4}-\\d{2}-\\d{2}T\\d{4}")),
+                                                QStringLiteral("2026-01-01T0300")))));
 
-    const CommandRun run = Task(On("backup", QStringLiteral("DUV.FDB"),
-                                   {QStringLiteral("--verificar"), QStringLiteral("--copiar-para"), folder.path()}));
+    const CommandRun run = Task(verifiedNight);
+
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(unrestorable::kIndex)) << run.err.toStdString();
-    EXPECT_FALSE(run.out.contains(QStringLiteral("Copiando"))) << run.out.toStdString();
-    EXPECT_EQ(FolderEntries(folder.path()), QStringList());
+    const QStringList kept = Files().filter(QStringLiteral(".FALHOU-"));
+    ASSERT_EQ(kept.size(), 1) << Files().join(u' ').toStdString();
+    const QString copy = QDir(folder.path()).filePath(kept[0]);
+    EXPECT_EQ(FolderEntries(folder.path()),
+              (QStringList{good[0], good[0] + QStringLiteral(".md5"), kept[0], kept[0] + QStringLiteral(".md5")}));
+    EXPECT_EQ(FileContent(copy + QStringLiteral(".md5")),
+              (Md5(Path(kept[0])) + QStringLiteral("  ") + kept[0] + u'\n').toUtf8());
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("Ele também foi copiado para %1, com esse nome, que não conta como cópia conferida.").arg(copy)))
+        << run.err.toStdString();
+    EXPECT_EQ(GoodCopies(folder.path()), good);
+    // The copies' age and recuperar go by the verified copy alone.
+    const CommandRun status =
+        Task(Arguments("estado", QStringLiteral("DUV.FDB"), {QStringLiteral("--copias"), folder.path()}));
+    EXPECT_TRUE(status.out.contains(QStringLiteral("\n%1/%2  ").arg(folder.path(), good[0])))
+        << status.out.toStdString();
+    EXPECT_FALSE(status.out.contains(copy + QStringLiteral("  "))) << status.out.toStdString();
+    EXPECT_FALSE(status.out.contains(QStringLiteral("não há cópia conferida"))) << status.out.toStdString();
+    SetMarker(QStringLiteral("DUV.FDB"), QStringLiteral("depois"));
+    ASSERT_EQ(Task(BringBack(folder.path())).status, 0);
+    EXPECT_EQ(Marker(QStringLiteral("DUV.FDB")), QStringLiteral("primeiro"));
+
+    // The database brought back is the one before the damage: its next verified night's copy
+    // takes the failed one's place there too.
+    ASSERT_EQ(Task(verifiedNight).status, 0);
+    EXPECT_TRUE(FolderEntries(folder.path()).filter(QStringLiteral(".FALHOU-")).isEmpty())
+        << FolderEntries(folder.path()).join(u' ').toStdString();
+    EXPECT_EQ(GoodCopies(folder.path()).size(), 2);
 }
 
 TEST_F(TaskToolTest, ACopyThatDoesNotRestoreLeavesTheDatabaseOnline)

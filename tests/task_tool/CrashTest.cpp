@@ -7,11 +7,13 @@
 #include "SampleAccounts.h"
 #include "SlowedServer.h"
 #include "TaskFixture.h"
+#include "UnrestorableIndex.h"
 #include "files/Leftovers.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
@@ -159,6 +161,45 @@ TEST_P(CrashTest, TheNextRunPutsItRightFirst)
     const CommandRun then = Task({QStringLiteral("estado"), Path(kDuvDatabase)});
     EXPECT_FALSE(then.out.contains(QStringLiteral("interrompid"))) << then.out.toStdString();
     EXPECT_NE(then.status, 2) << then.out.toStdString();
+}
+
+// A run killed while it verifies a backup that will fail: the next run removes what the
+// dead one left, and keeps its own failed backup under its name, which it tells.
+TEST_F(CrashTest, KilledWhileVerifyingABackupThatFailsLeavesOnlyNamedFiles)
+{
+    Server().Query(QStringLiteral("QMTDUV"), Path(kDuvDatabase), unrestorable::Sql());
+    const QStringList verifiedNight = On("backup", kDuvDatabase, {QStringLiteral("--verificar")});
+    const QStringList before = Files();
+    {
+        const auto slowed = Server().Slowed();
+        const auto run = Launch(verifiedNight);
+        QByteArray seen;
+        while (!seen.contains("records restored") && run->waitForReadyRead(60000)) seen += run->readAllStandardOutput();
+        ASSERT_TRUE(seen.contains("records restored")) << seen.toStdString();
+        ::kill(pid_t(run->processId()), SIGKILL);
+        run->waitForFinished(10000);
+    }
+    AwaitJobFilesLetGo();
+    const QStringList left = Files();
+    ASSERT_TRUE(left.contains(QStringLiteral("DUV.FDB.execucao"))) << left.join(u' ').toStdString();
+    RecordFolder("after_the_crash");
+
+    const CommandRun next = Task(verifiedNight);
+    const QString told = next.out + next.err;
+    RecordFolder("after_the_next_backup");
+    EXPECT_EQ(next.status, 1) << told.toStdString();
+    EXPECT_TRUE(next.err.contains(QStringLiteral("interrompid"))) << told.toStdString();
+    QStringList after = Files();
+    const QStringList failed = after.filter(QRegularExpression(QStringLiteral("^DUV\\.FALHOU-.*\\.FBK$")));
+    ASSERT_EQ(failed.size(), 1) << after.join(u' ').toStdString();
+    EXPECT_TRUE(next.err.contains(QStringLiteral("foi mantido como %1").arg(Path(failed[0])))) << told.toStdString();
+    after.removeAll(failed[0]);
+    EXPECT_EQ(QSet<QString>(after.cbegin(), after.cend()), QSet<QString>(before.cbegin(), before.cend()))
+        << after.join(u' ').toStdString();
+    for (const QString& name : left) {
+        if (before.contains(name) || name == QStringLiteral("DUV.FDB.execucao")) continue;
+        EXPECT_TRUE(told.contains(name)) << name.toStdString() << " was not named: " << told.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -39,8 +39,30 @@ TEST(RunMetrics, ASuccessfulRunGivesEverySeries)
         {QStringLiteral("utilitario_backup_backup_size_bytes{") + kLabels + u'}', QStringLiteral("1288490188")},
         {QStringLiteral("utilitario_backup_last_run_verified{") + kLabels + u'}', QStringLiteral("1")},
         {QStringLiteral("utilitario_backup_interrupted_run{") + kDatabaseLabel + u'}', QStringLiteral("0")},
+        {QStringLiteral("utilitario_backup_failed_backup_kept{") + kDatabaseLabel + u'}', QStringLiteral("0")},
     };
     EXPECT_EQ(*samples, expected);
+}
+
+// A kept failed backup is the database's too, with when it was written, until a run finds none.
+TEST(RunMetrics, AKeptFailedBackupIsTheDatabasesUntilItGoes)
+{
+    RunMetrics failed = ARun(QStringLiteral("backup"), false, 1797300000);
+    failed.failedBackup = QDateTime::fromSecsSinceEpoch(1797299000);
+    QString text = MetricsText({}, failed);
+    const QString kept = QStringLiteral("utilitario_backup_failed_backup_kept{") + kDatabaseLabel + u'}';
+    const QString written =
+        QStringLiteral("utilitario_backup_failed_backup_timestamp_seconds{") + kDatabaseLabel + u'}';
+    auto samples = ParseTextfile(text);
+    ASSERT_TRUE(samples) << samples.error().toStdString();
+    EXPECT_EQ(samples->value(kept), QStringLiteral("1"));
+    EXPECT_EQ(samples->value(written), QStringLiteral("1797299000.000"));
+
+    text = MetricsText(text, ARun(QStringLiteral("backup"), true, 1797386400));
+    samples = ParseTextfile(text);
+    ASSERT_TRUE(samples) << samples.error().toStdString();
+    EXPECT_EQ(samples->value(kept), QStringLiteral("0"));
+    EXPECT_FALSE(samples->contains(written)) << text.toStdString();
 }
 
 // A dead run's record is the database's, whichever procedure last ran there.

@@ -73,24 +73,30 @@ TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)
     ASSERT_EQ(left.size(), c.kept.size()) << left.join(u' ').toStdString();
     for (const QString& fragment : c.kept)
         EXPECT_EQ(left.filter(fragment).size(), 1) << fragment.toStdString() << ": " << left.join(u' ').toStdString();
-    // The reindex's own backup is named, for it holds the data as it was.
-    for (const QString& name : left.filter(QStringLiteral(".REINDEX-")))
+    // The reindex's own backup, and a backup kept after it failed its verification, are named:
+    // each holds the data.
+    for (const QString& name : left.filter(QRegularExpression(QStringLiteral("\\.(REINDEX|FALHOU)-"))))
         EXPECT_TRUE(run.err.contains(Path(name))) << run.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRestore, UnusableRestoreTest,
-    testing::Values(
-        UnusableCase{"restore", "restaurar", &kDuvBackup, {}, &kRestoreHeading, {}},
-        UnusableCase{"reindex", "reindexar", &kDuvDatabase, {}, &kReindexHeading, {QStringLiteral(".REINDEX-")}},
-        UnusableCase{"reindex_with_a_copy",
-                     "reindexar",
-                     &kDuvDatabase,
-                     {QStringLiteral("--copia")},
-                     &kReindexHeading,
-                     {QStringLiteral(".REINDEX-"), QStringLiteral("ORIGINAL.FDB")}},
-        UnusableCase{"verification", "verificar", &kDuvBackup, {}, &kVerifyHeading, {}},
-        UnusableCase{"verified_backup", "backup", &kDuvDatabase, {QStringLiteral("--verificar")}, &kBackupHeading, {}}),
+    testing::Values(UnusableCase{"restore", "restaurar", &kDuvBackup, {}, &kRestoreHeading, {}},
+                    UnusableCase{
+                        "reindex", "reindexar", &kDuvDatabase, {}, &kReindexHeading, {QStringLiteral(".REINDEX-")}},
+                    UnusableCase{"reindex_with_a_copy",
+                                 "reindexar",
+                                 &kDuvDatabase,
+                                 {QStringLiteral("--copia")},
+                                 &kReindexHeading,
+                                 {QStringLiteral(".REINDEX-"), QStringLiteral("ORIGINAL.FDB")}},
+                    UnusableCase{"verification", "verificar", &kDuvBackup, {}, &kVerifyHeading, {}},
+                    UnusableCase{"verified_backup",
+                                 "backup",
+                                 &kDuvDatabase,
+                                 {QStringLiteral("--verificar")},
+                                 &kBackupHeading,
+                                 {QStringLiteral(".FALHOU-")}}),
     NamedByWhat());
 
 TEST_F(UnusableRestoreTest, AFailedVerificationIsCriticalWithItsReason)

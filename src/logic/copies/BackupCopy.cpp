@@ -30,16 +30,13 @@ QString DateOf(const QString& backup, const QString& copy)
 
 } // namespace
 
-SentCopy SendCopy(CopyDestination& destination, const QString& backup, int keep)
+namespace {
+
+// Sends the local `backup` as `copy`, visible only once complete and read back equal,
+// with its checksum file beside it. Returns its MD5.
+QString SendAs(CopyDestination& destination, const QString& backup, const QString& copy)
 {
-    const QFileInfo local(backup);
-    if (destination.SharesDiskWith(backup)) throw Exception(SameDiskText(destination.Describe(), backup));
-    const QList<DestinationFile> before = destination.List();
-    if (const auto free = destination.FreeSpace()) {
-        if (const auto shortfall = Shortfall(destination.Describe(), local.size(), *free)) throw Exception(*shortfall);
-    }
     const QString hash = Md5OfFile(backup);
-    const QString copy = NewCopyName(local.fileName(), local.lastModified(), before);
     const QString partial = PartialName(copy);
     bool named = false;
     try {
@@ -62,15 +59,54 @@ SentCopy SendCopy(CopyDestination& destination, const QString& backup, int keep)
         }
         throw;
     }
-    const QList<DestinationFile> after = destination.List();
-    for (const QString& old :
-         CopiesToPrune(local.fileName(), after, keep) + LeftPartials(local.fileName(), after, copy)) {
+    return hash;
+}
+
+// The checks before a copy of `backup` is sent; returns what the destination holds.
+QList<DestinationFile> CheckedDestination(CopyDestination& destination, const QString& backup)
+{
+    if (destination.SharesDiskWith(backup)) throw Exception(SameDiskText(destination.Describe(), backup));
+    const QList<DestinationFile> files = destination.List();
+    if (const auto free = destination.FreeSpace()) {
+        if (const auto shortfall = Shortfall(destination.Describe(), QFileInfo(backup).size(), *free))
+            throw Exception(*shortfall);
+    }
+    return files;
+}
+
+void RemoveOld(CopyDestination& destination, const QStringList& old, const QString& copy)
+{
+    for (const QString& name : old) {
         try {
-            destination.Remove(old);
+            destination.Remove(name);
         } catch (const Exception& failure) {
             throw Exception(OldCopyNotRemovedText(destination.Where(copy), failure.Message()));
         }
     }
+}
+
+} // namespace
+
+SentCopy SendCopy(CopyDestination& destination, const QString& backup, int keep)
+{
+    const QFileInfo local(backup);
+    const QString copy = NewCopyName(local.fileName(), local.lastModified(), CheckedDestination(destination, backup));
+    const QString hash = SendAs(destination, backup, copy);
+    const QList<DestinationFile> after = destination.List();
+    // A failed backup's copy is of no more use once a newer good one is there.
+    RemoveOld(destination,
+              CopiesToPrune(local.fileName(), after, keep) + LeftPartials(local.fileName(), after, copy) +
+                  OtherFailedCopies(local.fileName(), after, QString()),
+              copy);
+    return {destination.Where(copy), hash};
+}
+
+SentCopy SendFailedCopy(CopyDestination& destination, const QString& failed, const QString& backup)
+{
+    CheckedDestination(destination, failed);
+    const QString copy = QFileInfo(failed).fileName();
+    const QString hash = SendAs(destination, failed, copy);
+    RemoveOld(destination, OtherFailedCopies(QFileInfo(backup).fileName(), destination.List(), copy), copy);
     return {destination.Where(copy), hash};
 }
 

@@ -15,9 +15,15 @@ struct SentCopy {
 
 // Sends the local `backup` as its dated name, visible only once complete and read back
 // equal, with its checksum file beside it; then removes what is older than the `keep`
-// newest good copies. A failure removes only what this call wrote, and before the new
-// copy is good nothing is removed.
+// newest good copies, and every failed backup's copy (SendFailedCopy). A failure removes
+// only what this call wrote, and before the new copy is good nothing is removed.
 SentCopy SendCopy(CopyDestination& destination, const QString& backup, int keep);
+
+// Sends `failed`, a backup of `backup` kept after it failed its verification, under its
+// own name (FailedBackupName), checked as SendCopy checks a copy; then removes the
+// destination's other failed copies of `backup`. It is never a good copy: no copy is
+// pruned for it, and neither `recuperar` nor `estado` takes it for one.
+SentCopy SendFailedCopy(CopyDestination& destination, const QString& failed, const QString& backup);
 
 // The good copies of `backup` (a file name) to bring back, in the order to try them:
 // the one dated `date` as its name has it ("2026-12-15T0300") alone, or with an empty

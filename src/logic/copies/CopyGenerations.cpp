@@ -14,15 +14,22 @@ QStringList Names(const QList<DestinationFile>& files)
     return names;
 }
 
+// The copy that a destination's file is, or is the checksum of, or was being written as:
+// a copy's partial file, its checksum file's, and a folder's temporary names for either
+// ("….parcial.X7K2P9QA").
+const QRegularExpression& PartialForm()
+{
+    static const QRegularExpression partial(QStringLiteral("^(.+?)(?:\\.md5)?\\.parcial(?:\\.[A-Z0-9]{8})?$"));
+    return partial;
+}
+
 } // namespace
 
 QString PartialName(const QString& copy) { return copy + QStringLiteral(".parcial"); }
 
 QStringList LeftPartials(const QString& backup, const QList<DestinationFile>& files, const QString& copy)
 {
-    // A copy's partial file, its checksum file's, and a folder's temporary names for
-    // either ("….parcial.X7K2P9QA").
-    static const QRegularExpression partial(QStringLiteral("^(.+?)(?:\\.md5)?\\.parcial(?:\\.[A-Z0-9]{8})?$"));
+    const QRegularExpression& partial = PartialForm();
     QStringList left;
     for (const DestinationFile& file : files) {
         const QRegularExpressionMatch match = partial.match(file.name);
@@ -67,6 +74,21 @@ QStringList CopiesToPrune(const QString& backup, const QList<DestinationFile>& f
         if (copy == oldestKept) break;
         gone << copy;
         if (names.contains(ChecksumName(copy))) gone << ChecksumName(copy);
+    }
+    return gone;
+}
+
+QStringList OtherFailedCopies(const QString& backup, const QList<DestinationFile>& files, const QString& copy)
+{
+    QStringList gone;
+    for (const DestinationFile& file : files) {
+        QString of = file.name;
+        if (const QRegularExpressionMatch partial = PartialForm().match(of); partial.hasMatch())
+            of = partial.captured(1);
+        else if (of.endsWith(QStringLiteral(".md5")))
+            of.chop(4);
+        if (of.compare(copy, Qt::CaseInsensitive) != 0 && !FailedBackupsAmong(backup, {of}).isEmpty())
+            gone << file.name;
     }
     return gone;
 }

@@ -29,3 +29,8 @@ QStringList CopiesToPrune(const QString& backup, const QList<DestinationFile>& f
 // could not remove them): partial files of generations older than `copy`, the copy just
 // made. A newer one may be another run's, still being written.
 QStringList LeftPartials(const QString& backup, const QList<DestinationFile>& files, const QString& copy);
+
+// What goes once `copy`, a failed backup of `backup` (FailedBackupName), is sent: the
+// other failed copies of `backup`, their checksum files and what their sending left;
+// all of them with an empty `copy`, once a good copy is sent.
+QStringList OtherFailedCopies(const QString& backup, const QList<DestinationFile>& files, const QString& copy);

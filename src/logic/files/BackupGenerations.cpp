@@ -9,13 +9,27 @@
 #include <QDir>
 #include <QFileInfo>
 
-QStringList Generations(const QString& backup)
+namespace {
+
+// The paths of the files in `backup`'s folder that `among` picks from their names.
+QStringList PickedInFolder(const QString& backup, QStringList (*among)(const QString&, const QStringList&))
 {
     const QDir folder = QFileInfo(backup).dir();
-    QStringList found = GenerationsAmong(backup, folder.entryList(QDir::Files | QDir::Hidden));
+    QStringList found = among(backup, folder.entryList(QDir::Files | QDir::Hidden));
     for (QString& name : found) name = folder.filePath(name);
     return found;
 }
+
+std::optional<QString> Remove(const QString& path)
+{
+    QFile file(path);
+    if (!file.remove()) return QStringLiteral("%1: %2").arg(path, ErrnoText());
+    return std::nullopt;
+}
+
+} // namespace
+
+QStringList Generations(const QString& backup) { return PickedInFolder(backup, GenerationsAmong); }
 
 std::optional<QString> KeepAsGeneration(const QString& backup)
 {
@@ -34,9 +48,27 @@ std::optional<QString> KeepAsGeneration(const QString& backup)
 std::optional<QString> PruneGenerations(const QString& backup, int keep)
 {
     const QStringList generations = Generations(backup);
-    for (qsizetype i = 0; i < generations.size() - keep; ++i) {
-        QFile file(generations[i]);
-        if (!file.remove()) return QStringLiteral("%1: %2").arg(generations[i], ErrnoText());
-    }
+    for (qsizetype i = 0; i < generations.size() - keep; ++i)
+        if (auto failure = Remove(generations[i])) return failure;
     return std::nullopt;
+}
+
+QStringList FailedBackups(const QString& backup) { return PickedInFolder(backup, FailedBackupsAmong); }
+
+std::optional<QString> RemoveFailedBackups(const QString& backup, const QString& except)
+{
+    const QString kept = QFileInfo(except).fileName();
+    for (const QString& failed : FailedBackups(backup))
+        if (except.isEmpty() || QFileInfo(failed).fileName() != kept)
+            if (auto failure = Remove(failed)) return failure;
+    return std::nullopt;
+}
+
+std::optional<QString> NewerFailedBackup(const QString& backup)
+{
+    const QStringList failed = FailedBackups(backup);
+    if (failed.isEmpty()) return std::nullopt;
+    const QFileInfo current(backup);
+    if (current.isFile() && QFileInfo(failed.last()).lastModified() <= current.lastModified()) return std::nullopt;
+    return failed.last();
 }

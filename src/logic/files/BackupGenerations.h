@@ -18,3 +18,16 @@ std::optional<QString> KeepAsGeneration(const QString& backup);
 // Removes all but the `keep` newest earlier backups. Returns the reason of the
 // first removal that failed.
 std::optional<QString> PruneGenerations(const QString& backup, int keep);
+
+// The backups of `backup` kept after they failed their verification (FailedBackupName),
+// oldest first: one, but a run that died between keeping a new one and removing the
+// older one leaves two.
+QStringList FailedBackups(const QString& backup);
+
+// Removes the failed backups of `backup` but `except`. Returns the reason of the first
+// removal that failed.
+std::optional<QString> RemoveFailedBackups(const QString& backup, const QString& except = {});
+
+// The newest failed backup of `backup` when it is newer than `backup` (or `backup` is not
+// there): the newest data is in it. Nothing when a verified backup took its place since.
+std::optional<QString> NewerFailedBackup(const QString& backup);

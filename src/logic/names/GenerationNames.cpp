@@ -23,6 +23,26 @@ PathAndType BaseAndSuffix(const QString& backup)
     return {FileNamePart(backup), kSuffix};
 }
 
+const QString kFailedMark = QStringLiteral("FALHOU-");
+
+// The names among `names` that are the base name of `backup`, a dot, `mark`, a date
+// and ".FBK", ignoring case, oldest first.
+QStringList DatedAmong(const QString& backup, const QString& mark, const QStringList& names)
+{
+    const QString base = BaseAndSuffix(backup).stem + u'.' + mark;
+    const QRegularExpression dated(
+        QStringLiteral("^%1%2%3$")
+            .arg(QRegularExpression::escape(base), kDatePattern, QRegularExpression::escape(kSuffix)),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QString& name : names)
+        if (dated.match(name).hasMatch()) found << name;
+    // Fixed-width dates: the order of what follows the base name is the order of the backups.
+    std::sort(found.begin(), found.end(),
+              [&base](const QString& a, const QString& b) { return a.mid(base.size()) < b.mid(base.size()); });
+    return found;
+}
+
 const QRegularExpression& DatedForm()
 {
     static const QRegularExpression dated(QStringLiteral("^(.+)\\.(%1)(\\.[Ff][Bb][Kk])$").arg(kDatePattern));
@@ -52,18 +72,19 @@ bool IsGenerationDate(const QString& text)
 
 QStringList GenerationsAmong(const QString& backup, const QStringList& names)
 {
-    const QString base = BaseAndSuffix(backup).stem;
-    const QRegularExpression dated(
-        QStringLiteral("^%1\\.%2%3$")
-            .arg(QRegularExpression::escape(base), kDatePattern, QRegularExpression::escape(kSuffix)),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList found;
-    for (const QString& name : names)
-        if (dated.match(name).hasMatch()) found << name;
-    // Fixed-width dates: the order of what follows the base name is the order of the backups.
-    std::sort(found.begin(), found.end(),
-              [&base](const QString& a, const QString& b) { return a.mid(base.size()) < b.mid(base.size()); });
-    return found;
+    return DatedAmong(backup, QString(), names);
+}
+
+QString FailedBackupName(const QString& backup, const QDateTime& written)
+{
+    const PathAndType name = BaseAndSuffix(backup);
+    return DirectoryPart(backup) + name.stem + u'.' + kFailedMark + written.toString(GenerationDateFormats().first()) +
+           name.type;
+}
+
+QStringList FailedBackupsAmong(const QString& backup, const QStringList& names)
+{
+    return DatedAmong(backup, kFailedMark, names);
 }
 
 std::optional<QDateTime> GenerationDate(const QString& path)
@@ -82,4 +103,15 @@ std::optional<QString> GenerationOf(const QString& path)
     const QRegularExpressionMatch match = DatedForm().match(name);
     if (!match.hasMatch()) return std::nullopt;
     return path.left(path.size() - name.size()) + match.captured(1) + match.captured(3);
+}
+
+std::optional<QString> FailedBackupOf(const QString& path)
+{
+    static const QRegularExpression failed(
+        QStringLiteral("^(.+)\\.%1%2(\\.[Ff][Bb][Kk])$").arg(kFailedMark, kDatePattern),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString name = QFileInfo(path).fileName();
+    const QRegularExpressionMatch match = failed.match(name);
+    if (!match.hasMatch()) return std::nullopt;
+    return path.left(path.size() - name.size()) + match.captured(1) + match.captured(2);
 }

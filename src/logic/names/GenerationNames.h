@@ -32,3 +32,16 @@ std::optional<QDateTime> GenerationDate(const QString& path);
 // The backup that a dated name is a generation of, ".../KORV2021.FBK" for
 // ".../KORV2021.2026-12-15T0300.FBK"; nothing for a name of any other form.
 std::optional<QString> GenerationOf(const QString& path);
+
+// The name under which a backup that failed its verification is kept beside the current
+// one: "KORV2021.FBK" written on 15/12/2026 at 03:00 gives ".../KORV2021.FALHOU-2026-12-15T0300.FBK".
+// Never taken for a generation, nor for the backup itself.
+QString FailedBackupName(const QString& backup, const QDateTime& written);
+
+// The file names among `names` (no folder) that are `backup`'s failed backups, ignoring
+// case, oldest first.
+QStringList FailedBackupsAmong(const QString& backup, const QStringList& names);
+
+// The backup that a failed backup's name is of, ".../KORV2021.FBK" for
+// ".../KORV2021.FALHOU-2026-12-15T0300.FBK"; nothing for a name of any other form.
+std::optional<QString> FailedBackupOf(const QString& path);

@@ -54,8 +54,9 @@ const RecognisedDatabase* FindRecognisedDatabase(const QString& identifiedName)
 
 std::optional<Identification> IdentifyFile(const QString& path)
 {
-    // A generation kept by the nightly run stands for the backup whose name it dates.
-    const QString name = IdentifiedName(GenerationOf(path).value_or(path));
+    // A generation kept by the nightly run, or a backup it kept after a failed verification,
+    // stands for the backup whose name it dates.
+    const QString name = IdentifiedName(GenerationOf(path).value_or(FailedBackupOf(path).value_or(path)));
     const RecognisedDatabase* row = FindRecognisedDatabase(name);
     if (!row) return std::nullopt;
     // A year suffix belongs to the database that gave it; another system's files never carry it.

@@ -8,9 +8,11 @@
 #include "copies/CopyDestination.h"
 #include "files/BackupGenerations.h"
 #include "files/FileOperations.h"
+#include "files/RunRecord.h"
 #include "files/SpaceCheck.h"
 #include "files/VerificationRecord.h"
 #include "names/FolderNames.h"
+#include "names/GenerationNames.h"
 #include "names/PathTexts.h"
 #include "progress/RecordCounts.h"
 #include "run/RestoreCheck.h"
@@ -85,6 +87,42 @@ QString PutInPlace(Run& run, const QString& fetched, const QString& local, const
         throw Exception(Because(CopyNotFetchedText(local), *failure));
     run.Log(FetchedLine(local, hash));
     return local;
+}
+
+// Sends the failed backup `kept` off the disk under its own name; returns what became of it.
+QString CopyFailedBackup(Run& run, const QString& kept, const QString& target)
+{
+    if (run.StopRequested()) return kFailedCopyStoppedText;
+    try {
+        const auto destination = Destination(run);
+        run.Log(CopySendingLine(kept, destination->Describe()));
+        const SentCopy sent = SendFailedCopy(*destination, kept, target);
+        run.Log(CopyCheckedLine(sent.where, sent.hash));
+        return FailedBackupCopiedText(sent.where);
+    } catch (const Exception& failure) {
+        return FailedBackupNotCopiedText(failure.Message());
+    }
+}
+
+// Keeps the backup `temporary`, which failed its verification, beside `target` under a
+// name that says so, in place of an older failed one; returns what became of it. The
+// rename comes first: a run that dies between the two leaves both failed backups named,
+// and the next one kept, or the next verified backup, removes the older.
+QString KeepFailedBackup(Run& run, const QString& temporary, const QString& target)
+{
+    const bool earlierExists = QFileInfo::exists(target);
+    const QString kept = FailedBackupName(target, QFileInfo(temporary).lastModified());
+    if (const auto failure = MoveReplacing(temporary, kept)) {
+        QFile::remove(temporary);
+        return FailedBackupNotKeptText(kept, *failure) + NewBackupRejectedText(target, earlierExists);
+    }
+    (void)SyncFolder(DirectoryPart(target));
+    QString text = FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
+    if (const auto failure = RemoveFailedBackups(target, kept))
+        text += QStringLiteral("\r\n") + GenerationNotRemovedText(*failure);
+    // Off the disk too: when the disk dies it may be all that is left of the newest data.
+    if (!run.Settings().copies.isEmpty()) text += CopyFailedBackup(run, kept, target);
+    return text;
 }
 
 // A 2.5 server asked to replace a file it cannot attach to (shut down, damaged, no
@@ -176,10 +214,14 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
         run.Log(kVerificationHeading);
         run.Log(VerificationLine(temporary, target, run.Names().Scratch()));
         try {
-            RemovingOnFailure(temporary, [&] { VerifyBackup(run, temporary); });
+            VerifyBackup(run, temporary);
         } catch (const Exception& failure) {
-            if (run.StopRequested()) throw; // the procedure tells what became of the backups
-            throw Exception(failure.Message() + NewBackupRejectedText(target, QFileInfo::exists(target)));
+            if (run.StopRequested()) {
+                QFile::remove(temporary);
+                throw; // the procedure tells what became of the backups
+            }
+            // It never takes the place of the earlier backup, but it may hold the only fresh copy of the data.
+            throw Exception(failure.Message() + KeepFailedBackup(run, temporary, target));
         }
     }
     if (settings.keep >= 0) {
@@ -191,6 +233,10 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
     if (settings.keep >= 0) {
         if (const auto failure = PruneGenerations(target, settings.keep))
             throw Exception(GenerationNotRemovedText(*failure));
+    }
+    // A failed backup older than a verified one is of no more use.
+    if (settings.verify) {
+        if (const auto failure = RemoveFailedBackups(target)) throw Exception(GenerationNotRemovedText(*failure));
     }
 }
 

@@ -35,7 +35,7 @@ void GerarBackup(Run& run)
             BackupInto(run, temporary);
             InstallBackup(run, temporary, target);
             installed = true;
-            // Only a backup that passed its verification, when the run verifies, goes off the disk.
+            // The backup in place goes off the disk; one that failed its verification went under its own name.
             if (!run.Settings().copies.isEmpty()) CopyOffDisk(run, target);
         },
         ending);

@@ -99,6 +99,36 @@ inline QString BackupNotMovedText(const QString& target, const QString& reason, 
                           "em %3")
         .arg(target, reason, kept);
 }
+// The command that gets the data out of a backup that will not restore as it is.
+inline QString RescueCommandText(const QString& backup, const QString& port)
+{
+    return QStringLiteral("utilitario-backup-tarefa resgatar %1 --porta %2").arg(backup, port);
+}
+inline QString FailedBackupKeptText(const QString& kept, const QString& earlier, bool earlierExists,
+                                    const QString& port)
+{
+    const QString earlierPart = earlierExists
+                                    ? QStringLiteral("o backup anterior %1 foi mantido como estava.").arg(earlier)
+                                    : QStringLiteral("não há backup anterior.");
+    return QStringLiteral("\r\n\r\nO novo backup não passou na verificação e foi mantido como %1, pois pode ser a "
+                          "única cópia recente dos dados; %2\r\nPara tirar os dados dele: %3")
+        .arg(kept, earlierPart, RescueCommandText(kept, port));
+}
+inline QString FailedBackupCopiedText(const QString& copy)
+{
+    return QStringLiteral("\r\nEle também foi copiado para %1, com esse nome, que não conta como cópia conferida.")
+        .arg(copy);
+}
+inline QString FailedBackupNotCopiedText(const QString& reason)
+{
+    return QStringLiteral("\r\nA cópia dele para fora do disco falhou: %1").arg(reason);
+}
+inline const QString kFailedCopyStoppedText =
+    QStringLiteral("\r\nA execução foi interrompida antes que ele fosse copiado para fora do disco.");
+inline QString FailedBackupNotKeptText(const QString& kept, const QString& reason)
+{
+    return QStringLiteral("\r\n\r\nNão foi possível manter o novo backup como %1: %2").arg(kept, reason);
+}
 inline QString NewBackupRejectedText(const QString& earlier, bool earlierExists)
 {
     return earlierExists ? QStringLiteral("\r\n\r\nO novo backup não passou na verificação e foi removido; o backup "

@@ -170,6 +170,24 @@ TEST(CopyNames, OnlyWhatEarlierCopiesLeftHalfWrittenIsLeftOver)
                            QStringLiteral("KORV2021.2026-12-13T0300.FBK.md5.parcial")}));
 }
 
+// A failed backup's copy is never a good copy, nor pruned for the good ones; it goes with
+// its checksum and partial files when another one is sent, or a good copy (no `copy`).
+TEST(CopyNames, AFailedBackupsCopyIsNoGoodCopyAndGivesWayToTheNextOne)
+{
+    const QString copy = QStringLiteral("KORV2021.FALHOU-2026-12-15T0300.FBK");
+    const QStringList older = {QStringLiteral("KORV2021.FALHOU-2026-12-14T0300.FBK"),
+                               QStringLiteral("KORV2021.FALHOU-2026-12-14T0300.FBK.md5"),
+                               QStringLiteral("KORV2021.FALHOU-2026-12-13T0300.FBK.parcial.X7K2P9QA")};
+    const QList<DestinationFile> files =
+        Files(older + QStringList{copy, copy + QStringLiteral(".md5"), QStringLiteral("KORV2021.2026-12-14T0300.FBK"),
+                                  QStringLiteral("KORV2021.2026-12-14T0300.FBK.md5"),
+                                  QStringLiteral("DUV.FALHOU-2026-12-14T0300.FBK")});
+    EXPECT_EQ(NamesOf(GoodCopies(kBackup, files)), (QStringList{QStringLiteral("KORV2021.2026-12-14T0300.FBK")}));
+    EXPECT_EQ(CopiesToPrune(kBackup, files, 1), QStringList());
+    EXPECT_EQ(OtherFailedCopies(kBackup, files, copy), older);
+    EXPECT_EQ(OtherFailedCopies(kBackup, files, QString()), (older + QStringList{copy, copy + QStringLiteral(".md5")}));
+}
+
 TEST(Checksum, ReadsWhatItWritesAndWhatMd5sumWrites)
 {
     const QString hash = QStringLiteral("e81c52eb70314edd182e5cdc359c6372");

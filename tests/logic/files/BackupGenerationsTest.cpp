@@ -1,7 +1,8 @@
 // The dated generations beside a backup, whatever case the folder spells them in.
+#include "files/BackupGenerations.h"
 #include "FolderEntries.h"
 #include "QtPrinting.h"
-#include "files/BackupGenerations.h"
+#include "names/GenerationNames.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,6 +51,35 @@ TEST_F(BackupGenerationsTest, KeepsTheBackupUnderItsOwnSpellingAndAFreeNameOfAny
 
     EXPECT_EQ(PruneGenerations(Path(QStringLiteral("duv.fbk")), 1), std::nullopt);
     EXPECT_EQ(FolderEntries(folder_.path()), QStringList{QStringLiteral("duv.2026-12-15T030000.fbk")});
+}
+
+// A failed backup is named for the backup and its date, and taken for nothing else: no
+// generation to prune, no generation's date, no backup of its own.
+TEST_F(BackupGenerationsTest, FailedBackupsAreTheirOwnAndNoGeneration)
+{
+    const QString backup = Path(QStringLiteral("duv.fbk"));
+    EXPECT_EQ(FailedBackupName(backup, QDateTime(QDate(2026, 12, 15), QTime(3, 0))),
+              Path(QStringLiteral("duv.FALHOU-2026-12-15T0300.fbk")));
+    Make({QStringLiteral("duv.fbk"), QStringLiteral("duv.2026-12-14T0300.fbk"),
+          QStringLiteral("duvx.FALHOU-2026-12-16T0300.fbk")});
+    Make({QStringLiteral("DUV.FALHOU-2026-12-13T0300.FBK")}, QDateTime(QDate(2026, 12, 13), QTime(3, 0)));
+    Make({QStringLiteral("duv.falhou-2026-12-16T0300.fbk")}, QDateTime(QDate(2026, 12, 16), QTime(3, 0)));
+    EXPECT_EQ(FailedBackups(backup), (QStringList{Path(QStringLiteral("DUV.FALHOU-2026-12-13T0300.FBK")),
+                                                  Path(QStringLiteral("duv.falhou-2026-12-16T0300.fbk"))}));
+    for (const QString& failed : FailedBackups(backup)) {
+        EXPECT_EQ(GenerationOf(failed), std::nullopt) << failed.toStdString();
+        EXPECT_EQ(GenerationDate(failed), std::nullopt) << failed.toStdString();
+    }
+    EXPECT_EQ(NewerFailedBackup(backup), Path(QStringLiteral("duv.falhou-2026-12-16T0300.fbk")));
+
+    EXPECT_EQ(PruneGenerations(backup, 0), std::nullopt);
+    EXPECT_EQ(RemoveFailedBackups(backup, Path(QStringLiteral("duv.falhou-2026-12-16T0300.fbk"))), std::nullopt);
+    EXPECT_EQ(FolderEntries(folder_.path()),
+              (QStringList{QStringLiteral("duv.falhou-2026-12-16T0300.fbk"), QStringLiteral("duv.fbk"),
+                           QStringLiteral("duvx.FALHOU-2026-12-16T0300.fbk")}));
+    // A newer backup in its place leaves the failed one nothing to tell.
+    Make({QStringLiteral("duv.fbk")}, QDateTime(QDate(2026, 12, 17), QTime(3, 0)));
+    EXPECT_EQ(NewerFailedBackup(backup), std::nullopt);
 }
 
 } // namespace

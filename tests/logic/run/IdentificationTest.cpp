@@ -55,6 +55,9 @@ const ChoiceCase kChoices[] = {
     {u"/dados/KORV2021.2026-12-15T0300.FBK", u"KORV", u"2021", u"MKLHEUR2", SystemLabel::lblKORV, Procedure::Restaurar},
     {u"/dados/DUV.2026-12-15T030012.FBK", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, Procedure::Restaurar},
     {u"/dados/walp.2026-12-15T030012345.fbk", u"WALP", u"", u"SYSDBA", SystemLabel::lblWALP, Procedure::Backup},
+    {u"/dados/KORV2021.FALHOU-2026-12-15T0300.FBK", u"KORV", u"2021", u"MKLHEUR2", SystemLabel::lblKORV,
+     Procedure::Restaurar},
+    {u"/dados/duv.falhou-2026-12-15T0300.fbk", u"DUV", u"", u"QMTDUV", SystemLabel::lblDuv, Procedure::Backup},
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << testing::PrintToString(c.path); }
