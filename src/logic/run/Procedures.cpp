@@ -4,9 +4,11 @@
 #include "files/SpaceCheck.h"
 #include "run/FrontEnd.h"
 #include "run/ProcedureSteps.h"
+#include "run/Rescue.h"
 #include "run/Run.h"
 #include "texts/LogicTexts.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -115,6 +117,22 @@ void Recupera(Run& run)
             run.PlanProgress(database, {Job::Restore});
             CheckRestoreSpace(fetched, database);
             RestoreKeeping(run, database, fetched);
+        },
+        ending);
+}
+
+void Resgata(Run& run)
+{
+    Run::Ending ending;
+    run.Perform(
+        [&run, &ending] {
+            const QString& backup = run.Request().path;
+            const QString rescued = run.Names().Rescue(QDateTime::currentDateTime());
+            CheckVerifySpace(backup);
+            run.PlanProgress(rescued, {Job::Restore});
+            run.StartClock();
+            RescueFromBackup(run, backup, rescued);
+            ending.successNote = RescuedNote(rescued, RescueReport(rescued));
         },
         ending);
 }
