@@ -14,6 +14,10 @@ const QRegularExpression kProblem(QStringLiteral(
     "ignored)"));
 // Advice meant for gbak's own user, which this program does not follow.
 const QRegularExpression kAdvice(QStringLiteral("Run gfix -online"));
+// Those of them that tell of the data itself.
+const QRegularExpression kDataRefused(QStringLiteral(
+    "cannot commit index|failed to activate|duplicate value|Problematic key value|validation error|"
+    "could not be restored|restore failed for record"));
 const QString kActivating = QStringLiteral("activating and creating deferred index ");
 
 QString Unquoted(QString name)
@@ -41,4 +45,11 @@ void RestoreFindings::Note(const QString& line)
     if (!kProblem.match(text).hasMatch() || kAdvice.match(text).hasMatch()) return;
     if (text.startsWith(u"ERROR:")) text = text.mid(6).trimmed();
     problems_ << text;
+}
+
+bool RestoreFindings::DataRefused() const
+{
+    for (const QString& problem : problems_)
+        if (kDataRefused.match(problem).hasMatch()) return true;
+    return false;
 }

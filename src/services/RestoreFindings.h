@@ -18,6 +18,9 @@ public:
     const QStringList& Activated() const { return activated_; }
     // The server's own words for what went wrong, without the "gbak:" prefix.
     const QStringList& Problems() const { return problems_; }
+    // Whether the server refused the backup's own data: an index it could not activate
+    // (a duplicate key), or records its validity checks refused.
+    bool DataRefused() const;
 
 private:
     QStringList activated_;

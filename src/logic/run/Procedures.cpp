@@ -5,6 +5,7 @@
 #include "run/FrontEnd.h"
 #include "run/ProcedureSteps.h"
 #include "run/Rescue.h"
+#include "run/RestoreCheck.h"
 #include "run/Run.h"
 #include "texts/LogicTexts.h"
 
@@ -96,7 +97,11 @@ void Verifica(Run& run)
         CheckVerifySpace(run.Request().path);
         run.PlanProgress(run.Files().database, {Job::Restore});
         run.StartClock();
-        VerifyBackup(run, run.Request().path);
+        try {
+            VerifyBackup(run, run.Request().path);
+        } catch (const BackupDataRefused& refused) {
+            throw Exception(refused.Message() + RescueHintText(run.Request().path, run.Request().port));
+        }
     });
 }
 

@@ -635,6 +635,13 @@ inline QString RescueReportNotWrittenText(const QString& report, const QString& 
 {
     return QStringLiteral("Não foi possível gravar o relatório do resgate %1: %2").arg(report, reason);
 }
+// After a restore that failed for the backup's own data: the command that still gets it out.
+inline QString RescueHintText(const QString& backup, const QString& port)
+{
+    return QStringLiteral("\r\n\r\nOs dados desse backup ainda podem ser tirados para um banco novo, sem alterar o "
+                          "backup nem o banco em uso: utilitario-backup-tarefa resgatar %1 --porta %2")
+        .arg(backup, port);
+}
 // A unique index of no constraint, as the report names what it no longer enforces.
 inline QString RescueUniqueIndexText(const QString& index)
 {
