@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // gbak's messages that tell of something of the backup left out of the database, or
@@ -49,7 +51,7 @@ void RestoreFindings::Note(const QString& line)
 
 bool RestoreFindings::DataRefused() const
 {
-    for (const QString& problem : problems_)
-        if (kDataRefused.match(problem).hasMatch()) return true;
-    return false;
+    return std::any_of(problems_.begin(), problems_.end(), TellsOfRefusedData);
 }
+
+bool RestoreFindings::TellsOfRefusedData(const QString& text) { return kDataRefused.match(text).hasMatch(); }

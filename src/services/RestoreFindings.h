@@ -21,6 +21,9 @@ public:
     // Whether the server refused the backup's own data: an index it could not activate
     // (a duplicate key), or records its validity checks refused.
     bool DataRefused() const;
+    // Whether `text`, a line or the server's error, tells of such a refusal: 2.5 ends a
+    // restore whose records it refused with the error alone.
+    static bool TellsOfRefusedData(const QString& text);
 
 private:
     QStringList activated_;

@@ -14,6 +14,18 @@ namespace {
 
 using namespace expected;
 
+// Nulls in a column made NOT NULL over them, which only a 2.5 server lets in: a restore
+// then refuses those rows.
+const QString kNullsInANotNullColumn = QStringLiteral(
+    "create table NN (A integer);\n"
+    "commit;\n"
+    "insert into NN values (1);\n"
+    "insert into NN values (2);\n"
+    "commit;\n"
+    "alter table NN add B integer not null;\n"
+    "commit;\n"
+    "grant select on T to user LEITOR;\n"
+    "commit;\n");
 // A backup that restores as it is, with an index of its own to compare.
 const QString kClean = QStringLiteral(
     "create table C (V integer not null primary key, W integer);\n"
@@ -32,6 +44,7 @@ struct RescueCase {
     bool restoreFails;            // restaurar fails on it, as it does today
     QStringList reported;         // what the report names
     QStringList inactiveAfter;    // the indexes left inactive
+    bool oldServerOnly = false;   // a backup that only a 2.5 server lets be made
 };
 
 const QString kUnrestorableSql = unrestorable::Sql();
@@ -60,6 +73,8 @@ protected:
 TEST_P(RescueTest, EveryRowComesBackInANewDatabaseAndTheReportNamesWhatIsMissing)
 {
     const RescueCase& c = GetParam();
+    if (c.oldServerOnly && Server().Version().toDouble() >= 3)
+        GTEST_SKIP() << "Firebird 3.0 and later refuse to make a column NOT NULL over nulls";
     Server().Password(unrestorable::kReader);
     ServerFolder::CreateDatabase(kDuvAccount, kDuvDatabase, QStringLiteral("original"), *c.sql);
     ASSERT_EQ(Task(On("backup", kDuvDatabase)).status, 0);
@@ -95,6 +110,9 @@ TEST_P(RescueTest, EveryRowComesBackInANewDatabaseAndTheReportNamesWhatIsMissing
     // The server's own way, as restaurar takes it, for the same backup.
     const CommandRun restore = Task(On("restaurar", kDuvBackup));
     EXPECT_EQ(restore.status, c.restoreFails ? 1 : 0) << restore.err.toStdString();
+    EXPECT_EQ(restore.err.contains(QStringLiteral("utilitario-backup-tarefa resgatar ") + Path(kDuvBackup)),
+              c.restoreFails)
+        << restore.err.toStdString();
     if (!c.restoreFails) EXPECT_EQ(Inactive(rescued), Inactive(kDuvDatabase)) << "the same indexes as a restore";
 }
 
@@ -108,6 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
                                {unrestorable::kIndex, QStringLiteral("Problematic key value is"),
                                 QStringLiteral("ALTER INDEX \"DUPS_U\" ACTIVE;")},
                                {unrestorable::kIndex}},
+                    RescueCase{"nulls_in_a_not_null_column",
+                               &kNullsInANotNullColumn,
+                               QStringLiteral("NN"),
+                               2,
+                               true,
+                               {QStringLiteral("NOT NULL"), QStringLiteral("  [FireDAC][Phys][FB]validation error for column \"NN\".\"B\"")},
+                               {},
+                               true},
                     RescueCase{"clean", &kClean, QStringLiteral("C"), 1, false, {}, {}}),
     NamedByWhat());
 

@@ -41,7 +41,8 @@ void RestoreAndCheck(FbRestore& restore)
                                  ? CreateDatabaseGrantHint(restore.UserName)
                                  : QString();
         const QString text = failure.Message() + hint + ServerSaidText(untold);
-        if (restore.Findings().DataRefused()) throw BackupDataRefused(text);
+        if (restore.Findings().DataRefused() || RestoreFindings::TellsOfRefusedData(failure.Message()))
+            throw BackupDataRefused(text);
         throw Exception(text);
     }
     CheckRestored(restore);

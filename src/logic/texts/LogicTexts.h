@@ -690,7 +690,9 @@ inline QString RescueReportText(const QString& backup, const QString& rescued, i
         text += QStringLiteral("- As verificações de validade do backup (NOT NULL e CHECK das colunas e dos domínios) "
                                "não foram restauradas, porque o servidor recusou estes dados:") +
                 br;
-        for (const QString& line : refusedData) text += QStringLiteral("  ") + line + br;
+        for (const QString& said : refusedData)
+            for (const QString& line : QString(said).replace(br, QStringLiteral("\n")).split(u'\n', Qt::SkipEmptyParts))
+                text += QStringLiteral("  ") + line + br;
         none = false;
     }
     if (none) text += QStringLiteral("- nenhuma.") + br;
