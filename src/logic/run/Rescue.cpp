@@ -58,6 +58,7 @@ public:
                 ++activated;
             }
         }
+        if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
         const std::optional<RecordCounts> kept = ReadRecordCounts(backupFile_);
         QList<RescueTableRows> rows;
         for (const auto& [table, count] : ReadTableRows(library, address)) {
