@@ -29,39 +29,61 @@ public:
         run_.Log(RescueLine(backupFile_, rescued_));
         run_.Configure(restore_, rescued_, backupFile_);
         FollowCounts();
-        if (!Restored(roDeactivateIdx)) {
-            refusedData_ = restore_.Findings().Problems();
-            if (refusedData_.isEmpty()) refusedData_ << firstFailure_;
-            QFile::remove(rescued_);
-            run_.Log(kRescueWithoutValidityLine);
-            counted_.clear();
-            restore_.Options = roDeactivateIdx | roNoValidity | roOneAtATime;
-            restore_.Restore();
-            refusedData_ << restore_.Findings().Problems();
-        }
+        RestoreData();
         if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
         const DatabaseAddress address{restore_.Host(), restore_.Port, rescued_, restore_.UserName, restore_.Password};
-        FbClientLibrary& library = restore_.Library();
-        if (!ReadDatabaseState(library, address).Online()) BringOnline();
-        int activated = 0;
+        if (!ReadDatabaseState(restore_.Library(), address).Online()) BringOnline();
+        const QList<RescueIndexFailure> failures = ActivateIndexes(address);
+        if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
+        report_ = RescueReportText(backupFile_, rescued_, activated_, failures, refusedData_, TableRows(address));
+        for (const QString& line : report_.split(QStringLiteral("\r\n"))) run_.Log(line);
+        WriteReport();
+    }
+
+private:
+    // The backup's data in the new database, its indexes inactive: without validity checks
+    // and a table at a time where the server refuses the data as it is.
+    void RestoreData()
+    {
+        if (Restored(roDeactivateIdx)) return;
+        refusedData_ = restore_.Findings().Problems();
+        if (refusedData_.isEmpty()) refusedData_ << firstFailure_;
+        QFile::remove(rescued_);
+        run_.Log(kRescueWithoutValidityLine);
+        counted_.clear();
+        restore_.Options = roDeactivateIdx | roNoValidity | roOneAtATime;
+        restore_.Restore();
+        refusedData_ << restore_.Findings().Problems();
+    }
+
+    // Each index activated in its own transaction; those the server would not activate.
+    QList<RescueIndexFailure> ActivateIndexes(const DatabaseAddress& address)
+    {
         QList<RescueIndexFailure> failures;
-        for (const InactiveIndex& index : ReadInactiveIndexes(library, address)) {
+        for (const InactiveIndex& index : ReadInactiveIndexes(restore_.Library(), address)) {
             if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
             run_.Log(ActivatingIndexLine(index.name));
-            if (const auto reason = ActivateIndex(library, address, index.name)) {
-                const QString constraint = !index.constraintType.isEmpty()
-                                               ? index.constraintType + u' ' + index.constraintName
-                                           : index.unique ? RescueUniqueIndexText(index.name)
-                                                          : QString();
-                failures.append({index.name, index.table, constraint, *reason, ActivateStatement(index.name)});
-            } else {
-                ++activated;
+            const auto reason = ActivateIndex(restore_.Library(), address, index.name);
+            if (!reason) {
+                ++activated_;
+                continue;
             }
+            const QString constraint = !index.constraintType.isEmpty()
+                                           ? index.constraintType + u' ' + index.constraintName
+                                       : index.unique ? RescueUniqueIndexText(index.name)
+                                                      : QString();
+            failures.append({index.name, index.table, constraint, *reason, ActivateStatement(index.name)});
         }
-        if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
+        return failures;
+    }
+
+    // The rows of each table of the new database, against the backup's own count where
+    // its file keeps one, else the restore's.
+    QList<RescueTableRows> TableRows(const DatabaseAddress& address) const
+    {
         const std::optional<RecordCounts> kept = ReadRecordCounts(backupFile_);
         QList<RescueTableRows> rows;
-        for (const auto& [table, count] : ReadTableRows(library, address)) {
+        for (const auto& [table, count] : ReadTableRows(restore_.Library(), address)) {
             std::optional<qint64> inBackup;
             if (counted_.contains(table)) inBackup = counted_.value(table);
             if (kept)
@@ -69,12 +91,9 @@ public:
                     if (keptTable == table) inBackup = keptCount;
             rows.append({table, count, inBackup});
         }
-        report_ = RescueReportText(backupFile_, rescued_, activated, failures, refusedData_, rows);
-        for (const QString& line : report_.split(QStringLiteral("\r\n"))) run_.Log(line);
-        WriteReport();
+        return rows;
     }
 
-private:
     // Whether a restore with `options` took the data as the backup holds it; a failure
     // that is not the data's (a stop, a server that cannot be reached) raises.
     bool Restored(TFDIBRestoreOptions options)
@@ -131,6 +150,7 @@ private:
     QMap<QString, qint64> counted_;
     QString firstFailure_;
     QStringList refusedData_;
+    int activated_ = 0;
     QString report_;
 };
 
