@@ -36,12 +36,17 @@ TEST_P(ShutDownRestore, LeavesTheNewDatabaseOnlineOrTheEarlierOneAsItWas)
     Choose(QStringLiteral("DUV.FBK"));
     ASSERT_EQ(ChosenItem(), 1);
     answers.PressInBox(QStringLiteral("OK"));
+    // A backup whose index cannot be rebuilt is offered for a rescue once the server tried it.
+    const bool refusedBefore = QByteArray(c.mode) == "full" && server.Version() == QStringLiteral("2.5");
+    const bool offered = !c.restores && !refusedBefore;
+    if (offered) answers.PressInBox(QStringLiteral("&Não"));
     Start();
 
-    ASSERT_EQ(answers.boxes.size(), 2u);
-    const auto& box = answers.boxes.back();
+    ASSERT_EQ(answers.boxes.size(), offered ? 3u : 2u);
+    const auto& box = answers.boxes[1];
+    if (offered) EXPECT_EQ(answers.boxes[2].title, QStringLiteral("Confirmar"));
     const QString state = QStringLiteral("em desligamento (shutdown %1)").arg(QString::fromLatin1(c.mode));
-    if (QByteArray(c.mode) == "full" && server.Version() == QStringLiteral("2.5")) {
+    if (refusedBefore) {
         // That server would hang on it: refused before the restore.
         EXPECT_EQ(box.title, QStringLiteral("Erro"));
         EXPECT_TRUE(box.text.contains(QStringLiteral("um servidor Firebird 2.5 não restaura sobre ele")))

@@ -113,6 +113,7 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
         const QString recovered = safety.Recover();
         run.Journal().Replaced();
         const bool rescuable = dynamic_cast<const BackupDataRefused*>(&failure) != nullptr;
+        if (rescuable) run.MarkRescuable(backupFile);
         throw Exception(failure.Message() + recovered +
                         (rescuable ? RescueHintText(backupFile, run.Request().port) : QString()));
     }

@@ -642,6 +642,13 @@ inline QString RescueHintText(const QString& backup, const QString& port)
                           "backup nem o banco em uso: utilitario-backup-tarefa resgatar %1 --porta %2")
         .arg(backup, port);
 }
+// The window's offer after such a failure.
+inline QString RescueQuestion(const QString& backup)
+{
+    return QStringLiteral("Deseja resgatar os dados do backup %1 para um banco de dados novo, ao lado dele? O backup e "
+                          "o banco em uso não serão alterados.")
+        .arg(backup);
+}
 // A unique index of no constraint, as the report names what it no longer enforces.
 inline QString RescueUniqueIndexText(const QString& index)
 {
