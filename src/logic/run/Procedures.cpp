@@ -134,7 +134,8 @@ void Resgata(Run& run)
             const QString& backup = run.Request().path;
             const QString rescued = run.Names().Rescue(QDateTime::currentDateTime());
             CheckVerifySpace(backup);
-            run.PlanProgress(rescued, {Job::Restore});
+            // Measured by the working database's restores; a restore without its indexes keeps no measure.
+            run.PlanProgress(run.Files().database, {Job::Restore}, {}, false);
             run.StartClock();
             RescueFromBackup(run, backup, rescued);
             ending.successNote = RescuedNote(rescued, RescueReport(rescued));

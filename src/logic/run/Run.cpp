@@ -65,9 +65,10 @@ void Run::PutRightInterruptedRun()
     ::PutRightInterruptedRun(frontEnd_, Address(), Activity::Preparing);
 }
 
-void Run::PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup)
+void Run::PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup,
+                       bool keepMeasures)
 {
-    measured_ = database;
+    measured_ = keepMeasures ? database : QString();
     estimate_.Plan(jobs, {ReadJobHistory(database, Job::Backup), ReadJobHistory(database, Job::Restore),
                           priorBackup.isEmpty() ? std::nullopt : ReadRecordCounts(priorBackup)});
 }

@@ -73,8 +73,10 @@ public:
     RunFiles& Files() { return files_; }
     // The jobs the procedure runs on `database`, in order, for the progress shown; what
     // earlier runs on it left measures them (`priorBackup`: the backup that a new backup
-    // replaces). Each job's measure is kept for the next run once it ends.
-    void PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup = {});
+    // replaces). Each job's measure is kept for the next run once it ends, unless
+    // `keepMeasures` is false: a job unlike the procedures' own would mislead the next.
+    void PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup = {},
+                      bool keepMeasures = true);
     // The records counted by the run's last backup job, to keep with its file.
     RecordCounts BackupCounts() const { return estimate_.BackupCounts(); }
     bool StopRequested() const;
