@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OnlineStartBlock, NamesTheDatabaseAndTheOnlineBit)
 {
     EXPECT_EQ(OnlineStartBlock(QStringLiteral("/d.db")),
-              Bytes({0x05, 0x6A, 0x05, 0x00}) + "/d.db" + Bytes({0x6C, 0x00, 0x02, 0x00, 0x00}));
+              Bytes({0x08, 0x6A, 0x05, 0x00}) + "/d.db" + Bytes({0x6C, 0x00, 0x02, 0x00, 0x00}));
 }
 
 struct NameCase {
