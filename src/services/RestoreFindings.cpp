@@ -17,9 +17,9 @@ const QRegularExpression kProblem(QStringLiteral(
 // Advice meant for gbak's own user, which this program does not follow.
 const QRegularExpression kAdvice(QStringLiteral("Run gfix -online"));
 // Those of them that tell of the data itself.
-const QRegularExpression kDataRefused(QStringLiteral(
-    "cannot commit index|failed to activate|duplicate value|Problematic key value|validation error|"
-    "could not be restored|restore failed for record"));
+const QRegularExpression kDataRefused(
+    QStringLiteral("cannot commit index|failed to activate|duplicate value|Problematic key value|validation error|"
+                   "could not be restored|restore failed for record"));
 const QString kActivating = QStringLiteral("activating and creating deferred index ");
 
 QString Unquoted(QString name)

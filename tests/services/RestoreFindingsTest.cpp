@@ -101,10 +101,7 @@ struct RefusalCase {
 
 class RestoreRefusal : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(RestoreRefusal, TheDataItselfIsTold)
-{
-    EXPECT_EQ(Read(GetParam().lines).DataRefused(), GetParam().refused);
-}
+TEST_P(RestoreRefusal, TheDataItselfIsTold) { EXPECT_EQ(Read(GetParam().lines).DataRefused(), GetParam().refused); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RestoreRefusal,

@@ -116,7 +116,8 @@ TEST(RestoreStartBlock, ReplaceOneFileVerbose)
 {
     const QByteArray expected = Bytes({0x02, 0x05, 0x0A, 0x00}) + kBackup + Bytes({0x6A, 0x0A, 0x00}) + kDatabase +
                                 Bytes({0x6B, 0x6C, 0x00, 0x10, 0x00, 0x00});
-    EXPECT_EQ(RestoreStartBlock({QString::fromLatin1(kBackup)}, QString::fromLatin1(kDatabase), true, roReplace), expected);
+    EXPECT_EQ(RestoreStartBlock({QString::fromLatin1(kBackup)}, QString::fromLatin1(kDatabase), true, roReplace),
+              expected);
 }
 
 TEST(RestoreStartBlock, WithoutReplaceCreatesAndEqualsIsPartOfThePath)
@@ -139,19 +140,20 @@ class LenientRestoreBlock : public testing::TestWithParam<LenientCase> {};
 
 TEST_P(LenientRestoreBlock, OptionsAreTheServersBits)
 {
-    const QByteArray block = RestoreStartBlock({QStringLiteral("/b.fbk")}, QStringLiteral("/d.db"), false,
-                                               GetParam().options);
+    const QByteArray block =
+        RestoreStartBlock({QStringLiteral("/b.fbk")}, QStringLiteral("/d.db"), false, GetParam().options);
     EXPECT_EQ(block, Bytes({0x02, 0x05, 0x06, 0x00}) + "/b.fbk" + Bytes({0x6A, 0x05, 0x00}) + "/d.db" + Bytes({0x6C}) +
                          GetParam().bits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rescue, LenientRestoreBlock,
-    testing::Values(LenientCase{"inactive_indexes", roDeactivateIdx, Bytes({0x00, 0x21, 0x00, 0x00})},
-                    LenientCase{"without_validity", roDeactivateIdx | roNoValidity | roOneAtATime,
-                                Bytes({0x00, 0x2D, 0x00, 0x00})},
-                    LenientCase{"replacing_without_validity", roReplace | roNoValidity, Bytes({0x00, 0x14, 0x00, 0x00})}),
-    [](const testing::TestParamInfo<LenientCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Rescue, LenientRestoreBlock,
+                         testing::Values(LenientCase{"inactive_indexes", roDeactivateIdx,
+                                                     Bytes({0x00, 0x21, 0x00, 0x00})},
+                                         LenientCase{"without_validity", roDeactivateIdx | roNoValidity | roOneAtATime,
+                                                     Bytes({0x00, 0x2D, 0x00, 0x00})},
+                                         LenientCase{"replacing_without_validity", roReplace | roNoValidity,
+                                                     Bytes({0x00, 0x14, 0x00, 0x00})}),
+                         [](const testing::TestParamInfo<LenientCase>& info) { return std::string(info.param.what); });
 
 // isc_action_svc_properties, the database, and isc_spb_prp_db_online (0x0200) in isc_spb_options.
 TEST(OnlineStartBlock, NamesTheDatabaseAndTheOnlineBit)

@@ -263,7 +263,8 @@ TEST_F(ServiceCall, ARestoreWithInactiveIndexesHasThemActivatedOneAtATime)
     EXPECT_TRUE(inactive[1].constraintType.isEmpty());
     EXPECT_FALSE(inactive[1].unique);
     for (const InactiveIndex& index : inactive)
-        EXPECT_EQ(ActivateIndex(FbClientLibrary::Instance(), address, index.name), std::nullopt) << index.name.toStdString();
+        EXPECT_EQ(ActivateIndex(FbClientLibrary::Instance(), address, index.name), std::nullopt)
+            << index.name.toStdString();
     EXPECT_TRUE(ReadDatabaseState(FbClientLibrary::Instance(), address).inactiveIndices.isEmpty());
     EXPECT_EQ(Rows(restore.Database), Rows(database));
 }

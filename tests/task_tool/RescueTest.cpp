@@ -16,35 +16,33 @@ using namespace expected;
 
 // Nulls in a column made NOT NULL over them, which only a 2.5 server lets in: a restore
 // then refuses those rows.
-const QString kNullsInANotNullColumn = QStringLiteral(
-    "create table NN (A integer);\n"
-    "commit;\n"
-    "insert into NN values (1);\n"
-    "insert into NN values (2);\n"
-    "commit;\n"
-    "alter table NN add B integer not null;\n"
-    "commit;\n"
-    "grant select on T to user LEITOR;\n"
-    "commit;\n");
+const QString kNullsInANotNullColumn = QStringLiteral("create table NN (A integer);\n"
+                                                      "commit;\n"
+                                                      "insert into NN values (1);\n"
+                                                      "insert into NN values (2);\n"
+                                                      "commit;\n"
+                                                      "alter table NN add B integer not null;\n"
+                                                      "commit;\n"
+                                                      "grant select on T to user LEITOR;\n"
+                                                      "commit;\n");
 // A backup that restores as it is, with an index of its own to compare.
-const QString kClean = QStringLiteral(
-    "create table C (V integer not null primary key, W integer);\n"
-    "create index C_W on C (W);\n"
-    "commit;\n"
-    "insert into C values (1, 2);\n"
-    "commit;\n"
-    "grant select on T to user LEITOR;\n"
-    "commit;\n");
+const QString kClean = QStringLiteral("create table C (V integer not null primary key, W integer);\n"
+                                      "create index C_W on C (W);\n"
+                                      "commit;\n"
+                                      "insert into C values (1, 2);\n"
+                                      "commit;\n"
+                                      "grant select on T to user LEITOR;\n"
+                                      "commit;\n");
 
 struct RescueCase {
     const char* what;
     const QString* sql;
-    QString table;                // the table whose rows the restore refuses or cannot index
-    int rows;                     // what it holds
-    bool restoreFails;            // restaurar fails on it, as it does today
-    QStringList reported;         // what the report names
-    QStringList inactiveAfter;    // the indexes left inactive
-    bool oldServerOnly = false;   // a backup that only a 2.5 server lets be made
+    QString table;              // the table whose rows the restore refuses or cannot index
+    int rows;                   // what it holds
+    bool restoreFails;          // restaurar fails on it, as it does today
+    QStringList reported;       // what the report names
+    QStringList inactiveAfter;  // the indexes left inactive
+    bool oldServerOnly = false; // a backup that only a 2.5 server lets be made
 };
 
 const QString kUnrestorableSql = unrestorable::Sql();
@@ -131,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                                QStringLiteral("NN"),
                                2,
                                true,
-                               {QStringLiteral("NOT NULL"), QStringLiteral("  [FireDAC][Phys][FB]validation error for column \"NN\".\"B\"")},
+                               {QStringLiteral("NOT NULL"),
+                                QStringLiteral("  [FireDAC][Phys][FB]validation error for column \"NN\".\"B\"")},
                                {},
                                true},
                     RescueCase{"clean", &kClean, QStringLiteral("C"), 1, false, {}, {}}),

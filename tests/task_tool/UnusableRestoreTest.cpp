@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryRestore, UnusableRestoreTest,
     testing::Values(
         UnusableCase{"restore", "restaurar", &kDuvBackup, {}, &kRestoreHeading, {}, "DUV.FBK"},
-        UnusableCase{"reindex", "reindexar", &kDuvDatabase, {}, &kReindexHeading, {QStringLiteral(".REINDEX-")},
-                     "DUV.REINDEX-"},
+        UnusableCase{
+            "reindex", "reindexar", &kDuvDatabase, {}, &kReindexHeading, {QStringLiteral(".REINDEX-")}, "DUV.REINDEX-"},
         UnusableCase{"reindex_with_a_copy",
                      "reindexar",
                      &kDuvDatabase,
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "DUV.REINDEX-"},
         UnusableCase{"verification", "verificar", &kDuvBackup, {}, &kVerifyHeading, {}, "DUV.FBK"},
         // Its new backup is not kept, so there is no file to name.
-        UnusableCase{"verified_backup", "backup", &kDuvDatabase, {QStringLiteral("--verificar")}, &kBackupHeading, {},
-                     nullptr}),
+        UnusableCase{
+            "verified_backup", "backup", &kDuvDatabase, {QStringLiteral("--verificar")}, &kBackupHeading, {}, nullptr}),
     NamedByWhat());
 
 TEST_F(UnusableRestoreTest, AFailedVerificationIsCriticalWithItsReason)

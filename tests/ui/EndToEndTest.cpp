@@ -337,8 +337,7 @@ TEST_P(UnusableRestore, EndsInTheErroBoxAndTheDatabaseStaysOnline)
     EXPECT_EQ(offer.buttons, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não")}));
     EXPECT_TRUE(offer.text.contains(QStringLiteral("resgatar os dados do backup ") + Path(GetParam().rescued)))
         << offer.text.toStdString();
-    const QStringList rescued =
-        QDir(Path(QString())).entryList({QStringLiteral("DUV.RESGATE-*.FDB")}, QDir::Files);
+    const QStringList rescued = QDir(Path(QString())).entryList({QStringLiteral("DUV.RESGATE-*.FDB")}, QDir::Files);
     if (!GetParam().rescue) {
         EXPECT_TRUE(rescued.isEmpty()) << rescued.join(u' ').toStdString();
         return;
@@ -346,7 +345,8 @@ TEST_P(UnusableRestore, EndsInTheErroBoxAndTheDatabaseStaysOnline)
     ASSERT_EQ(rescued.size(), 1);
     const auto& done = answers.boxes.back();
     EXPECT_EQ(done.title, QStringLiteral("Informação"));
-    EXPECT_TRUE(done.text.contains(QStringLiteral("Banco resgatado: ") + Path(rescued.first()))) << done.text.toStdString();
+    EXPECT_TRUE(done.text.contains(QStringLiteral("Banco resgatado: ") + Path(rescued.first())))
+        << done.text.toStdString();
     const QString log = LogLines().join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral("ALTER INDEX \"DUPS_U\" ACTIVE;"))) << log.toStdString();
     // What the systems' users read comes back whole, from the new database.
@@ -355,15 +355,13 @@ TEST_P(UnusableRestore, EndsInTheErroBoxAndTheDatabaseStaysOnline)
     ExpectButtonsEnabledAndPointerBack();
 }
 
-INSTANTIATE_TEST_SUITE_P(RestaurarAndReindexar, UnusableRestore,
-                         testing::Values(UnusableCase{"Restaurar", "DUV.FBK", 1, &kRestoreHeading, "DUV.FBK", false},
-                                         UnusableCase{"Restaurar_rescued", "DUV.FBK", 1, &kRestoreHeading, "DUV.FBK",
-                                                      true},
-                                         UnusableCase{"Reindexar", "DUV.FDB", 2, &kReindexHeading, "DUV.REINDEX-",
-                                                      false},
-                                         UnusableCase{"Reindexar_rescued", "DUV.FDB", 2, &kReindexHeading,
-                                                      "DUV.REINDEX-", true}),
-                         NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    RestaurarAndReindexar, UnusableRestore,
+    testing::Values(UnusableCase{"Restaurar", "DUV.FBK", 1, &kRestoreHeading, "DUV.FBK", false},
+                    UnusableCase{"Restaurar_rescued", "DUV.FBK", 1, &kRestoreHeading, "DUV.FBK", true},
+                    UnusableCase{"Reindexar", "DUV.FDB", 2, &kReindexHeading, "DUV.REINDEX-", false},
+                    UnusableCase{"Reindexar_rescued", "DUV.FDB", 2, &kReindexHeading, "DUV.REINDEX-", true}),
+    NamedByWhat());
 
 // The window opened after a restore that died with its command: choosing the database
 // puts it right at once, the box says so, and the database is usable again.

@@ -136,7 +136,8 @@ uint32_t Run::Workers()
     try {
         // The database in place tells the ceiling that its jobs get; a new one cannot yet. A
         // rescue never attaches to it: a 5.0 server writes the header of a database it opens.
-        if (request_.procedure != Procedure::Resgatar && QFileInfo::exists(files_.database)) ceiling = ReadMaxParallelWorkers(FbClientLibrary::Instance(), address);
+        if (request_.procedure != Procedure::Resgatar && QFileInfo::exists(files_.database))
+            ceiling = ReadMaxParallelWorkers(FbClientLibrary::Instance(), address);
     } catch (const Exception&) {
     }
     const WorkersChoice choice = ChooseWorkers(settings_.parallelWorkers, version, ceiling);

@@ -721,14 +721,16 @@ inline QString RescueReportText(const QString& backup, const QString& rescued, i
                     .arg(step++) +
                 br;
         text += QStringLiteral("%1. Ative cada índice com o comando mostrado, um de cada vez:").arg(step++) + br;
-        for (const RescueIndexFailure& failure : failures) text += QStringLiteral("   ") + failure.statement + u';' + br;
+        for (const RescueIndexFailure& failure : failures)
+            text += QStringLiteral("   ") + failure.statement + u';' + br;
     }
     if (!refusedData.isEmpty())
         text += QStringLiteral("%1. Corrija os dados recusados acima e recrie as restrições de validade que faltam.")
                     .arg(step++) +
                 br;
-    return text + QStringLiteral("%1. Faça um backup do banco resgatado e use-o com restaurar no lugar do banco em "
-                                 "uso, ou coloque o banco resgatado no lugar dele e use reindexar.")
-                      .arg(step) +
+    return text +
+           QStringLiteral("%1. Faça um backup do banco resgatado e use-o com restaurar no lugar do banco em "
+                          "uso, ou coloque o banco resgatado no lugar dele e use reindexar.")
+               .arg(step) +
            br;
 }
