@@ -97,6 +97,10 @@ TEST_P(RescueTest, EveryRowComesBackInANewDatabaseAndTheReportNamesWhatIsMissing
     if (c.inactiveAfter.isEmpty()) EXPECT_FALSE(Inactive(rescued).contains(u'_')) << Inactive(rescued).toStdString();
 
     const QString report = QString::fromUtf8(Contents(rescued.chopped(4) + QStringLiteral(".txt")));
+    // Its mode as ls shows it: rw-r-----.
+    EXPECT_EQ(QFile::permissions(Path(rescued.chopped(4) + QStringLiteral(".txt"))) & 0x0777,
+              QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup)
+        << "the keys it shows are no other account's to read";
     EXPECT_TRUE(run.out.contains(Path(rescued.chopped(4) + QStringLiteral(".txt")))) << run.out.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("- %1: %2 / %2\n").arg(c.table).arg(c.rows))) << report.toStdString();
     for (const QString& text : c.reported) {

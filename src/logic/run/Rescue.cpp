@@ -136,7 +136,9 @@ private:
     {
         const QString report = RescueReport(rescued_);
         QFile file(report);
+        // It shows keys of the data: only those who may read the folder's databases read it.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup) ||
             file.write(QString(report_).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8()) < 0 ||
             !file.flush())
             throw Exception(RescueReportNotWrittenText(report, file.errorString()));
