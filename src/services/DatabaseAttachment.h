@@ -15,6 +15,7 @@ public:
         Read,   // a read-only look at the database
         EndJob, // ends a service job's attachments: it must get in while a restore holds the
                 // database in single-user maintenance, as the job's own utility does
+        Change, // an ordinary attachment whose statements change the database
     };
     DatabaseAttachment(FbClientLibrary& library, const DatabaseAddress& address, Purpose purpose);
     ~DatabaseAttachment();

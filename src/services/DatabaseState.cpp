@@ -2,6 +2,7 @@
 
 #include "DatabaseAttachment.h"
 #include "FbClientLibrary.h"
+#include "IndexActivation.h"
 
 std::optional<int> ReadMaxParallelWorkers(FbClientLibrary& library, const DatabaseAddress& address)
 {
@@ -25,4 +26,19 @@ DatabaseState ReadDatabaseState(FbClientLibrary& library, const DatabaseAddress&
     state.inactiveIndices =
         attachment.Column("select rdb$index_name from rdb$indices where coalesce(rdb$index_inactive, 0) <> 0");
     return state;
+}
+
+QList<std::pair<QString, qint64>> ReadTableRows(FbClientLibrary& library, const DatabaseAddress& address)
+{
+    library.EnsureLoaded();
+    DatabaseAttachment attachment(library, address, DatabaseAttachment::Read);
+    QList<std::pair<QString, qint64>> rows;
+    const QStringList tables = attachment.Column("select rdb$relation_name from rdb$relations where "
+                                                 "coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null "
+                                                 "order by rdb$relation_name");
+    for (const QString& table : tables) {
+        const QByteArray sql = "select count(*) from " + QuotedName(table).toUtf8();
+        rows.append({table, attachment.Column(sql.constData()).value(0).toLongLong()});
+    }
+    return rows;
 }

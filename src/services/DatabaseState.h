@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class FbClientLibrary;
 
@@ -36,3 +38,7 @@ std::optional<int> ReadMaxParallelWorkers(FbClientLibrary& library, const Databa
 // Exception with the server's text when it cannot: a database in full shutdown, for one,
 // takes no attachment. Database triggers are not run: only the state is read.
 DatabaseState ReadDatabaseState(FbClientLibrary& library, const DatabaseAddress& address);
+
+// The rows of each of the database's own tables (views and the server's tables left out),
+// by name. Raises Exception with the server's text.
+QList<std::pair<QString, qint64>> ReadTableRows(FbClientLibrary& library, const DatabaseAddress& address);

@@ -90,6 +90,11 @@ constexpr unsigned char isc_spb_verbose = 107;
 constexpr unsigned char isc_spb_options = 108;
 constexpr uint32_t isc_spb_res_replace = 0x1000;
 constexpr uint32_t isc_spb_res_create = 0x2000;
+constexpr uint32_t isc_spb_res_deactivate_idx = 0x0100;
+constexpr uint32_t isc_spb_res_no_validity = 0x0400;
+constexpr uint32_t isc_spb_res_one_at_a_time = 0x0800;
+constexpr unsigned char isc_action_svc_properties = 8;
+constexpr uint32_t isc_spb_prp_db_online = 0x0200;
 
 // Database parameter block items.
 constexpr unsigned char isc_dpb_version1 = 1;

@@ -242,7 +242,7 @@ void FbRestore::Restore()
         [&] {
             const bool fed = sent && TakesInput();
             return RestoreStartBlock(fed ? QStringList{QStringLiteral("stdin")} : BackupFiles, Database, Verbose,
-                                     Options.testFlag(roReplace), WorkersToAsk());
+                                     Options, WorkersToAsk());
         },
         sent ? &input : nullptr);
 }
@@ -253,4 +253,9 @@ QStringView FbRestore::ClosingLine() const
 {
     if (!Verbose) return {};
     return Version().major == 2 ? closing_line::kRestoreWorkDone : closing_line::kRestoreOnline;
+}
+
+void FbProperties::BringOnline()
+{
+    Execute([this] { return OnlineStartBlock(Database); });
 }

@@ -123,14 +123,11 @@ private:
     bool StopEndsJob() const override { return true; }
 };
 
-enum TFDIBRestoreOption { roReplace = 0x1 };
-using TFDIBRestoreOptions = QFlags<TFDIBRestoreOption>;
-
 class FbRestore : public FbService {
 public:
     FbRestore();
     explicit FbRestore(FbClientLibrary& library) : FbService(library) {}
-    TFDIBRestoreOptions Options; // a set, as the component's: roReplace is its one option
+    TFDIBRestoreOptions Options; // a set, as the component's (ServiceBlocks.h)
     void Restore();
 
     // What the last restore's output told of the database it left.
@@ -145,4 +142,15 @@ private:
     void Noted(const QString& line) override { findings_.Note(line); }
 
     RestoreFindings findings_;
+};
+
+// Brings a database back online, from whatever shutdown a restore left it in.
+class FbProperties : public FbService {
+public:
+    explicit FbProperties(FbClientLibrary& library) : FbService(library) {}
+    void BringOnline();
+
+private:
+    QStringView ClosingLine() const override { return {}; }
+    bool StopEndsJob() const override { return false; }
 };

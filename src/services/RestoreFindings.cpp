@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // gbak's messages that tell of something of the backup left out of the database, or
@@ -14,6 +16,10 @@ const QRegularExpression kProblem(QStringLiteral(
     "ignored)"));
 // Advice meant for gbak's own user, which this program does not follow.
 const QRegularExpression kAdvice(QStringLiteral("Run gfix -online"));
+// Those of them that tell of the data itself.
+const QRegularExpression kDataRefused(
+    QStringLiteral("cannot commit index|failed to activate|duplicate value|Problematic key value|validation error|"
+                   "could not be restored|restore failed for record"));
 const QString kActivating = QStringLiteral("activating and creating deferred index ");
 
 QString Unquoted(QString name)
@@ -42,3 +48,10 @@ void RestoreFindings::Note(const QString& line)
     if (text.startsWith(u"ERROR:")) text = text.mid(6).trimmed();
     problems_ << text;
 }
+
+bool RestoreFindings::DataRefused() const
+{
+    return std::any_of(problems_.begin(), problems_.end(), TellsOfRefusedData);
+}
+
+bool RestoreFindings::TellsOfRefusedData(const QString& text) { return kDataRefused.match(text).hasMatch(); }

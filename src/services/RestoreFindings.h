@@ -18,6 +18,12 @@ public:
     const QStringList& Activated() const { return activated_; }
     // The server's own words for what went wrong, without the "gbak:" prefix.
     const QStringList& Problems() const { return problems_; }
+    // Whether the server refused the backup's own data: an index it could not activate
+    // (a duplicate key), or records its validity checks refused.
+    bool DataRefused() const;
+    // Whether `text`, a line or the server's error, tells of such a refusal: 2.5 ends a
+    // restore whose records it refused with the error alone.
+    static bool TellsOfRefusedData(const QString& text);
 
 private:
     QStringList activated_;

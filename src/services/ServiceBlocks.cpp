@@ -126,8 +126,8 @@ QStringList FilledEntries(const QStringList& backupFiles)
     return filled;
 }
 
-QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace,
-                             uint32_t parallelWorkers)
+QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose,
+                             TFDIBRestoreOptions options, uint32_t parallelWorkers)
 {
     QByteArray block(1, static_cast<char>(isc_action_svc_restore));
     for (const QString& entry : backupFiles)
@@ -135,7 +135,19 @@ QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& data
     AppendPathItem(block, isc_spb_dbname, database);
     if (verbose) block.append(static_cast<char>(isc_spb_verbose));
     if (parallelWorkers > 0) AppendNumberItem(block, isc_spb_res_parallel_workers, parallelWorkers);
-    AppendNumberItem(block, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
+    uint32_t bits = options.testFlag(roReplace) ? isc_spb_res_replace : isc_spb_res_create;
+    if (options.testFlag(roDeactivateIdx)) bits |= isc_spb_res_deactivate_idx;
+    if (options.testFlag(roNoValidity)) bits |= isc_spb_res_no_validity;
+    if (options.testFlag(roOneAtATime)) bits |= isc_spb_res_one_at_a_time;
+    AppendNumberItem(block, isc_spb_options, bits);
+    return block;
+}
+
+QByteArray OnlineStartBlock(const QString& database)
+{
+    QByteArray block(1, static_cast<char>(isc_action_svc_properties));
+    AppendPathItem(block, isc_spb_dbname, database);
+    AppendNumberItem(block, isc_spb_options, isc_spb_prp_db_online);
     return block;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,13 @@
 // narrow character set, file names as the file system's bytes, the login in UTF-8.
 
 enum TIBProtocol { ipLocal, ipTCPIP };
+
+// A restore's options, as the component's set names them: replace an existing database
+// (else create one), leave every index inactive, take the data without its validity
+// checks, and commit each table's data on its own.
+enum TFDIBRestoreOption { roReplace = 0x1, roDeactivateIdx = 0x2, roNoValidity = 0x4, roOneAtATime = 0x8 };
+using TFDIBRestoreOptions = QFlags<TFDIBRestoreOption>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(TFDIBRestoreOptions)
 
 // "localhost/3050:service_mgr"; the port is left out when it is 0.
 QByteArray ServiceManagerName(const QString& host, int32_t port, TIBProtocol protocol);
@@ -37,8 +45,11 @@ QByteArray DatabaseAttachBlock(const QString& userName, const QString& password,
 // The entries of a list of backup files that name one (blank ones are left out).
 QStringList FilledEntries(const QStringList& backupFiles);
 
-QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace,
-                             uint32_t parallelWorkers = 0);
+QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose,
+                             TFDIBRestoreOptions options, uint32_t parallelWorkers = 0);
+
+// The properties action that brings `database` back online from any shutdown.
+QByteArray OnlineStartBlock(const QString& database);
 
 // What a service query sends: a wait of one second for output, then, when the job asked
 // for input, the part of it sent now (an empty part ends the input).

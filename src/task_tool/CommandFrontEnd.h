@@ -37,6 +37,8 @@ private:
     void ShowProgress(const Progress& progress) override;
     void Show(const Outcome& outcome) override;
     bool Ask(const QString& question) override;
+    // The command's error names resgatar: a timer has no one to answer.
+    bool OfferRescue(const QString& /*question*/) override { return false; }
     void SetActivity(Activity activity) override;
     void Recognised(std::optional<SystemLabel> system) override;
     bool StopRequested() const override;

@@ -334,6 +334,8 @@ void TForm1::Show(const Outcome& outcome)
 
 bool TForm1::Ask(const QString& question) { return ShowConfirmationBox(question); }
 
+bool TForm1::OfferRescue(const QString& question) { return ShowConfirmationBox(question); }
+
 void TForm1::SetActivity(Activity activity)
 {
     switch (activity) {

@@ -71,6 +71,7 @@ protected:
     void ShowProgress(const Progress& progress) override;
     void Show(const Outcome& outcome) override;
     bool Ask(const QString& question) override;
+    bool OfferRescue(const QString& question) override;
     void SetActivity(Activity activity) override;
     void Recognised(std::optional<SystemLabel> system) override;
     bool StopRequested() const override;

@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // An entry's length after '=' is no number: refused, as the user is told.
     }
 
-    const QByteArray restore = RestoreStartBlock(files, database, verbose, replace);
+    const QByteArray restore =
+        RestoreStartBlock(files, database, verbose, replace ? TFDIBRestoreOptions(roReplace) : TFDIBRestoreOptions());
     Require(static_cast<unsigned char>(restore[0]) == isc_action_svc_restore);
     const auto items = WalkStartBlock(restore);
     Require(!items.isEmpty() && items.last().first == isc_spb_options);

@@ -79,6 +79,15 @@ bool ScriptedFrontEnd::Ask(const QString& question)
     return answer;
 }
 
+bool ScriptedFrontEnd::OfferRescue(const QString& question)
+{
+    Record(QStringLiteral("rescue: ") + question);
+    if (rescueAnswers.empty()) return false;
+    const bool answer = rescueAnswers.front();
+    rescueAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedFrontEnd::SetActivity(Activity activity)
 {
     switch (activity) {

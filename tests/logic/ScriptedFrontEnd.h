@@ -32,6 +32,7 @@ public:
     QString port;
     QString dirBanco;
     std::deque<bool> confirmAnswers;
+    std::deque<bool> rescueAnswers; // the rescue's offers; declined once none is left
     bool stopRequested = false; // as a stop signal sets it
 
     // What the front end shows: the logic's lines and the server's, since the last Start.
@@ -40,7 +41,7 @@ public:
     bool startEnabled = true;
     bool exitEnabled = true;
     // Every call of the logic, in order: "notice: <text>", "error: <text>",
-    // "info: <text>", "stopped: <text>", "confirm: <text>", "log: <line>",
+    // "info: <text>", "stopped: <text>", "confirm: <text>", "rescue: <text>", "log: <line>",
     // "start off" (preparing), "buttons off" (working), "buttons on" (idle).
     QStringList events;
     // Each service job the logic began, in order, and whether one runs now.
@@ -64,6 +65,7 @@ private:
     void ShowProgress(const Progress& progress) override;
     void Show(const Outcome& outcome) override;
     bool Ask(const QString& question) override;
+    bool OfferRescue(const QString& question) override;
     void SetActivity(Activity activity) override;
     void Recognised(std::optional<SystemLabel> system) override;
     bool StopRequested() const override { return stopRequested; }

@@ -227,7 +227,7 @@ TEST_F(FakeLibrary, RestoreSendsItsBlockWithReplace)
     SetLine(script, 0, "gbak:adjusting the ONLINE and FORCED WRITES flags");
     restore.Restore();
     const QByteArray sent(reinterpret_cast<const char*>(script->last_start_block), script->last_start_length);
-    EXPECT_EQ(sent, RestoreStartBlock(restore.BackupFiles, restore.Database, true, true));
+    EXPECT_EQ(sent, RestoreStartBlock(restore.BackupFiles, restore.Database, true, roReplace));
     EXPECT_EQ(static_cast<unsigned char>(sent.right(4)[1]), 0x10); // isc_spb_res_replace
 }
 

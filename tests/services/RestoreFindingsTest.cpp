@@ -89,3 +89,41 @@ TEST(RestoreFindings, NamesGoWithoutQuotesAndANewRestoreStartsClean)
 }
 
 } // namespace
+
+namespace {
+
+// What tells a restore that failed for its backup's own data from one that failed otherwise.
+struct RefusalCase {
+    const char* what;
+    QStringList lines;
+    bool refused;
+};
+
+class RestoreRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RestoreRefusal, TheDataItselfIsTold) { EXPECT_EQ(Read(GetParam().lines).DataRefused(), GetParam().refused); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RestoreRefusal,
+    testing::Values(
+        RefusalCase{"duplicate_key", kOfflineRestore, true},
+        RefusalCase{"nulls_refused",
+                    {QStringLiteral("gbak: ERROR:validation error for column \"NN\".\"B\", value \"*** null ***\" "),
+                     QStringLiteral("gbak: ERROR:warning -- record could not be restored ")},
+                    true},
+        RefusalCase{"disk_full",
+                    {QStringLiteral("gbak: ERROR:I/O error during \"write\" operation for file \"/d/X.FDB\" "),
+                     QStringLiteral("gbak: ERROR:    Error while trying to write to file ")},
+                    false},
+        RefusalCase{"clean", {QStringLiteral("gbak:finishing, closing, and going home ")}, false}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.what); });
+
+TEST(RestoreRefusal, AServerErrorAloneTellsItToo)
+{
+    EXPECT_TRUE(RestoreFindings::TellsOfRefusedData(
+        QStringLiteral("validation error for column \"NN\".\"B\", value \"*** null ***\"\nwarning -- record could not "
+                       "be restored")));
+    EXPECT_FALSE(RestoreFindings::TellsOfRefusedData(QStringLiteral("Your user name and password are not defined.")));
+}
+
+} // namespace

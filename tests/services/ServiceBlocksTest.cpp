@@ -59,7 +59,7 @@ TEST(StartBlocks, FileNamesGoAsTheFileSystemsBytesUnderAnyLocale)
                   Bytes({0x01, 0x6A, int(databaseBytes.size()), 0x00}) + databaseBytes +
                       Bytes({0x05, int(backupBytes.size()), 0x00}) + backupBytes)
             << locale;
-        EXPECT_TRUE(RestoreStartBlock({backup}, database, false, true).contains(databaseBytes)) << locale;
+        EXPECT_TRUE(RestoreStartBlock({backup}, database, false, roReplace).contains(databaseBytes)) << locale;
     }
 }
 
@@ -116,15 +116,50 @@ TEST(RestoreStartBlock, ReplaceOneFileVerbose)
 {
     const QByteArray expected = Bytes({0x02, 0x05, 0x0A, 0x00}) + kBackup + Bytes({0x6A, 0x0A, 0x00}) + kDatabase +
                                 Bytes({0x6B, 0x6C, 0x00, 0x10, 0x00, 0x00});
-    EXPECT_EQ(RestoreStartBlock({QString::fromLatin1(kBackup)}, QString::fromLatin1(kDatabase), true, true), expected);
+    EXPECT_EQ(RestoreStartBlock({QString::fromLatin1(kBackup)}, QString::fromLatin1(kDatabase), true, roReplace),
+              expected);
 }
 
 TEST(RestoreStartBlock, WithoutReplaceCreatesAndEqualsIsPartOfThePath)
 {
     const QByteArray block =
-        RestoreStartBlock({QStringLiteral(""), QStringLiteral("/a=b/X.FBK")}, QStringLiteral("/d.db"), false, false);
+        RestoreStartBlock({QStringLiteral(""), QStringLiteral("/a=b/X.FBK")}, QStringLiteral("/d.db"), false, {});
     EXPECT_EQ(block, Bytes({0x02, 0x05, 0x0A, 0x00}) + "/a=b/X.FBK" + Bytes({0x6A, 0x05, 0x00}) + "/d.db" +
                          Bytes({0x6C, 0x00, 0x20, 0x00, 0x00}));
+}
+
+// A rescue's restores: isc_spb_res_deactivate_idx (0x0100), then also isc_spb_res_no_validity
+// (0x0400) and isc_spb_res_one_at_a_time (0x0800), beside isc_spb_res_create (0x2000).
+struct LenientCase {
+    const char* what;
+    TFDIBRestoreOptions options;
+    QByteArray bits; // isc_spb_options' value, low byte first
+};
+
+class LenientRestoreBlock : public testing::TestWithParam<LenientCase> {};
+
+TEST_P(LenientRestoreBlock, OptionsAreTheServersBits)
+{
+    const QByteArray block =
+        RestoreStartBlock({QStringLiteral("/b.fbk")}, QStringLiteral("/d.db"), false, GetParam().options);
+    EXPECT_EQ(block, Bytes({0x02, 0x05, 0x06, 0x00}) + "/b.fbk" + Bytes({0x6A, 0x05, 0x00}) + "/d.db" + Bytes({0x6C}) +
+                         GetParam().bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rescue, LenientRestoreBlock,
+                         testing::Values(LenientCase{"inactive_indexes", roDeactivateIdx,
+                                                     Bytes({0x00, 0x21, 0x00, 0x00})},
+                                         LenientCase{"without_validity", roDeactivateIdx | roNoValidity | roOneAtATime,
+                                                     Bytes({0x00, 0x2D, 0x00, 0x00})},
+                                         LenientCase{"replacing_without_validity", roReplace | roNoValidity,
+                                                     Bytes({0x00, 0x14, 0x00, 0x00})}),
+                         [](const testing::TestParamInfo<LenientCase>& info) { return std::string(info.param.what); });
+
+// isc_action_svc_properties, the database, and isc_spb_prp_db_online (0x0200) in isc_spb_options.
+TEST(OnlineStartBlock, NamesTheDatabaseAndTheOnlineBit)
+{
+    EXPECT_EQ(OnlineStartBlock(QStringLiteral("/d.db")),
+              Bytes({0x08, 0x6A, 0x05, 0x00}) + "/d.db" + Bytes({0x6C, 0x00, 0x02, 0x00, 0x00}));
 }
 
 struct NameCase {

@@ -5,6 +5,7 @@
 #include "ExpectedTexts.h"
 #include "FbClientLibrary.h"
 #include "FbService.h"
+#include "IndexActivation.h"
 #include "PrivateFirebird.h"
 #include "UnrestorableIndex.h"
 
@@ -242,6 +243,69 @@ TEST_F(ServiceCall, AnUnusableRestoreShowsInItsOutputAndInTheStateReadBack)
     const DatabaseState state = ReadDatabaseState(FbClientLibrary::Instance(), Address(restore.Database));
     EXPECT_FALSE(state.Online());
     EXPECT_TRUE(state.inactiveIndices.contains(unrestorable::kIndex));
+}
+
+// A restore with every index inactive, as a rescue makes it: the primary key's index comes
+// first among those to activate, and each is activated on its own.
+TEST_F(ServiceCall, ARestoreWithInactiveIndexesHasThemActivatedOneAtATime)
+{
+    backup.Backup();
+    restore.Options = roDeactivateIdx;
+    restore.Database = folder + QStringLiteral("/resgate.FDB");
+    restore.Restore();
+    const DatabaseAddress address = Address(restore.Database);
+    const QList<InactiveIndex> inactive = ReadInactiveIndexes(FbClientLibrary::Instance(), address);
+    ASSERT_EQ(inactive.size(), 2);
+    EXPECT_EQ(inactive[0].constraintType, QStringLiteral("PRIMARY KEY"));
+    EXPECT_TRUE(inactive[0].unique);
+    EXPECT_EQ(inactive[0].table, QStringLiteral("CLIENTES"));
+    EXPECT_EQ(inactive[1].name, QStringLiteral("CLIENTES_NOME"));
+    EXPECT_TRUE(inactive[1].constraintType.isEmpty());
+    EXPECT_FALSE(inactive[1].unique);
+    for (const InactiveIndex& index : inactive)
+        EXPECT_EQ(ActivateIndex(FbClientLibrary::Instance(), address, index.name), std::nullopt)
+            << index.name.toStdString();
+    EXPECT_TRUE(ReadDatabaseState(FbClientLibrary::Instance(), address).inactiveIndices.isEmpty());
+    EXPECT_EQ(Rows(restore.Database), Rows(database));
+}
+
+// The index a restore cannot rebuild, restored inactive: activating it gives the server's
+// reason with the key, and leaves it inactive in a database that is online.
+TEST_F(ServiceCall, AnIndexThatCannotBeActivatedGivesTheServersReasonAndKey)
+{
+    const QString source = folder + QStringLiteral("/DUPS.FDB");
+    server.CreateDatabase(kAccount, source, QStringLiteral("create table T (V varchar(60));\n") + unrestorable::Sql());
+    backup.Database = source;
+    backup.Backup();
+    restore.Options = roDeactivateIdx;
+    restore.Database = folder + QStringLiteral("/resgate.FDB");
+    restore.Restore();
+    const DatabaseAddress address = Address(restore.Database);
+    const auto reason = ActivateIndex(FbClientLibrary::Instance(), address, unrestorable::kIndex);
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_TRUE(reason->contains(QStringLiteral("Problematic key value is"))) << reason->toStdString();
+    const DatabaseState state = ReadDatabaseState(FbClientLibrary::Instance(), address);
+    EXPECT_TRUE(state.Online());
+    EXPECT_TRUE(state.inactiveIndices.contains(unrestorable::kIndex));
+}
+
+// A database shut down in either mode comes back online through the properties action.
+TEST_F(ServiceCall, AShutDownDatabaseIsBroughtOnline)
+{
+    FbProperties properties(FbClientLibrary::Instance());
+    properties.UserName = QStringLiteral("SYSDBA");
+    properties.Password = server.Password(QStringLiteral("SYSDBA"));
+    properties.SetHost(QStringLiteral("localhost"));
+    properties.Port = server.Port();
+    properties.Database = database;
+    DatabaseAddress address = Address(database);
+    address.userName = properties.UserName;
+    address.password = properties.Password;
+    for (const char* mode : {"single", "full"}) {
+        server.Shutdown(QString::fromLatin1(mode), database);
+        properties.BringOnline();
+        EXPECT_TRUE(ReadDatabaseState(FbClientLibrary::Instance(), address).Online()) << mode;
+    }
 }
 
 } // namespace

@@ -212,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "activating and creating deferred index", true},
                     CrashCase{"reindex_restore_with_server", "reindexar", "DUV.FDB", "records restored", true},
                     CrashCase{"backup", "backup", "DUV.FDB", "records written", false},
-                    CrashCase{"verification", "verificar", "DUV.FBK", "records restored", false}),
+                    CrashCase{"verification", "verificar", "DUV.FBK", "records restored", false},
+                    CrashCase{"rescue_data", "resgatar", "DUV.FBK", "records restored", false},
+                    CrashCase{"rescue_activation", "resgatar", "DUV.FBK", "Ativando o índice", false}),
     [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 } // namespace

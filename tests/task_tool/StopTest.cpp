@@ -140,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"reindex_indexes", "reindexar", "DUV.FDB", nullptr, "activating and creating deferred index", SIGINT},
         StopCase{"verification_data", "verificar", "DUV.FBK", nullptr, "records restored", SIGTERM},
         StopCase{"verification_indexes", "verificar", "DUV.FBK", nullptr, "activating and creating deferred index",
-                 SIGINT}),
+                 SIGINT},
+        StopCase{"rescue_data", "resgatar", "DUV.FBK", nullptr, "records restored", SIGTERM},
+        StopCase{"rescue_activation", "resgatar", "DUV.FBK", nullptr, "Ativando o índice", SIGINT}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 } // namespace

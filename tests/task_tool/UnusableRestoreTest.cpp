@@ -23,6 +23,7 @@ struct UnusableCase {
     QStringList more;
     const QString* heading;
     QStringList kept; // what the files the run leaves beside the database and its backup are named after
+    const char* rescued; // the file the error names for resgatar, by its name's start; null: none named
 };
 
 class UnusableRestoreTest : public TaskToolTest, public testing::WithParamInterface<UnusableCase> {
@@ -73,6 +74,15 @@ TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)
     ASSERT_EQ(left.size(), c.kept.size()) << left.join(u' ').toStdString();
     for (const QString& fragment : c.kept)
         EXPECT_EQ(left.filter(fragment).size(), 1) << fragment.toStdString() << ": " << left.join(u' ').toStdString();
+    // The command that still gets the data out, with the file to give it.
+    if (c.rescued) {
+        const QRegularExpression rescue(QStringLiteral("utilitario-backup-tarefa resgatar ") +
+                                        QRegularExpression::escape(Path(QString::fromLatin1(c.rescued))) +
+                                        QStringLiteral("\\S* --porta ") + Port());
+        EXPECT_TRUE(run.err.contains(rescue)) << run.err.toStdString();
+    } else {
+        EXPECT_FALSE(run.err.contains(QStringLiteral("resgatar"))) << run.err.toStdString();
+    }
     // The reindex's own backup, and a backup kept after it failed its verification, are named:
     // each holds the data.
     for (const QString& name : left.filter(QRegularExpression(QStringLiteral("\\.(REINDEX|FALHOU)-"))))
@@ -81,22 +91,25 @@ TEST_P(UnusableRestoreTest, FailsAndTheWorkingDatabaseStaysOnline)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRestore, UnusableRestoreTest,
-    testing::Values(UnusableCase{"restore", "restaurar", &kDuvBackup, {}, &kRestoreHeading, {}},
-                    UnusableCase{
-                        "reindex", "reindexar", &kDuvDatabase, {}, &kReindexHeading, {QStringLiteral(".REINDEX-")}},
-                    UnusableCase{"reindex_with_a_copy",
-                                 "reindexar",
-                                 &kDuvDatabase,
-                                 {QStringLiteral("--copia")},
-                                 &kReindexHeading,
-                                 {QStringLiteral(".REINDEX-"), QStringLiteral("ORIGINAL.FDB")}},
-                    UnusableCase{"verification", "verificar", &kDuvBackup, {}, &kVerifyHeading, {}},
-                    UnusableCase{"verified_backup",
-                                 "backup",
-                                 &kDuvDatabase,
-                                 {QStringLiteral("--verificar")},
-                                 &kBackupHeading,
-                                 {QStringLiteral(".FALHOU-")}}),
+    testing::Values(
+        UnusableCase{"restore", "restaurar", &kDuvBackup, {}, &kRestoreHeading, {}, "DUV.FBK"},
+        UnusableCase{
+            "reindex", "reindexar", &kDuvDatabase, {}, &kReindexHeading, {QStringLiteral(".REINDEX-")}, "DUV.REINDEX-"},
+        UnusableCase{"reindex_with_a_copy",
+                     "reindexar",
+                     &kDuvDatabase,
+                     {QStringLiteral("--copia")},
+                     &kReindexHeading,
+                     {QStringLiteral(".REINDEX-"), QStringLiteral("ORIGINAL.FDB")},
+                     "DUV.REINDEX-"},
+        UnusableCase{"verification", "verificar", &kDuvBackup, {}, &kVerifyHeading, {}, "DUV.FBK"},
+        UnusableCase{"verified_backup",
+                     "backup",
+                     &kDuvDatabase,
+                     {QStringLiteral("--verificar")},
+                     &kBackupHeading,
+                     {QStringLiteral(".FALHOU-")},
+                     "DUV.FALHOU-"}),
     NamedByWhat());
 
 TEST_F(UnusableRestoreTest, AFailedVerificationIsCriticalWithItsReason)

@@ -36,10 +36,14 @@ TEST_P(ShutDownRestore, LeavesTheNewDatabaseOnlineOrTheEarlierOneAsItWas)
     Choose(QStringLiteral("DUV.FBK"));
     ASSERT_EQ(ChosenItem(), 1);
     answers.PressInBox(QStringLiteral("OK"));
+    // A backup whose index cannot be rebuilt is offered for a rescue once the server tried it.
+    const bool offered = !c.restores;
+    if (offered) answers.PressInBox(QStringLiteral("&Não"));
     Start();
 
-    ASSERT_EQ(answers.boxes.size(), 2u);
-    const auto& box = answers.boxes.back();
+    ASSERT_EQ(answers.boxes.size(), offered ? 3u : 2u);
+    const auto& box = answers.boxes[1];
+    if (offered) EXPECT_EQ(answers.boxes[2].title, QStringLiteral("Confirmar"));
     const QString state = QStringLiteral("em desligamento (shutdown %1)").arg(QString::fromLatin1(c.mode));
     if (c.restores) {
         EXPECT_EQ(box.title, QStringLiteral("Informação")) << box.text.toStdString();

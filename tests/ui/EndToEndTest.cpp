@@ -279,12 +279,15 @@ TEST_F(EndToEnd, TheWindowHoldsTheDatabaseWhileItWorksAndNotWhileItsBoxIsOpen)
 
 // A backup whose restore the server ends as done but leaves offline (on Firebird 3.0)
 // or fails (on 4.0): Restaurar and Reindexar end in the Erro box, and the database the
-// systems use is back, online for its users, with its data.
+// systems use is back, online for its users, with its data. A Confirmar box then offers
+// the rescue of the backup that would not restore; "&Sim" runs it.
 struct UnusableCase {
     const char* what;
     const char* file;
     int item;
     const QString* heading;
+    const char* rescued; // the backup the offer names, by its name's start
+    bool rescue;         // the offer taken
 };
 
 class UnusableRestore : public EndToEnd, public testing::WithParamInterface<UnusableCase> {};
@@ -304,10 +307,15 @@ TEST_P(UnusableRestore, EndsInTheErroBoxAndTheDatabaseStaysOnline)
     ChooseProcedure(GetParam().item);
     if (GetParam().item == 2) answers.PressInBox(QStringLiteral("&Não"));
     answers.PressInBox(QStringLiteral("OK"));
+    answers.PressInBox(GetParam().rescue ? QStringLiteral("&Sim") : QStringLiteral("&Não"));
+    if (GetParam().rescue) answers.PressInBox(QStringLiteral("OK"));
     Start();
 
-    ASSERT_FALSE(answers.boxes.empty());
-    const auto& box = answers.boxes.back();
+    // The backup's box, the reindex's copy question, the error, the offer, the rescue's box.
+    ASSERT_EQ(answers.boxes.size(), (GetParam().item == 2 ? 4u : 3u) + (GetParam().rescue ? 1u : 0u));
+    EXPECT_TRUE(answers.AllAnswered());
+    const std::size_t errorAt = GetParam().item == 2 ? 2 : 1;
+    const auto& box = answers.boxes[errorAt];
     EXPECT_EQ(box.title, QStringLiteral("Erro"));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_TRUE(box.text.startsWith(*GetParam().heading + u'\n')) << box.text.toStdString();
@@ -317,17 +325,43 @@ TEST_P(UnusableRestore, EndsInTheErroBoxAndTheDatabaseStaysOnline)
     }
     EXPECT_TRUE(box.text.contains(QStringLiteral("O banco de dados %1 foi devolvido como estava").arg(Path(database))))
         << box.text.toStdString();
-    EXPECT_FALSE(LogLines().contains(kClosingLine));
+    // Only the rescue, when taken, ends in the closing line.
+    EXPECT_EQ(LogLines().contains(kClosingLine), GetParam().rescue);
     ExpectButtonsEnabledAndPointerBack();
     // A user that only reads gets in: the database is online, and holds what it held.
     EXPECT_TRUE(server.Query(unrestorable::kReader, Path(database), QStringLiteral("select V from T;"))
                     .contains(QStringLiteral("original")));
+
+    const auto& offer = answers.boxes[errorAt + 1];
+    EXPECT_EQ(offer.title, QStringLiteral("Confirmar"));
+    EXPECT_EQ(offer.buttons, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não")}));
+    EXPECT_TRUE(offer.text.contains(QStringLiteral("resgatar os dados do backup ") + Path(GetParam().rescued)))
+        << offer.text.toStdString();
+    const QStringList rescued = QDir(Path(QString())).entryList({QStringLiteral("DUV.RESGATE-*.FDB")}, QDir::Files);
+    if (!GetParam().rescue) {
+        EXPECT_TRUE(rescued.isEmpty()) << rescued.join(u' ').toStdString();
+        return;
+    }
+    ASSERT_EQ(rescued.size(), 1);
+    const auto& done = answers.boxes.back();
+    EXPECT_EQ(done.title, QStringLiteral("Informação"));
+    EXPECT_TRUE(done.text.contains(QStringLiteral("Banco resgatado: ") + Path(rescued.first())))
+        << done.text.toStdString();
+    const QString log = LogLines().join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("ALTER INDEX \"DUPS_U\" ACTIVE;"))) << log.toStdString();
+    // What the systems' users read comes back whole, from the new database.
+    EXPECT_TRUE(server.Query(unrestorable::kReader, Path(rescued.first()), QStringLiteral("select V from T;"))
+                    .contains(QStringLiteral("original")));
+    ExpectButtonsEnabledAndPointerBack();
 }
 
-INSTANTIATE_TEST_SUITE_P(RestaurarAndReindexar, UnusableRestore,
-                         testing::Values(UnusableCase{"Restaurar", "DUV.FBK", 1, &kRestoreHeading},
-                                         UnusableCase{"Reindexar", "DUV.FDB", 2, &kReindexHeading}),
-                         NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    RestaurarAndReindexar, UnusableRestore,
+    testing::Values(UnusableCase{"Restaurar", "DUV.FBK", 1, &kRestoreHeading, "DUV.FBK", false},
+                    UnusableCase{"Restaurar_rescued", "DUV.FBK", 1, &kRestoreHeading, "DUV.FBK", true},
+                    UnusableCase{"Reindexar", "DUV.FDB", 2, &kReindexHeading, "DUV.REINDEX-", false},
+                    UnusableCase{"Reindexar_rescued", "DUV.FDB", 2, &kReindexHeading, "DUV.REINDEX-", true}),
+    NamedByWhat());
 
 // The window opened after a restore that died with its command: choosing the database
 // puts it right at once, the box says so, and the database is usable again.

@@ -41,6 +41,10 @@ public:
     virtual void Show(const Outcome& outcome) = 0;
     // A yes/no question; true for yes.
     virtual bool Ask(const QString& question) = 0;
+    // After the error box of a restore that failed for its backup's own data: whether
+    // the user wants the rescue that `question` offers now. A front end with no one to
+    // ask declines, and the error it showed names the command.
+    virtual bool OfferRescue(const QString& question) = 0;
     virtual void SetActivity(Activity activity) = 0;
     // The system the chosen file belongs to; nothing when the file was not recognised.
     virtual void Recognised(std::optional<SystemLabel> system) = 0;

@@ -77,6 +77,10 @@ void MaintenanceLogic::Start(const StartRequest& request)
         const ProcedureRow& row = RowOf(request.procedure);
         run.Log(row.banner);
         row.run(run);
+        // The rescue needs the names of the identification, forgotten after it.
+        if (const QString backup = run.Rescuable();
+            !backup.isEmpty() && !run.StopRequested() && frontEnd_.OfferRescue(RescueQuestion(backup)))
+            Rescue(backup, request.port);
         ForgetSelection();
     }
     lastRun_ = run.Files();
@@ -113,6 +117,16 @@ bool MaintenanceLogic::CopyOriginal(Run& run)
         run.ShowFailure(failure.Message());
     }
     return false;
+}
+
+void MaintenanceLogic::Rescue(const QString& backup, const QString& port)
+{
+    frontEnd_.SetActivity(Activity::Preparing);
+    Run rescue(frontEnd_, state_, {port, backup, Procedure::Resgatar}, settings);
+    if (!rescue.Lock()) return;
+    const ProcedureRow& row = RowOf(Procedure::Resgatar);
+    rescue.Log(row.banner);
+    row.run(rescue);
 }
 
 void MaintenanceLogic::ForgetSelection()

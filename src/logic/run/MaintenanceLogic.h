@@ -46,6 +46,8 @@ private:
     bool SelectionIsIdentified(const StartRequest& request);
     // The copy of the database offered before a reindex; false after its error box.
     bool CopyOriginal(Run& run);
+    // The rescue of `backup`, offered after a restore that failed for its data, as its own run.
+    void Rescue(const QString& backup, const QString& port);
     // After a procedure, ended as it may: its names are gone, so the next run needs a
     // new identification.
     void ForgetSelection();

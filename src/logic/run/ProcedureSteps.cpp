@@ -170,7 +170,11 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
     } catch (const Exception& failure) {
         const QString recovered = safety.Recover();
         run.Journal().Replaced();
-        throw Exception(failure.Message() + recovered, failure.Refusal());
+        const bool rescuable = dynamic_cast<const BackupDataRefused*>(&failure) != nullptr;
+        if (rescuable) run.MarkRescuable(backupFile);
+        throw Exception(failure.Message() + recovered +
+                            (rescuable ? RescueHintText(backupFile, run.Request().port) : QString()),
+                        failure.Refusal());
     }
     // A file the server could not have opened is named, now that the restore stands in its place.
     if (const QString note = safety.ReplacedNote(); !note.isEmpty()) run.Log(note);

@@ -18,6 +18,8 @@ constexpr ProcedureRow kProcedures[] = {
     // Takes the database it brings back, which may be gone.
     {Procedure::Recuperar, "recuperar", kRecoverBanner, kRecoverSuccess, kRecoverErrorHeading, kRecoverStoppedHeading, kRecoverInterrupted,
      FileKind::Database, Recupera},
+    {Procedure::Resgatar, "resgatar", kRescueBanner, kRescueSuccess, kRescueErrorHeading, kRescueInterrupted,
+     FileKind::Backup, Resgata},
 };
 
 // RowOf indexes the table by the procedure.

@@ -4,9 +4,12 @@
 #include "files/SpaceCheck.h"
 #include "run/FrontEnd.h"
 #include "run/ProcedureSteps.h"
+#include "run/Rescue.h"
+#include "run/RestoreCheck.h"
 #include "run/Run.h"
 #include "texts/LogicTexts.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -94,7 +97,11 @@ void Verifica(Run& run)
         CheckVerifySpace(run.Request().path);
         run.PlanProgress(run.Files().database, {Job::Restore});
         run.StartClock();
-        VerifyBackup(run, run.Request().path);
+        try {
+            VerifyBackup(run, run.Request().path);
+        } catch (const BackupDataRefused& refused) {
+            throw Exception(refused.Message() + RescueHintText(run.Request().path, run.Request().port));
+        }
     });
 }
 
@@ -115,6 +122,23 @@ void Recupera(Run& run)
             run.PlanProgress(database, {Job::Restore});
             CheckRestoreSpace(fetched, database);
             RestoreKeeping(run, database, fetched);
+        },
+        ending);
+}
+
+void Resgata(Run& run)
+{
+    Run::Ending ending;
+    run.Perform(
+        [&run, &ending] {
+            const QString& backup = run.Request().path;
+            const QString rescued = run.Names().Rescue(QDateTime::currentDateTime());
+            CheckVerifySpace(backup);
+            // Measured by the working database's restores; a restore without its indexes keeps no measure.
+            run.PlanProgress(run.Files().database, {Job::Restore}, {}, false);
+            run.StartClock();
+            RescueFromBackup(run, backup, rescued);
+            ending.successNote = RescuedNote(rescued, RescueReport(rescued));
         },
         ending);
 }

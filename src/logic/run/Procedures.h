@@ -13,3 +13,6 @@ void Verifica(Run& run);
 // Brings a copy of the database's backup back from the run's copy destination, checked
 // against its checksum, and restores it over the database as GerearRestore does.
 void Recupera(Run& run);
+// Rescues the backup named in the path field into a new database beside it (Rescue.h),
+// which it names; the backup and the working database stay as they were.
+void Resgata(Run& run);

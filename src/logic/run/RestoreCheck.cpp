@@ -22,7 +22,9 @@ void CheckRestored(const FbRestore& restore)
     for (const QString& index : findings.Activated())
         if (state.inactiveIndices.contains(index)) notActive << index;
     if (state.Online() && notActive.isEmpty() && findings.Problems().isEmpty()) return;
-    throw Exception(RestoreIncompleteText(!state.Online(), notActive, findings.Problems()));
+    const QString text = RestoreIncompleteText(!state.Online(), notActive, findings.Problems());
+    if (!notActive.isEmpty() || findings.DataRefused()) throw BackupDataRefused(text);
+    throw Exception(text);
 }
 
 } // namespace
@@ -42,7 +44,10 @@ void RestoreAndCheck(FbRestore& restore)
         const QString hint = failure.Message().contains(kCreateRefusedByServer)
                                  ? CreateDatabaseGrantHint(restore.UserName)
                                  : QString();
-        throw Exception(failure.Message() + hint + ServerSaidText(untold));
+        const QString text = failure.Message() + hint + ServerSaidText(untold);
+        if (restore.Findings().DataRefused() || RestoreFindings::TellsOfRefusedData(failure.Message()))
+            throw BackupDataRefused(text);
+        throw Exception(text);
     }
     CheckRestored(restore);
 }

@@ -1,6 +1,15 @@
 #pragma once
 
+#include "Exception.h"
+
 class FbRestore;
+
+// A restore that failed for its backup's own data: an index that could not be activated,
+// or records refused. A rescue (Rescue.h) still gets that data out.
+class BackupDataRefused : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // Runs `restore`, then judges the database it left. A restore counts as done only when
 // that database is usable, as the server itself tells when asked: online, so that every
@@ -10,5 +19,6 @@ class FbRestore;
 // rebuilt as a success, and leaves the database in maintenance. When the job itself
 // fails, its failure carries the lines in which the server told what went wrong:
 // Firebird 4.0 ends such a restore with an error that names neither the index nor the
-// key. Raises Exception, in the user's terms.
+// key. Raises Exception, in the user's terms; BackupDataRefused for the data's own
+// reasons.
 void RestoreAndCheck(FbRestore& restore);

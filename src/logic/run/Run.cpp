@@ -66,9 +66,10 @@ void Run::PutRightInterruptedRun()
     ::PutRightInterruptedRun(frontEnd_, Address(), Activity::Preparing);
 }
 
-void Run::PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup)
+void Run::PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup,
+                       bool keepMeasures)
 {
-    measured_ = database;
+    measured_ = keepMeasures ? database : QString();
     estimate_.Plan(jobs, {ReadJobHistory(database, Job::Backup), ReadJobHistory(database, Job::Restore),
                           priorBackup.isEmpty() ? std::nullopt : ReadRecordCounts(priorBackup)});
 }
@@ -134,8 +135,10 @@ uint32_t Run::Workers()
     }
     std::optional<int> ceiling;
     try {
-        // The database in place tells the ceiling that its jobs get; a new one cannot yet.
-        if (QFileInfo::exists(files_.database)) ceiling = ReadMaxParallelWorkers(FbClientLibrary::Instance(), address);
+        // The database in place tells the ceiling that its jobs get; a new one cannot yet. A
+        // rescue never attaches to it: a 5.0 server writes the header of a database it opens.
+        if (request_.procedure != Procedure::Resgatar && QFileInfo::exists(files_.database))
+            ceiling = ReadMaxParallelWorkers(FbClientLibrary::Instance(), address);
     } catch (const Exception&) {
     }
     const WorkersChoice choice = ChooseWorkers(settings_.parallelWorkers, version, ceiling);

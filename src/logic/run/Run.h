@@ -73,8 +73,10 @@ public:
     RunFiles& Files() { return files_; }
     // The jobs the procedure runs on `database`, in order, for the progress shown; what
     // earlier runs on it left measures them (`priorBackup`: the backup that a new backup
-    // replaces). Each job's measure is kept for the next run once it ends.
-    void PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup = {});
+    // replaces). Each job's measure is kept for the next run once it ends, unless
+    // `keepMeasures` is false: a job unlike the procedures' own would mislead the next.
+    void PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup = {},
+                      bool keepMeasures = true);
     // The records counted by the run's last backup job, to keep with its file.
     RecordCounts BackupCounts() const { return estimate_.BackupCounts(); }
     bool StopRequested() const;
@@ -104,6 +106,10 @@ public:
     // as long as the run lasts or until the restore is judged; the journal has the copy
     // while it is made, then the replacement once the copy is on disk.
     DatabaseSafetyCopy& KeepSafetyCopy(const QString& database);
+    // The backup a restore of the run could not restore for its own data, which a rescue
+    // can still get the data out of; empty when there is none.
+    void MarkRescuable(const QString& backup) { rescuable_ = backup; }
+    const QString& Rescuable() const { return rescuable_; }
     // Whether the database the run replaces is as it was: no safety copy of it is still
     // waiting to be put back.
     bool DatabaseAsItWas() const { return !safetyCopy_ || !safetyCopy_->Holding(); }
@@ -158,4 +164,5 @@ private:
     Activity activity_ = Activity::Preparing; // a run is made once its Start command prepares
     std::optional<uint32_t> workers_;
     std::optional<ServerVersion> server_;
+    QString rescuable_;
 };

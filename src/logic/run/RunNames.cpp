@@ -2,8 +2,11 @@
 
 #include "files/FileOperations.h"
 #include "names/FolderNames.h"
+#include "names/GenerationNames.h"
 #include "names/PathTexts.h"
 #include "names/RecognisedDatabases.h"
+
+#include <QFileInfo>
 
 RunNames::RunNames(QString dirbkp, QString nomeBanco, QString exer)
     : dirbkp_(std::move(dirbkp)), nomeBanco_(std::move(nomeBanco)), exer_(std::move(exer))
@@ -26,6 +29,18 @@ QString RunNames::NewBackup() const { return Unused(QStringLiteral(".BACKUP-"), 
 QString RunNames::ReindexBackup() const { return Unused(QStringLiteral(".REINDEX-"), QStringLiteral(".FBK")); }
 
 QString RunNames::Scratch() const { return Unused(QStringLiteral(".VERIFICA-"), QStringLiteral(".FDB")); }
+
+QString RunNames::Rescue(const QDateTime& when) const
+{
+    const QDateTime local = when.toLocalTime();
+    for (const QString& format : GenerationDateFormats()) {
+        const QString name = Built(QStringLiteral(".RESGATE-") + local.toString(format) + QStringLiteral(".FDB"));
+        if (!QFileInfo::exists(name) && !QFileInfo::exists(RescueReport(name))) return name;
+    }
+    return Unused(QStringLiteral(".RESGATE-"), QStringLiteral(".FDB"));
+}
+
+QString RescueReport(const QString& rescued) { return rescued.chopped(4) + QStringLiteral(".txt"); }
 
 QString RunNames::Built(const QString& suffix) const { return dirbkp_ + nomeBanco_ + exer_ + suffix; }
 

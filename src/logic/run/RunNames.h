@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 struct Identification;
+
+// The report kept beside a rescued database: its name, ".txt" for ".FDB".
+QString RescueReport(const QString& rescued);
 
 // Every name a procedure builds beside the chosen file: its folder (dirbkp), the base
 // name (nomeBanco) and the year suffix (exer) of its identification, then a suffix.
@@ -21,6 +25,9 @@ public:
     QString NewBackup() const;     // where a backup is written before it takes its name
     QString ReindexBackup() const; // the backup between the two halves of a reindex
     QString Scratch() const;       // the database a verification restores into
+    // The database a rescue writes, dated: "KORV2021.RESGATE-2027-01-02T0700.FDB", with the
+    // seconds when that name or its report is taken.
+    QString Rescue(const QDateTime& when) const;
 
 private:
     QString Built(const QString& suffix) const;

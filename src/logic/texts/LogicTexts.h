@@ -415,6 +415,7 @@ inline const QString kRestoreInterrupted = QStringLiteral("Uma restauração de 
 inline const QString kReindexInterrupted = QStringLiteral("Uma reindexação de %1 (processo %2) foi interrompida");
 inline const QString kVerifyInterrupted = QStringLiteral("Uma verificação de %1 (processo %2) foi interrompida");
 inline const QString kRecoverInterrupted = QStringLiteral("Uma recuperação de %1 (processo %2) foi interrompida");
+inline const QString kRescueInterrupted = QStringLiteral("Um resgate de %1 (processo %2) foi interrompido");
 inline const QString kUnknownInterrupted = QStringLiteral("Uma execução de %1 (processo %2) foi interrompida");
 inline QString InterruptedText(const QString& pattern, const QDateTime& started, qint64 process)
 {
@@ -709,4 +710,126 @@ inline QString LocalCopyDiffersText(const QString& local)
 inline QString RecoveredBackupKeptText(const QString& local)
 {
     return QStringLiteral("\r\n\r\nA cópia trazida foi mantida em %1").arg(local);
+}
+
+// The rescue of a backup that does not restore as it is, into a new database beside it.
+inline const QString kRescueBanner = QStringLiteral("----------RESGATANDO O BACKUP----------");
+inline const QString kRescueSuccess = QStringLiteral("Backup resgatado em um novo banco de dados!");
+inline const QString kRescueErrorHeading = QStringLiteral("Erro ao Resgatar Backup");
+inline QString RescueLine(const QString& backup, const QString& rescued)
+{
+    return QStringLiteral("O backup %1 é restaurado com todos os índices inativos no novo banco %2; o backup e o "
+                          "banco de dados em uso não são alterados.")
+        .arg(backup, rescued);
+}
+inline const QString kRescueWithoutValidityLine =
+    QStringLiteral("O servidor recusou dados do backup: a restauração é refeita sem as verificações de validade, "
+                   "uma tabela por vez.");
+inline QString ActivatingIndexLine(const QString& index) { return QStringLiteral("Ativando o índice %1").arg(index); }
+inline QString RescuedNote(const QString& rescued, const QString& report)
+{
+    return QStringLiteral("\r\rBanco resgatado: %1\r\rRelatório: %2").arg(rescued, report);
+}
+inline QString RescueReportNotWrittenText(const QString& report, const QString& reason)
+{
+    return QStringLiteral("Não foi possível gravar o relatório do resgate %1: %2").arg(report, reason);
+}
+// After a restore that failed for the backup's own data: the command that still gets it out.
+inline QString RescueHintText(const QString& backup, const QString& port)
+{
+    return QStringLiteral("\r\n\r\nOs dados desse backup ainda podem ser tirados para um banco novo, sem alterar o "
+                          "backup nem o banco em uso: utilitario-backup-tarefa resgatar %1 --porta %2")
+        .arg(backup, port);
+}
+// The window's offer after such a failure.
+inline QString RescueQuestion(const QString& backup)
+{
+    return QStringLiteral("Deseja resgatar os dados do backup %1 para um banco de dados novo, ao lado dele? O backup e "
+                          "o banco em uso não serão alterados.")
+        .arg(backup);
+}
+// A unique index of no constraint, as the report names what it no longer enforces.
+inline QString RescueUniqueIndexText(const QString& index)
+{
+    return QStringLiteral("a unicidade do índice único %1").arg(index);
+}
+// What the rescue found, for the output and the report file beside the new database.
+struct RescueIndexFailure {
+    QString index;
+    QString table;
+    QString constraint; // "UNIQUE DUPS_U", empty for a plain index
+    QString reason;     // the server's words, with the key it gave
+    QString statement;  // what activates it once the data is fixed
+};
+struct RescueTableRows {
+    QString table;
+    qint64 rescued = 0;
+    std::optional<qint64> inBackup; // where it could be counted
+};
+inline QString RescueReportText(const QString& backup, const QString& rescued, int activated,
+                                const QList<RescueIndexFailure>& failures, const QStringList& refusedData,
+                                const QList<RescueTableRows>& rows)
+{
+    const QString br = QStringLiteral("\r\n");
+    QString text = QStringLiteral("RESGATE DO BACKUP %1").arg(backup) + br +
+                   QStringLiteral("Banco de dados resgatado: %1").arg(rescued) + br + br +
+                   QStringLiteral("Índices ativados: %1 de %2.").arg(activated).arg(activated + failures.size()) + br;
+    if (!failures.isEmpty()) {
+        text += br + QStringLiteral("Índices que não puderam ser ativados:") + br;
+        for (const RescueIndexFailure& failure : failures) {
+            text += QStringLiteral("- %1 (tabela %2)").arg(failure.index, failure.table) + br;
+            QString reason = failure.reason;
+            reason.replace(br, QStringLiteral(" / ")).replace(u'\n', QStringLiteral(" / "));
+            text += QStringLiteral("  O servidor informou: ") + reason + br;
+        }
+    }
+    text += br + QStringLiteral("Restrições não garantidas no banco resgatado:") + br;
+    bool none = true;
+    for (const RescueIndexFailure& failure : failures)
+        if (!failure.constraint.isEmpty()) {
+            text += QStringLiteral("- %1 (tabela %2): o índice %3 está inativo.")
+                        .arg(failure.constraint, failure.table, failure.index) +
+                    br;
+            none = false;
+        }
+    if (!refusedData.isEmpty()) {
+        text += QStringLiteral("- As verificações de validade do backup (NOT NULL e CHECK das colunas e dos domínios) "
+                               "não foram restauradas, porque o servidor recusou estes dados:") +
+                br;
+        for (const QString& said : refusedData)
+            for (const QString& line : QString(said).replace(br, QStringLiteral("\n")).split(u'\n', Qt::SkipEmptyParts))
+                text += QStringLiteral("  ") + line + br;
+        none = false;
+    }
+    if (none) text += QStringLiteral("- nenhuma.") + br;
+    text += br + QStringLiteral("Registros por tabela (no banco resgatado / no backup):") + br;
+    for (const RescueTableRows& row : rows)
+        text += QStringLiteral("- %1: %2 / %3")
+                    .arg(row.table)
+                    .arg(row.rescued)
+                    .arg(row.inBackup ? QString::number(*row.inBackup) : QStringLiteral("não contado")) +
+                (row.inBackup && *row.inBackup != row.rescued ? QStringLiteral(" (DIFERENTE)") : QString()) + br;
+    text += br + QStringLiteral("O que fazer agora:") + br;
+    if (failures.isEmpty() && refusedData.isEmpty())
+        return text + QStringLiteral("- O banco resgatado está completo: faça um backup dele e use-o com restaurar.") +
+               br;
+    int step = 1;
+    if (!failures.isEmpty()) {
+        text += QStringLiteral("%1. Corrija no banco resgatado as chaves duplicadas ou sem correspondência que o "
+                               "servidor mostrou acima.")
+                    .arg(step++) +
+                br;
+        text += QStringLiteral("%1. Ative cada índice com o comando mostrado, um de cada vez:").arg(step++) + br;
+        for (const RescueIndexFailure& failure : failures)
+            text += QStringLiteral("   ") + failure.statement + u';' + br;
+    }
+    if (!refusedData.isEmpty())
+        text += QStringLiteral("%1. Corrija os dados recusados acima e recrie as restrições de validade que faltam.")
+                    .arg(step++) +
+                br;
+    return text +
+           QStringLiteral("%1. Faça um backup do banco resgatado e use-o com restaurar no lugar do banco em "
+                          "uso, ou coloque o banco resgatado no lugar dele e use reindexar.")
+               .arg(step) +
+           br;
 }
