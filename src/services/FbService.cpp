@@ -254,3 +254,13 @@ QStringView FbRestore::ClosingLine() const
     if (!Verbose) return {};
     return Version().major == 2 ? closing_line::kRestoreWorkDone : closing_line::kRestoreOnline;
 }
+
+FbValidation::FbValidation() : FbService(FbClientLibrary::Instance()) {}
+
+void FbValidation::Validate()
+{
+    findings_.Clear();
+    Execute([this] { return ValidationStartBlock(Database); });
+}
+
+QStringView FbValidation::ClosingLine() const { return closing_line::kValidation; }

@@ -40,6 +40,10 @@ QStringList FilledEntries(const QStringList& backupFiles);
 QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& database, bool verbose, bool replace,
                              uint32_t parallelWorkers = 0);
 
+// The server's online validation of `database` (Firebird 3.0 and later), which takes no
+// exclusive access: its users keep working.
+QByteArray ValidationStartBlock(const QString& database);
+
 // What a service query sends: a wait of one second for output, then, when the job asked
 // for input, the part of it sent now (an empty part ends the input).
 QByteArray QuerySendBlock(const std::optional<QByteArray>& inputPart = std::nullopt);

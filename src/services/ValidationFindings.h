@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the server's online validation reported: its lines that tell an error, without
+// their time, and how many they are. The job ends as a success whatever it found.
+class ValidationFindings {
+public:
+    void Clear() { errors_.clear(); }
+    // One line of the report, as it came ("16:53:37.72 Error: Page 236 wrong type ...").
+    void Note(const QString& line);
+
+    const QStringList& Errors() const { return errors_; }
+
+private:
+    QStringList errors_;
+};
