@@ -10,3 +10,10 @@ void ValidationFindings::Note(const QString& line)
     const QRegularExpressionMatch match = kError.match(line);
     if (match.hasMatch()) errors_ << match.captured(1);
 }
+
+bool TellsDamage(const QString& failure)
+{
+    return failure.contains(QStringLiteral("database file appears corrupt")) ||
+           failure.contains(QStringLiteral("internal Firebird consistency check")) ||
+           failure.contains(QStringLiteral("checksum error on database page"));
+}

@@ -16,3 +16,8 @@ public:
 private:
     QStringList errors_;
 };
+
+// Whether the server's failure text tells that it could not read the database's own pages
+// ("database file appears corrupt", an internal consistency check), rather than that it
+// could not be reached, refused the login or could not find or open the file.
+bool TellsDamage(const QString& failure);

@@ -24,10 +24,8 @@ const QStringList kDamagedReport = {
 };
 
 const QStringList kCleanReport = {
-    QStringLiteral("16:53:31.55 Validation started "),
-    QStringLiteral("16:53:31.55 Relation 128 (T) "),
-    QStringLiteral("16:53:31.55 Index 2 (T_NAME) "),
-    QStringLiteral("16:53:31.55 Relation 128 (T) is ok "),
+    QStringLiteral("16:53:31.55 Validation started "),  QStringLiteral("16:53:31.55 Relation 128 (T) "),
+    QStringLiteral("16:53:31.55 Index 2 (T_NAME) "),    QStringLiteral("16:53:31.55 Relation 128 (T) is ok "),
     QStringLiteral("16:53:31.55 Validation finished "),
 };
 
@@ -51,11 +49,23 @@ TEST_P(ValidationFindingsTest, KeepsEachErrorLineWithoutItsTime)
 INSTANTIATE_TEST_SUITE_P(
     Reports, ValidationFindingsTest,
     testing::Values(
-        ReportCase{"Damaged", kDamagedReport,
+        ReportCase{"Damaged",
+                   kDamagedReport,
                    {QStringLiteral("Error: Page 236 wrong type (expected data encountered purposely undefined)"),
                     QStringLiteral("Error: Data page 236 {sequence 36} is confused"),
                     QStringLiteral("Error: Page 237 wrong type (expected data encountered purposely undefined)")}},
         ReportCase{"Clean", kCleanReport, {}}),
     [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+// What a Firebird 3.0 server answers a validation of a database whose pointer pages were
+// zeroed, against what it answers when the database is merely out of reach.
+TEST(TellsDamage, TheServersWordsForPagesItCannotRead)
+{
+    EXPECT_TRUE(TellsDamage(QStringLiteral("database file appears corrupt (/d/DUV.FDB)\r\nwrong page type\r\npage 3 "
+                                           "is of wrong type (expected pointer, found purposely undefined)")));
+    EXPECT_FALSE(TellsDamage(QStringLiteral("I/O error during \"open\" operation for file \"/d/DUV.FDB\"\r\nError "
+                                            "while trying to open file\r\nNo such file or directory")));
+    EXPECT_FALSE(TellsDamage(QStringLiteral("database /d/DUV.FDB shutdown")));
+}
 
 } // namespace
