@@ -29,8 +29,13 @@ const Family kCopyLastSuccess = {"utilitario_backup_last_copy_success_timestamp_
 // Of the database, whatever the procedure: labelled banco alone.
 const Family kInterrupted = {"utilitario_backup_interrupted_run",
                              "1 enquanto uma execução interrompida deixou o banco de dados por conferir, 0 senão."};
-const Family* const kFamilies[] = {&kLastRun,  &kSuccess,     &kLastSuccess,     &kDuration,   &kSize,
-                                   &kVerified, &kCopySuccess, &kCopyLastSuccess, &kInterrupted};
+const Family kValidationErrors = {"utilitario_backup_validation_errors",
+                                  "Erros que a última validação do banco de dados encontrou."};
+const Family kValidated = {"utilitario_backup_last_validation_timestamp_seconds",
+                           "Fim da última validação do banco de dados."};
+const Family* const kFamilies[] = {&kLastRun,     &kSuccess,          &kLastSuccess, &kDuration,
+                                   &kSize,        &kVerified,         &kCopySuccess, &kCopyLastSuccess,
+                                   &kInterrupted, &kValidationErrors, &kValidated};
 
 QString LabelValue(const QString& text)
 {
@@ -61,6 +66,11 @@ QString MetricsText(const QString& earlier, const RunMetrics& run)
     const QString databaseLabel = QStringLiteral("banco=\"%1\"").arg(LabelValue(run.database));
     for (const Family* family : kFamilies) samples[QLatin1String(family->name)].remove(labels);
     samples[QLatin1String(kInterrupted.name)][databaseLabel] = run.interrupted ? QStringLiteral("1") : QStringLiteral("0");
+    // Without a record the earlier samples stand: another account's run may have made them.
+    if (run.validationErrors) {
+        samples[QLatin1String(kValidationErrors.name)][databaseLabel] = QString::number(*run.validationErrors);
+        samples[QLatin1String(kValidated.name)][databaseLabel] = Number(run.validated.toMSecsSinceEpoch() / 1000.0);
+    }
 
     const double end = run.end.toMSecsSinceEpoch() / 1000.0;
     samples[QLatin1String(kLastRun.name)][labels] = Number(end);

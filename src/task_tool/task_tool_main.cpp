@@ -8,6 +8,7 @@
 #include "RunMetrics.h"
 #include "TaskArguments.h"
 #include "TaskTexts.h"
+#include "files/ValidationRecord.h"
 #include "passwords/PasswordSettings.h"
 #include "run/InterruptedRun.h"
 #include "run/ProcedureTable.h"
@@ -52,6 +53,11 @@ void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, dou
         run.interrupted = InterruptedRunRecord(files.database).has_value();
     } catch (const Exception&) {
         run.interrupted = true; // a record that cannot be read is not put right either
+    }
+    if (const Validation validation = ReadValidation(files.database);
+        validation.outcome == Validation::Clean || validation.outcome == Validation::Damaged) {
+        run.validationErrors = validation.errors;
+        run.validated = validation.when;
     }
     // The run's outcome stands whatever becomes of its metrics.
     if (const auto failure = WriteRunMetrics(task.metrics, run))

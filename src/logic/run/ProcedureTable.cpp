@@ -18,6 +18,8 @@ constexpr ProcedureRow kProcedures[] = {
     // Takes the database it brings back, which may be gone.
     {Procedure::Recuperar, "recuperar", kRecoverBanner, kRecoverSuccess, kRecoverErrorHeading, kRecoverInterrupted,
      FileKind::Database, Recupera},
+    {Procedure::Validar, "validar", kValidateBanner, kValidateSuccess, kValidateErrorHeading, kValidateInterrupted,
+     FileKind::Database, Valida},
 };
 
 // RowOf indexes the table by the procedure.

@@ -7,9 +7,9 @@
 
 class Run;
 
-// The procedures, in the order of the window's items; the verification and the bringing
-// back of a copy only the unattended command runs.
-enum class Procedure { Backup, Restaurar, Reindexar, Verificar, Recuperar };
+// The procedures, in the order of the window's items; the verification, the bringing
+// back of a copy and the validation only the unattended command runs.
+enum class Procedure { Backup, Restaurar, Reindexar, Verificar, Recuperar, Validar };
 
 // What a procedure takes: a database (.FDB) or a backup (.FBK).
 enum class FileKind { Database, Backup };

@@ -13,3 +13,6 @@ void Verifica(Run& run);
 // Brings a copy of the database's backup back from the run's copy destination, checked
 // against its checksum, and restores it over the database as GerearRestore does.
 void Recupera(Run& run);
+// Has the server validate the database online, while its users work; the outcome is
+// recorded with the database, and errors found make the procedure fail.
+void Valida(Run& run);

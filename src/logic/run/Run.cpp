@@ -82,6 +82,11 @@ void Run::Configure(FbRestore& restore, const QString& database, const QString& 
     ConfigureJob(Job::Restore, restore, database, backupFile);
 }
 
+void Run::Configure(FbValidation& validation, const QString& database)
+{
+    ConfigureJob(Job::Validation, validation, database, QString());
+}
+
 void Run::ConfigureJob(Job job, FbService& service, const QString& database, const QString& backupFile)
 {
     service.BackupFiles.clear();
@@ -92,10 +97,22 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     service.Protocol = ipTCPIP;
     service.Verbose = true;
     service.Database = database;
-    service.ParallelWorkers = Workers();
+    if (job != Job::Validation) service.ParallelWorkers = Workers();
     service.OutputReading = job == Job::Backup && settings_.backupOutputInBlocks ? FbService::Reading::InBlocks
                                                                                  : FbService::Reading::LineByLine;
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
+    // A stop ends the running job on the server, not only here.
+    service.StopWanted = [this] { return StopRequested(); };
+    service.OnRunning = [this, job](bool running) { frontEnd_.JobRunning(job, running); };
+    if (job == Job::Validation) {
+        // Its report tells nothing of how far it is; the front end still hears of it
+        // after every line and every second without one (the window's stop comes then).
+        service.OnProgress = [this](FbService*, const QString& line) {
+            if (!line.isEmpty()) frontEnd_.ServerLine(Job::Validation, line);
+            frontEnd_.ShowProgress({});
+        };
+        return;
+    }
     if (job == Job::Restore)
         estimate_.JobReady(job, ReadRecordCounts(backupFile), QFileInfo(backupFile).size());
     else
@@ -113,9 +130,6 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
         if (estimate_.Due() || line.isEmpty())
             frontEnd_.ShowProgress(estimate_.Current(job == Job::Backup ? QFileInfo(backupFile).size() : 0));
     };
-    // A stop ends the running job on the server, not only here.
-    service.StopWanted = [this] { return StopRequested(); };
-    service.OnRunning = [this, job](bool running) { frontEnd_.JobRunning(job, running); };
 }
 
 uint32_t Run::Workers()
