@@ -167,6 +167,8 @@ QString ValidateDatabase(Run& run, const QString& database)
         if (errors.isEmpty()) errors << failure.Message();
         found = UnopenableForValidationText(database, failure.Message(), rescue);
     }
+    // A validation that ended before a stop could reach it is left unrecorded all the same.
+    if (run.StopRequested()) throw Exception(kStoppedAfterJob + kValidationStopped);
     if (const auto problem = RecordValidation(database, when, int(errors.size()), errors.join(u'\n')))
         run.Log(ValidationNotRecordedText(database, *problem));
     return found;
