@@ -8,12 +8,15 @@
 #include "names/PathTexts.h"
 #include "progress/JobHistory.h"
 #include "progress/RecordCounts.h"
+#include "progress/ValidationProgress.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
 #include "run/SelectionState.h"
 #include "texts/LogicTexts.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 Run::Run(FrontEnd& frontEnd, const SelectionState& state, const StartRequest& request, const RunSettings& settings)
     : frontEnd_(frontEnd), state_(state), request_(request), settings_(settings),
@@ -105,11 +108,21 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     service.StopWanted = [this] { return StopRequested(); };
     service.OnRunning = [this, job](bool running) { frontEnd_.JobRunning(job, running); };
     if (job == Job::Validation) {
-        // Its report tells nothing of how far it is; the front end still hears of it
-        // after every line and every second without one (the window's stop comes then).
-        service.OnProgress = [this](FbService*, const QString& line) {
+        // Measured by its tables, when the database tells how many; the front end hears of
+        // it after every line and every second without one (the window's stop comes then).
+        int tables = 0;
+        try {
+            DatabaseAddress address = Address();
+            address.database = database;
+            tables = ReadUserTableCount(FbClientLibrary::Instance(), address);
+        } catch (const Exception&) {
+            // A database the server cannot open: the validation itself tells why.
+        }
+        service.OnProgress = [this, progress = std::make_shared<ValidationProgress>(tables)](FbService*,
+                                                                                             const QString& line) {
             if (!line.isEmpty()) frontEnd_.ServerLine(Job::Validation, line);
-            frontEnd_.ShowProgress({});
+            progress->Note(line);
+            frontEnd_.ShowProgress(progress->Current());
         };
         return;
     }
