@@ -94,9 +94,10 @@ TEST_P(HelpTest, GoesToStandardOutputAndEachOptionIsInTheManual)
     }
 }
 
-const char* const kEveryTaskOption = "--aviso --aviso-copia --copia --copiar-para --copias --data --help "
-                                     "--idade-maxima --idade-maxima-copia --manter --manter-copias --metricas --paralelo --porta "
-                                     "--verificar --version -h";
+const char* const kEveryTaskOption =
+    "--aviso --aviso-copia --copia --copiar-para --copias --data --help "
+    "--idade-maxima --idade-maxima-copia --manter --manter-copias --metricas --paralelo --porta "
+    "--validar --verificar --version -h";
 const char* const kTaskUsage = "Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N [--verificar]";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kTask,
                  {QStringLiteral("backup"), QStringLiteral("--help")},
                  "Uso: utilitario-backup-tarefa backup     CAMINHO.FDB --porta N",
-                 "--copiar-para --help --manter --manter-copias --metricas --paralelo --porta --verificar --version -h",
+                 "--copiar-para --help --manter --manter-copias --metricas --paralelo --porta --validar --verificar "
+                 "--version -h",
                  TASK_MANUAL,
                  false},
         HelpCase{"restaurar",

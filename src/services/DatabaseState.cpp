@@ -16,6 +16,17 @@ std::optional<int> ReadMaxParallelWorkers(FbClientLibrary& library, const Databa
     return workers;
 }
 
+int ReadUserTableCount(FbClientLibrary& library, const DatabaseAddress& address)
+{
+    library.EnsureLoaded();
+    DatabaseAttachment attachment(library, address, DatabaseAttachment::Read);
+    // The names, not count(*): a column of text is what an attachment reads.
+    return int(attachment
+                   .Column("select rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+                           "and rdb$view_blr is null and coalesce(rdb$relation_type, 0) = 0")
+                   .size());
+}
+
 DatabaseState ReadDatabaseState(FbClientLibrary& library, const DatabaseAddress& address)
 {
     library.EnsureLoaded();

@@ -34,6 +34,11 @@ struct DatabaseAddress {
 // server's text when it cannot be attached.
 std::optional<int> ReadMaxParallelWorkers(FbClientLibrary& library, const DatabaseAddress& address);
 
+// How many tables of the database's own (not the system's, no views, no temporary or
+// external tables) its online validation goes through. Raises Exception with the server's
+// text when it cannot be attached.
+int ReadUserTableCount(FbClientLibrary& library, const DatabaseAddress& address);
+
 // Attaches to the database as `address` says, reads its state and lets it go. Raises
 // Exception with the server's text when it cannot: a database in full shutdown, for one,
 // takes no attachment. Database triggers are not run: only the state is read.

@@ -81,6 +81,7 @@ constexpr unsigned char isc_spb_password = 29;
 constexpr unsigned char isc_spb_utf8_filename = 118;
 constexpr unsigned char isc_action_svc_backup = 1;
 constexpr unsigned char isc_action_svc_restore = 2;
+constexpr unsigned char isc_action_svc_validate = 30; // Firebird 3.0: online validation
 constexpr unsigned char isc_spb_bkp_file = 5;
 constexpr unsigned char isc_spb_bkp_length = 7;
 constexpr unsigned char isc_spb_bkp_parallel_workers = 21; // Firebird 5.0

@@ -259,3 +259,13 @@ void FbProperties::BringOnline()
 {
     Execute([this] { return OnlineStartBlock(Database); });
 }
+
+FbValidation::FbValidation() : FbService(FbClientLibrary::Instance()) {}
+
+void FbValidation::Validate()
+{
+    findings_.Clear();
+    Execute([this] { return ValidationStartBlock(Database); });
+}
+
+QStringView FbValidation::ClosingLine() const { return closing_line::kValidation; }

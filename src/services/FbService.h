@@ -4,6 +4,7 @@
 #include "RestoreFindings.h"
 #include "ServerVersion.h"
 #include "ServiceBlocks.h"
+#include "ValidationFindings.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -153,4 +154,25 @@ public:
 private:
     QStringView ClosingLine() const override { return {}; }
     bool StopEndsJob() const override { return false; }
+};
+
+// The server's online validation of Database (Firebird 3.0 and later), its report handed
+// line by line to OnProgress; the errors it reports do not make the call fail, but a
+// database the server cannot open at all does.
+class FbValidation : public FbService {
+public:
+    FbValidation();
+    explicit FbValidation(FbClientLibrary& library) : FbService(library) {}
+    void Validate();
+
+    // What the last validation's report told of errors.
+    const ValidationFindings& Findings() const { return findings_; }
+
+private:
+    QStringView ClosingLine() const override;
+    // Its one attachment ends it, as a backup's does.
+    bool StopEndsJob() const override { return true; }
+    void Noted(const QString& line) override { findings_.Note(line); }
+
+    ValidationFindings findings_;
 };

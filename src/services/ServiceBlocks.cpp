@@ -151,6 +151,13 @@ QByteArray OnlineStartBlock(const QString& database)
     return block;
 }
 
+QByteArray ValidationStartBlock(const QString& database)
+{
+    QByteArray block(1, static_cast<char>(isc_action_svc_validate));
+    AppendPathItem(block, isc_spb_dbname, database);
+    return block;
+}
+
 QByteArray QuerySendBlock(const std::optional<QByteArray>& inputPart)
 {
     // A query waits a second at most for output: a job that stays silent (an index being

@@ -51,6 +51,10 @@ QByteArray RestoreStartBlock(const QStringList& backupFiles, const QString& data
 // The properties action that brings `database` back online from any shutdown.
 QByteArray OnlineStartBlock(const QString& database);
 
+// The server's online validation of `database` (Firebird 3.0 and later), which takes no
+// exclusive access: its users keep working.
+QByteArray ValidationStartBlock(const QString& database);
+
 // What a service query sends: a wait of one second for output, then, when the job asked
 // for input, the part of it sent now (an empty part ends the input).
 QByteArray QuerySendBlock(const std::optional<QByteArray>& inputPart = std::nullopt);

@@ -12,6 +12,7 @@
 #include "names/RecognisedDatabases.h"
 #include "run/InterruptedRun.h"
 #include "run/RunNames.h"
+#include "texts/LogicTexts.h"
 #include "texts/SizeText.h"
 
 #include <QFileInfo>
@@ -130,6 +131,8 @@ BackupFacts GatherBackupFacts(const QString& database, const QString& copies)
     if (!identified) throw Exception(NotRecognisedText(database));
     BackupFacts facts;
     facts.backup = RunNames(database, *identified).Backup();
+    facts.database = database;
+    facts.validation = ReadValidation(database);
     if (QFileInfo(facts.backup).isFile()) facts.newest = Describe(facts.backup);
     for (const QString& generation : Generations(facts.backup)) facts.generations << Describe(generation);
     for (const QString& failed : FailedBackups(facts.backup)) facts.failed << Describe(failed);
@@ -195,6 +198,14 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
         performance << QStringLiteral("livre=%1B").arg(*facts.free);
     }
 
+    // Damage found in the database outlives every backup made of it since.
+    const Validation& validation = facts.validation;
+    if (validation.outcome == Validation::Damaged)
+        find(StatusReport::Critical, DamagedDatabaseText(validation.when, validation.errors, validation.summary,
+                                                         RescueCommandText(facts.database, QStringLiteral("N"))));
+    if (validation.outcome == Validation::Clean || validation.outcome == Validation::Damaged)
+        performance << QStringLiteral("erros_validacao=%1").arg(validation.errors);
+
     QString copySummary;
     if (facts.copies) JudgeCopies(*facts.copies, limits, now, find, performance, copySummary);
 
@@ -207,6 +218,10 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
     for (auto failed = facts.failed.crbegin(); failed != facts.failed.crend(); ++failed) lines << LineOf(*failed);
     for (auto generation = facts.generations.crbegin(); generation != facts.generations.crend(); ++generation)
         lines << LineOf(*generation);
+    if (validation.outcome == Validation::Clean || validation.outcome == Validation::Damaged)
+        lines << ValidationLine(facts.database, validation.when, validation.errors);
+    else if (validation.outcome == Validation::Unreadable)
+        lines << UnreadableValidationLine(facts.database, validation.summary);
     if (facts.copies)
         for (auto copy = facts.copies->good.crbegin(); copy != facts.copies->good.crend(); ++copy)
             lines << CopyLine(copy->path, copy->written, SizeText(copy->size, Rounding::Up));

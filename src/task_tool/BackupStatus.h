@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/ValidationRecord.h"
 #include "files/VerificationRecord.h"
 
 #include <QDateTime>
@@ -38,6 +39,8 @@ struct BackupFacts {
     qint64 needed = 0;                     // what the next backup needs
     std::optional<CopyFacts> copies;       // only when asked about
     std::optional<QString> interrupted;    // a run that died there, and what the next run will do
+    QString database;                      // the database's path
+    Validation validation;                 // its last validation (validar, backup --validar)
 };
 
 // A nightly backup (or copy) older than a day is a warning; missed by two more hours, critical.

@@ -13,6 +13,7 @@ CommandFrontEnd::CommandFrontEnd(PasswordSettings& passwords, const TaskArgument
     : task_(task), status_(TaskName(task.procedure)), logic_(*this, passwords)
 {
     logic_.settings.verify = task.verify;
+    logic_.settings.validate = task.validate;
     logic_.settings.keep = task.keep;
     logic_.settings.copies = task.copies;
     logic_.settings.keepCopies = task.keepCopies;
@@ -43,7 +44,11 @@ void CommandFrontEnd::JobRunning(Job /*job*/, bool /*running*/) {}
 void CommandFrontEnd::ServerLine(Job job, const QString& line)
 {
     const bool verifying = task_.procedure == Procedure::Backup || task_.procedure == Procedure::Verificar;
-    status_.Print(job == Job::Backup ? kBackupStep : verifying ? kVerifyStep : kRestoreStep, line);
+    status_.Print(job == Job::Backup       ? kBackupStep
+                  : job == Job::Validation ? kValidateStep
+                  : verifying              ? kVerifyStep
+                                           : kRestoreStep,
+                  line);
 }
 
 void CommandFrontEnd::ShowProgress(const Progress& progress) { status_.ShowProgress(progress); }

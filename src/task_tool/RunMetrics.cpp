@@ -35,9 +35,14 @@ const Family kFailedKept = {"utilitario_backup_failed_backup_kept",
                             "1 enquanto o backup mais novo é um que falhou na verificação e foi mantido, 0 senão."};
 const Family kFailedWritten = {"utilitario_backup_failed_backup_timestamp_seconds",
                                "Quando foi gravado o backup mantido que falhou na verificação."};
+const Family kValidationErrors = {"utilitario_backup_validation_errors",
+                                  "Erros que a última validação do banco de dados encontrou."};
+const Family kValidated = {"utilitario_backup_last_validation_timestamp_seconds",
+                           "Fim da última validação do banco de dados."};
 const Family* const kFamilies[] = {&kLastRun,     &kSuccess,    &kLastSuccess,  &kDuration,
                                    &kSize,        &kVerified,   &kCopySuccess,  &kCopyLastSuccess,
-                                   &kInterrupted, &kFailedKept, &kFailedWritten};
+                                   &kInterrupted, &kFailedKept, &kFailedWritten, &kValidationErrors,
+                                   &kValidated};
 
 QString LabelValue(const QString& text)
 {
@@ -75,6 +80,11 @@ QString MetricsText(const QString& earlier, const RunMetrics& run)
     if (run.failedBackup)
         samples[QLatin1String(kFailedWritten.name)][databaseLabel] =
             Number(run.failedBackup->toMSecsSinceEpoch() / 1000.0);
+    // Without a record the earlier samples stand: another account's run may have made them.
+    if (run.validationErrors) {
+        samples[QLatin1String(kValidationErrors.name)][databaseLabel] = QString::number(*run.validationErrors);
+        samples[QLatin1String(kValidated.name)][databaseLabel] = Number(run.validated.toMSecsSinceEpoch() / 1000.0);
+    }
 
     const double end = run.end.toMSecsSinceEpoch() / 1000.0;
     samples[QLatin1String(kLastRun.name)][labels] = Number(end);

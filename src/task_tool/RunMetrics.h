@@ -18,6 +18,9 @@ struct RunMetrics {
     std::optional<bool> copied;            // whether its copy off the disk succeeded, when one was asked for
     bool interrupted = false;              // a dead run's record still stands beside the database after the run
     std::optional<QDateTime> failedBackup; // when the kept failed backup newer than the backup was written
+    // The database's last validation recorded with it, when there is one: its errors and end.
+    std::optional<int> validationErrors;
+    QDateTime validated;
 };
 
 // The file's text with `run` in it: the samples of other databases and procedures that

@@ -156,6 +156,10 @@ const TaskOption kOptions[] = {
      &kMissingPortText, ReadPort},
     {"verificar", QString(), QStringLiteral("Verifica o novo backup antes que ele substitua o anterior."),
      Only<Procedure::Backup>, nullptr, Switch<&TaskArguments::verify>},
+    {"validar", QString(),
+     QStringLiteral("Antes do backup, valida o banco no servidor (Firebird 3.0 ou mais novo) como o comando "
+                    "validar; o backup é feito mesmo que a validação encontre erros."),
+     Only<Procedure::Backup>, nullptr, Switch<&TaskArguments::validate>},
     {"manter", QStringLiteral("N"),
      QStringLiteral("Guarda os N backups anteriores mais novos com a data no nome, como "
                     "KORV2021.2026-12-15T0300.FBK; só arquivos desse padrão são removidos."),

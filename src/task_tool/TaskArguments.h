@@ -16,7 +16,8 @@ struct TaskArguments {
     QString path; // absolute
     QString port; // as typed; the logic converts it as the window does
     bool verify = false;
-    int keep = -1; // below 0: no earlier backups kept
+    bool validate = false; // backup: the server validates the database first
+    int keep = -1;         // below 0: no earlier backups kept
     bool copy = false;
     QString metrics;                         // the textfile of the run's metrics; empty: none
     qint64 maxAgeSeconds = kMaxAgeSeconds;   // estado: older than this is critical

@@ -14,6 +14,7 @@ inline const QString kCommandName = QStringLiteral("utilitario-backup-tarefa");
 inline const QString kBackupStep = QStringLiteral("backup");
 inline const QString kRestoreStep = QStringLiteral("restauração");
 inline const QString kVerifyStep = QStringLiteral("verificação");
+inline const QString kValidateStep = QStringLiteral("validação");
 
 // The status line on a terminal and the unit's status under systemd: the step, how far
 // the procedure is, the lines so far and the time since the start.
@@ -213,6 +214,26 @@ inline QString BackupLine(const QString& path, const QDateTime& written, const Q
                           const QString& verification)
 {
     return QStringLiteral("%1  %2  %3  %4").arg(path, DateTimeText(written), size, verification);
+}
+// The database's last validation (validar, backup --validar): the reason, then its line.
+inline QString DamagedDatabaseText(const QDateTime& when, int errors, QString summary, const QString& rescue)
+{
+    QString text = QStringLiteral("a validação de %1 encontrou %2 %3 no banco")
+                       .arg(DateTimeText(when))
+                       .arg(errors)
+                       .arg(errors == 1 ? QStringLiteral("erro") : QStringLiteral("erros"));
+    if (!summary.isEmpty()) text += QStringLiteral(" (") + summary.replace(u'|', u'/') + u')';
+    return text + QStringLiteral("; para tirar os dados dele para um banco novo: ") + rescue;
+}
+inline QString ValidationLine(const QString& database, const QDateTime& when, int errors)
+{
+    return QStringLiteral("%1  validado em %2  %3")
+        .arg(database, DateTimeText(when),
+             errors == 0 ? QStringLiteral("sem erros") : QStringLiteral("%1 erro(s)").arg(errors));
+}
+inline QString UnreadableValidationLine(const QString& database, const QString& reason)
+{
+    return QStringLiteral("%1  validação ilegível para esta conta: %2").arg(database, reason);
 }
 inline const QString kNeverVerifiedLine = QStringLiteral("nunca verificado");
 inline const QString kUnreadableVerificationLine = QStringLiteral("verificação ilegível para esta conta");

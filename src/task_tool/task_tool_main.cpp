@@ -10,6 +10,7 @@
 #include "TaskTexts.h"
 #include "files/BackupGenerations.h"
 #include "names/RecognisedDatabases.h"
+#include "files/ValidationRecord.h"
 #include "passwords/PasswordSettings.h"
 #include "run/InterruptedRun.h"
 #include "run/ProcedureTable.h"
@@ -64,6 +65,11 @@ void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, dou
                 run.failedBackup = QFileInfo(*failed).lastModified();
     } catch (const Exception&) {
         // A folder that cannot settle the backup's name has no failed backup to tell of.
+    }
+    if (const Validation validation = ReadValidation(files.database);
+        validation.outcome == Validation::Clean || validation.outcome == Validation::Damaged) {
+        run.validationErrors = validation.errors;
+        run.validated = validation.when;
     }
     // The run's outcome stands whatever becomes of its metrics.
     if (const auto failure = WriteRunMetrics(task.metrics, run))

@@ -112,6 +112,11 @@ TEST(BackupStartBlock, LongPathIsCutTo65535Bytes)
     EXPECT_EQ(block.size(), 1 + 3 + 65535);
 }
 
+TEST(ValidationStartBlock, TheActionThenTheDatabase)
+{
+    EXPECT_EQ(ValidationStartBlock(QString::fromLatin1(kDatabase)), Bytes({0x1E, 0x6A, 0x0A, 0x00}) + kDatabase);
+}
+
 TEST(RestoreStartBlock, ReplaceOneFileVerbose)
 {
     const QByteArray expected = Bytes({0x02, 0x05, 0x0A, 0x00}) + kBackup + Bytes({0x6A, 0x0A, 0x00}) + kDatabase +

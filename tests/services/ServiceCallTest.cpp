@@ -207,6 +207,16 @@ TEST_F(ServiceCall, TheStateReadBackListsTheInactiveIndexes)
     EXPECT_EQ(state.inactiveIndices, QStringList{QStringLiteral("CLIENTES_NOME")});
 }
 
+// The tables a validation goes through: a view and a temporary table are none of them.
+TEST_F(ServiceCall, TheUserTablesLeaveOutViewsAndTemporaryTables)
+{
+    EXPECT_EQ(ReadUserTableCount(FbClientLibrary::Instance(), Address(database)), 1);
+    server.Query(kAccount, database,
+                 QStringLiteral("create table pedidos (id integer);\ncreate view nomes as select nome from clientes;\n"
+                                "create global temporary table rascunho (id integer);\ncommit;"));
+    EXPECT_EQ(ReadUserTableCount(FbClientLibrary::Instance(), Address(database)), 2);
+}
+
 TEST_F(ServiceCall, AStateThatCannotBeReadRaisesTheServersWords)
 {
     DatabaseAddress address = Address(database);

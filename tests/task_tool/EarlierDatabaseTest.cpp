@@ -4,12 +4,12 @@
 // whether the backup restores or fails after the server began to write, the path ends
 // with the earlier file byte for byte or a new database online for a plain account, and
 // the words say which.
+#include "DamagedPages.h"
 #include "QtPrinting.h"
 #include "SampleAccounts.h"
 #include "TaskFixture.h"
 #include "TestFiles.h"
 #include "UnrestorableIndex.h"
-#include "files/DatabaseHeader.h"
 
 #include <QFile>
 #include <QProcess>
@@ -58,17 +58,6 @@ bool MakeOds11Database(const QString& path, const QString& account)
     return true;
 }
 
-// Five pages after the header zeroed, as a torn write leaves them.
-void ZeroPages(const QString& path)
-{
-    const auto header = ReadDatabaseHeader(path);
-    ASSERT_TRUE(header.has_value());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(header->pageSize));
-    file.write(QByteArray(5 * header->pageSize, '\0'));
-}
-
 class EarlierDatabaseTest : public TaskToolTest,
                             public testing::WithParamInterface<std::tuple<EarlierCase, BackupCase>> {
 protected:
@@ -91,7 +80,8 @@ protected:
             QStringLiteral("grant select on T to user %1;\ncommit;\n").arg(unrestorable::kReader));
         if (earlier == Earlier::FullShutdown) Server().Shutdown(QStringLiteral("full"), path);
         if (earlier == Earlier::SingleShutdown) Server().Shutdown(QStringLiteral("single"), path);
-        if (earlier == Earlier::ZeroedPages) ZeroPages(path);
+        // Five pages after the header zeroed, as a torn write leaves them.
+        if (earlier == Earlier::ZeroedPages) ZeroPages(path, 1, 5);
         return true;
     }
 };

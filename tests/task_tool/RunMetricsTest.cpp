@@ -80,6 +80,24 @@ TEST(RunMetrics, AnInterruptedRunIsOneSeriesOfTheDatabase)
     EXPECT_EQ(samples->keys().filter(QStringLiteral("utilitario_backup_interrupted_run")).size(), 1);
 }
 
+// The last validation is the database's too; a run on a file with no record of one (a
+// backup's, another account's) leaves the series as they were.
+TEST(RunMetrics, TheLastValidationIsTheDatabasesAndStaysWithoutARecord)
+{
+    RunMetrics validated = ARun(QStringLiteral("validar"), false, 1797300000);
+    validated.validationErrors = 10;
+    validated.validated = QDateTime::fromSecsSinceEpoch(1797299990);
+    QString text = MetricsText({}, validated);
+    text = MetricsText(text, ARun(QStringLiteral("backup"), true, 1797300100));
+    const auto samples = ParseTextfile(text);
+    ASSERT_TRUE(samples) << samples.error().toStdString();
+    EXPECT_EQ(samples->value(QStringLiteral("utilitario_backup_validation_errors{") + kDatabaseLabel + u'}'),
+              QStringLiteral("10"));
+    EXPECT_EQ(
+        samples->value(QStringLiteral("utilitario_backup_last_validation_timestamp_seconds{") + kDatabaseLabel + u'}'),
+        QStringLiteral("1797299990.000"));
+}
+
 TEST(RunMetrics, AFailureKeepsTheLastSuccessAndOtherSeriesStay)
 {
     QString text = MetricsText({}, ARun(QStringLiteral("backup"), true, 1797300000));

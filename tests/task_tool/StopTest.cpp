@@ -7,6 +7,7 @@
 #include "QtPrinting.h"
 #include "SlowedServer.h"
 #include "TaskFixture.h"
+#include "files/ValidationRecord.h"
 #include "files/VerificationRecord.h"
 
 #include <QFile>
@@ -69,6 +70,9 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
     const StopCase& stop = GetParam();
     const QStringList backups = Snapshot(*this).filter(QStringLiteral(".FBK"));
     const QStringList names = Files();
+    const bool validates = QByteArray(stop.procedure) == "validar" || QByteArray(stop.extra) == "--validar";
+    if (validates && Server().Version() == QStringLiteral("2.5"))
+        GTEST_SKIP() << "a 2.5 server has no online validation to stop";
 
     QStringList more;
     if (stop.extra) more << QString::fromUtf8(stop.extra);
@@ -124,6 +128,8 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
     EXPECT_TRUE(state.inactiveIndices.isEmpty());
     EXPECT_EQ(ReadVerification(Path(QStringLiteral("DUV.FBK"))).outcome, Verification::Never)
         << "a stopped verification recorded an outcome";
+    EXPECT_EQ(ReadValidation(Path(QStringLiteral("DUV.FDB"))).outcome, Validation::Never)
+        << "a stopped validation recorded an outcome";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"verification_indexes", "verificar", "DUV.FBK", nullptr, "activating and creating deferred index",
                  SIGINT},
         StopCase{"rescue_data", "resgatar", "DUV.FBK", nullptr, "records restored", SIGTERM},
-        StopCase{"rescue_activation", "resgatar", "DUV.FBK", nullptr, "Ativando o índice", SIGINT}),
+        StopCase{"rescue_activation", "resgatar", "DUV.FBK", nullptr, "Ativando o índice", SIGINT},
+        StopCase{"validation", "validar", "DUV.FDB", nullptr, "(PEDIDOS)", SIGTERM},
+        StopCase{"backup_validation", "backup", "DUV.FDB", "--validar", "(PEDIDOS)", SIGINT}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 } // namespace

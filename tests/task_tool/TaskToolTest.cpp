@@ -511,6 +511,19 @@ private:
     NotificationSocket unit_;
 };
 
+// A validation's status names its step, and its end.
+TEST_F(UnitStatusTest, AValidationsStatusNamesItsStep)
+{
+    if (Server().Version() == QStringLiteral("2.5")) GTEST_SKIP() << "a 2.5 server has no online validation";
+    const CommandRun run = RunAsTheUnit(On("validar", QStringLiteral("DUV.FDB")));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    const QStringList statuses = Statuses();
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_TRUE(statuses.last().startsWith(QStringLiteral("STATUS=[validação] 100 %")))
+        << statuses.join(u'\n').toStdString();
+}
+
 TEST_F(UnitStatusTest, UnderSystemdTheUnitsStatusFollowsTheRunToItsLastLine)
 {
     const CommandRun run = RunAsTheUnit(On("backup", QStringLiteral("DUV.FDB")));

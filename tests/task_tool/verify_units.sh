@@ -51,6 +51,14 @@ with_copy=$(COPIA="/mnt/nas 100%/b" BANCO=/dados/KORV2021.FDB PORTA=3050 sh -c "
     fail "with an empty COPIA"
 echo "ok: COPIA= becomes --copiar-para"
 
+# VALIDAR= adds the validation before the backup; empty, nothing.
+with_validation=$(VALIDAR=sim BANCO=/dados/KORV2021.FDB PORTA=3050 sh -c "$script")
+[ "$with_validation" = "backup|/dados/KORV2021.FDB|--porta|3050|--verificar|--manter|7|--validar|--metricas|$work/textfile/utilitario-backup-banco.prom|" ] ||
+    fail "with VALIDAR: $with_validation"
+[ "$(VALIDAR= BANCO=/dados/KORV2021.FDB PORTA=3050 sh -c "$script")" = "backup|/dados/KORV2021.FDB|--porta|3050|--verificar|--manter|7|--metricas|$work/textfile/utilitario-backup-banco.prom|" ] ||
+    fail "with an empty VALIDAR"
+echo "ok: VALIDAR= becomes --validar"
+
 # The generator makes BANCO's folder writable, and COPIA's when it is a folder.
 generator=$(dirname "$timer")/utilitario-backup-generator
 mkdir "$work/settings" "$work/generated"

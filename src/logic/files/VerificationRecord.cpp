@@ -2,10 +2,10 @@
 
 #include "files/ExtendedAttribute.h"
 #include "files/FileStamp.h"
+#include "files/OneLineText.h"
 #include "texts/ErrnoText.h"
 
 #include <QList>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -15,24 +15,11 @@ constexpr char kVerificationFormat[] = "v1";
 // The reason of a failure is cut to keep the record short.
 constexpr qsizetype kReasonLength = 300;
 
-// The reason on one line, its lines joined by "; " (by a space after a colon), and no
-// longer than the record allows.
-QByteArray ReasonText(const QString& failure)
-{
-    QString reason;
-    for (const QString& line : failure.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)) {
-        if (!reason.isEmpty()) reason += reason.endsWith(u':') ? QStringLiteral(" ") : QStringLiteral("; ");
-        reason += line.trimmed();
-    }
-    if (reason.size() > kReasonLength) reason = reason.left(kReasonLength - 1) + u'…';
-    return reason.toUtf8();
-}
-
 QByteArray VerificationText(bool passed, const QDateTime& when, const QByteArray& stamp, const QString& failure)
 {
     QByteArray text = QByteArray(kVerificationFormat) + ' ' + (passed ? "ok" : "falhou") + ' ' +
                       QByteArray::number(when.toSecsSinceEpoch()) + ' ' + stamp;
-    const QByteArray reason = passed ? QByteArray() : ReasonText(failure);
+    const QByteArray reason = passed ? QByteArray() : OneLineText(failure, kReasonLength).toUtf8();
     return reason.isEmpty() ? text : text + ' ' + reason;
 }
 

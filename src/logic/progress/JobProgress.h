@@ -4,8 +4,10 @@
 
 #include <optional>
 
-// The two kinds of service job a run calls; a verification's test restore is a Restore.
-enum class Job { Backup, Restore };
+// The kinds of service job a run calls; a verification's test restore is a Restore. A
+// backup and a restore are measured against earlier runs (ProgressEstimate), a validation
+// by its tables alone (ValidationProgress).
+enum class Job { Backup, Restore, Validation };
 
 // How far the running procedure is, as well as it can be told.
 struct Progress {

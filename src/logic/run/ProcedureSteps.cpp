@@ -10,6 +10,7 @@
 #include "files/FileOperations.h"
 #include "files/RunRecord.h"
 #include "files/SpaceCheck.h"
+#include "files/ValidationRecord.h"
 #include "files/VerificationRecord.h"
 #include "names/FolderNames.h"
 #include "names/GenerationNames.h"
@@ -203,6 +204,36 @@ void VerifyBackup(Run& run, const QString& backupFile)
     QFile::remove(scratch);
     // Where the file system keeps no record, the backup stays "never verified".
     RecordVerification(backupFile, true, when);
+}
+
+QString ValidateDatabase(Run& run, const QString& database)
+{
+    const ServerVersion& server = run.Server();
+    if (server.major > 0 && server.major < 3) throw Exception(NoOnlineValidationText(server.text, database));
+    FbValidation validation;
+    run.Configure(validation, database);
+    const QDateTime when = QDateTime::currentDateTimeUtc();
+    const QString rescue = RescueCommandText(database, run.Request().port);
+    QStringList errors;
+    QString found;
+    try {
+        validation.Validate();
+        errors = validation.Findings().Errors();
+        if (!errors.isEmpty()) found = ValidationErrorsText(database, errors, rescue);
+    } catch (const Exception& failure) {
+        // Neither a server that could not be reached nor a stop says anything of the database.
+        if (run.StopRequested()) throw Exception(failure.Message() + kValidationStopped);
+        if (!TellsDamage(failure.Message())) throw;
+        // The server could not read the database's own pages, before its report or in it.
+        errors = validation.Findings().Errors();
+        if (errors.isEmpty()) errors << failure.Message();
+        found = UnopenableForValidationText(database, failure.Message(), rescue);
+    }
+    // A validation that ended before a stop could reach it is left unrecorded all the same.
+    if (run.StopRequested()) throw Exception(kStoppedAfterJob + kValidationStopped);
+    if (const auto problem = RecordValidation(database, when, int(errors.size()), errors.join(u'\n')))
+        run.Log(ValidationNotRecordedText(database, *problem));
+    return found;
 }
 
 void InstallBackup(Run& run, const QString& temporary, const QString& target)

@@ -15,6 +15,11 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
 // Restores `backupFile` into an unused database beside it, has the server open that
 // database, and removes it whatever happened; the outcome is recorded with the backup.
 void VerifyBackup(Run& run, const QString& backupFile);
+// The server's online validation of `database`, its outcome recorded with the database;
+// returns what the damage it found is, and what answers it, or nothing when it found none.
+// Raises Exception when nothing was validated (a 2.5 server, which has no online
+// validation; a stop; a server that could not be reached): then nothing is recorded.
+QString ValidateDatabase(Run& run, const QString& database);
 // A new complete backup in `temporary` takes the name `target`, verified first and with
 // the earlier backups kept when the run's settings ask for it.
 void InstallBackup(Run& run, const QString& temporary, const QString& target);

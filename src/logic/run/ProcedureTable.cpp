@@ -7,19 +7,21 @@
 namespace {
 
 constexpr ProcedureRow kProcedures[] = {
-    {Procedure::Backup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, kBackupStoppedHeading, kBackupInterrupted,
-     FileKind::Database, GerarBackup},
-    {Procedure::Restaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, kRestoreStoppedHeading, kRestoreInterrupted,
-     FileKind::Backup, GerearRestore},
-    {Procedure::Reindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, kReindexStoppedHeading, kReindexInterrupted,
-     FileKind::Database, Reindexa},
-    {Procedure::Verificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, kVerifyStoppedHeading, kVerifyInterrupted,
-     FileKind::Backup, Verifica},
+    {Procedure::Backup, "backup", kBackupBanner, kBackupSuccess, kBackupErrorHeading, kBackupStoppedHeading,
+     kBackupInterrupted, FileKind::Database, GerarBackup},
+    {Procedure::Restaurar, "restaurar", kRestoreBanner, kRestoreSuccess, kRestoreErrorHeading, kRestoreStoppedHeading,
+     kRestoreInterrupted, FileKind::Backup, GerearRestore},
+    {Procedure::Reindexar, "reindexar", kReindexBanner, kReindexSuccess, kReindexErrorHeading, kReindexStoppedHeading,
+     kReindexInterrupted, FileKind::Database, Reindexa},
+    {Procedure::Verificar, "verificar", kVerifyBanner, kVerifySuccess, kVerifyErrorHeading, kVerifyStoppedHeading,
+     kVerifyInterrupted, FileKind::Backup, Verifica},
     // Takes the database it brings back, which may be gone.
-    {Procedure::Recuperar, "recuperar", kRecoverBanner, kRecoverSuccess, kRecoverErrorHeading, kRecoverStoppedHeading, kRecoverInterrupted,
-     FileKind::Database, Recupera},
-    {Procedure::Resgatar, "resgatar", kRescueBanner, kRescueSuccess, kRescueErrorHeading, kRescueInterrupted,
-     FileKind::Backup, Resgata},
+    {Procedure::Recuperar, "recuperar", kRecoverBanner, kRecoverSuccess, kRecoverErrorHeading, kRecoverStoppedHeading,
+     kRecoverInterrupted, FileKind::Database, Recupera},
+    {Procedure::Resgatar, "resgatar", kRescueBanner, kRescueSuccess, kRescueErrorHeading, kRescueStoppedHeading,
+     kRescueInterrupted, FileKind::Backup, Resgata},
+    {Procedure::Validar, "validar", kValidateBanner, kValidateSuccess, kValidateErrorHeading, kValidateStoppedHeading,
+     kValidateInterrupted, FileKind::Database, Valida},
 };
 
 // RowOf indexes the table by the procedure.

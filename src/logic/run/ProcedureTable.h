@@ -9,9 +9,9 @@
 class Run;
 
 // The procedures, in the order of the window's items; the verification, the bringing
-// back of a copy and the rescue only the unattended command runs (the window offers the
-// rescue after a restore that fails).
-enum class Procedure { Backup, Restaurar, Reindexar, Verificar, Recuperar, Resgatar };
+// back of a copy, the rescue and the validation only the unattended command runs (the window
+// offers the rescue after a restore that fails).
+enum class Procedure { Backup, Restaurar, Reindexar, Verificar, Recuperar, Resgatar, Validar };
 
 // What a procedure takes: a database (.FDB) or a backup (.FBK).
 enum class FileKind { Database, Backup };

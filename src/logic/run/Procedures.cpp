@@ -13,6 +13,28 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// The validation that a backup may ask for first; true when it found damage. A damaged
+// database's backup may still hold most of its data, so the backup goes on whatever it
+// found, and when it could not validate (a 2.5 server).
+bool DamageFoundBeforeBackup(Run& run)
+{
+    run.Log(kValidationBeforeBackupHeading);
+    try {
+        const QString found = ValidateDatabase(run, run.Request().path);
+        if (found.isEmpty()) return false;
+        run.Log(BackupAfterDamageText(found));
+        return true;
+    } catch (const Exception& failure) {
+        if (run.StopRequested()) throw;
+        run.Log(failure.Message());
+        return false;
+    }
+}
+
+} // namespace
+
 void GerarBackup(Run& run)
 {
     bool installed = false;
@@ -24,7 +46,7 @@ void GerarBackup(Run& run)
         return run.StopRequested() && !installed ? BackupStoppedText(target, QFileInfo::exists(target)) : QString();
     };
     run.Perform(
-        [&run, &installed] {
+        [&run, &installed, &ending] {
             const QString target = run.Names().Backup();
             run.Files().backupFile = target;
             run.PlanProgress(run.Request().path,
@@ -35,6 +57,7 @@ void GerarBackup(Run& run)
             const QString temporary = run.Names().NewBackup();
             run.Configure(run.Backup, run.Request().path, temporary);
             run.StartClock();
+            if (run.Settings().validate && DamageFoundBeforeBackup(run)) ending.successNote += kBackupAfterDamageNote;
             BackupInto(run, temporary);
             InstallBackup(run, temporary, target);
             installed = true;
@@ -141,4 +164,12 @@ void Resgata(Run& run)
             ending.successNote = RescuedNote(rescued, RescueReport(rescued));
         },
         ending);
+}
+
+void Valida(Run& run)
+{
+    run.Perform([&run] {
+        run.StartClock();
+        if (const QString found = ValidateDatabase(run, run.Request().path); !found.isEmpty()) throw Exception(found);
+    });
 }

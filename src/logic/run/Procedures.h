@@ -16,3 +16,6 @@ void Recupera(Run& run);
 // Rescues the backup named in the path field into a new database beside it (Rescue.h),
 // which it names; the backup and the working database stay as they were.
 void Resgata(Run& run);
+// Has the server validate the database online, while its users work; the outcome is
+// recorded with the database, and errors found make the procedure fail.
+void Valida(Run& run);

@@ -9,12 +9,15 @@
 #include "progress/JobHistory.h"
 #include "progress/RecordCounts.h"
 #include "run/FailureText.h"
+#include "progress/ValidationProgress.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
 #include "run/SelectionState.h"
 #include "texts/LogicTexts.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 Run::Run(FrontEnd& frontEnd, const SelectionState& state, const StartRequest& request, const RunSettings& settings)
     : frontEnd_(frontEnd), state_(state), request_(request), settings_(settings),
@@ -84,6 +87,11 @@ void Run::Configure(FbRestore& restore, const QString& database, const QString& 
     ConfigureJob(Job::Restore, restore, database, backupFile);
 }
 
+void Run::Configure(FbValidation& validation, const QString& database)
+{
+    ConfigureJob(Job::Validation, validation, database, QString());
+}
+
 void Run::ConfigureJob(Job job, FbService& service, const QString& database, const QString& backupFile)
 {
     service.BackupFiles.clear();
@@ -94,10 +102,32 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     service.Protocol = ipTCPIP;
     service.Verbose = true;
     service.Database = database;
-    service.ParallelWorkers = Workers();
+    if (job != Job::Validation) service.ParallelWorkers = Workers();
     service.OutputReading = job == Job::Backup && settings_.backupOutputInBlocks ? FbService::Reading::InBlocks
                                                                                  : FbService::Reading::LineByLine;
     if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
+    // A stop ends the running job on the server, not only here.
+    service.StopWanted = [this] { return StopRequested(); };
+    service.OnRunning = [this, job](bool running) { frontEnd_.JobRunning(job, running); };
+    if (job == Job::Validation) {
+        // Measured by its tables, when the database tells how many; the front end hears of
+        // it after every line and every second without one (the window's stop comes then).
+        int tables = 0;
+        try {
+            DatabaseAddress address = Address();
+            address.database = database;
+            tables = ReadUserTableCount(FbClientLibrary::Instance(), address);
+        } catch (const Exception&) {
+            // A database the server cannot open: the validation itself tells why.
+        }
+        service.OnProgress = [this, progress = std::make_shared<ValidationProgress>(tables)](FbService*,
+                                                                                             const QString& line) {
+            if (!line.isEmpty()) frontEnd_.ServerLine(Job::Validation, line);
+            progress->Note(line);
+            frontEnd_.ShowProgress(progress->Current());
+        };
+        return;
+    }
     if (job == Job::Restore)
         estimate_.JobReady(job, ReadRecordCounts(backupFile), QFileInfo(backupFile).size());
     else
@@ -115,9 +145,6 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
         if (estimate_.Due() || line.isEmpty())
             frontEnd_.ShowProgress(estimate_.Current(job == Job::Backup ? QFileInfo(backupFile).size() : 0));
     };
-    // A stop ends the running job on the server, not only here.
-    service.StopWanted = [this] { return StopRequested(); };
-    service.OnRunning = [this, job](bool running) { frontEnd_.JobRunning(job, running); };
 }
 
 uint32_t Run::Workers()

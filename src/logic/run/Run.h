@@ -29,6 +29,7 @@ struct StartRequest {
 // What a front end adds to every run it starts; the window sets only `keep`.
 struct RunSettings {
     bool verify = false;     // a new backup is restored and opened before it takes its name
+    bool validate = false;   // the database is validated by the server before its backup
     int keep = -1;           // earlier backups kept under dated names; below 0, none are kept
     int lockWaitSeconds = 0; // how long a run waits for another run on its database
     QString copies;          // where a backup is copied, or a copy brought back from (CopyDestination.h); empty: none
@@ -102,6 +103,7 @@ public:
     // `backupFile` adds no entry. The front end is told of the job, ready to start.
     void Configure(FbBackup& backup, const QString& database, const QString& backupFile);
     void Configure(FbRestore& restore, const QString& database, const QString& backupFile);
+    void Configure(FbValidation& validation, const QString& database);
     // Keeps the database that a restore is about to replace (DatabaseSafetyCopy.h) for
     // as long as the run lasts or until the restore is judged; the journal has the copy
     // while it is made, then the replacement once the copy is on disk.

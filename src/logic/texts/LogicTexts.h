@@ -72,6 +72,8 @@ inline const QString kBackupStoppedHeading = QStringLiteral("Backup interrompido
 inline const QString kRestoreStoppedHeading = QStringLiteral("Restauração interrompida");
 inline const QString kReindexStoppedHeading = QStringLiteral("Reindexação interrompida");
 inline const QString kVerifyStoppedHeading = QStringLiteral("Verificação interrompida");
+inline const QString kRescueStoppedHeading = QStringLiteral("Resgate interrompido");
+inline const QString kValidateStoppedHeading = QStringLiteral("Validação interrompida");
 // Between a success text and the time the procedure took.
 inline const QString kSpentTimeLabel = QStringLiteral("\r\rTempo Gasto: ");
 inline const QString kClosingLine = QStringLiteral("----PROCEDIMENTO REALIZADO COM SUCESSO!----");
@@ -99,10 +101,11 @@ inline QString BackupNotMovedText(const QString& target, const QString& reason, 
                           "em %3")
         .arg(target, reason, kept);
 }
-// The command that gets the data out of a backup that will not restore as it is.
-inline QString RescueCommandText(const QString& backup, const QString& port)
+// The command that gets the data out of a backup that will not restore as it is, or of a
+// damaged database, into a new database beside it.
+inline QString RescueCommandText(const QString& file, const QString& port)
 {
-    return QStringLiteral("utilitario-backup-tarefa resgatar %1 --porta %2").arg(backup, port);
+    return QStringLiteral("utilitario-backup-tarefa resgatar %1 --porta %2").arg(file, port);
 }
 inline QString FailedBackupKeptText(const QString& kept, const QString& earlier, bool earlierExists,
                                     const QString& port)
@@ -738,8 +741,8 @@ inline QString RescueReportNotWrittenText(const QString& report, const QString& 
 inline QString RescueHintText(const QString& backup, const QString& port)
 {
     return QStringLiteral("\r\n\r\nOs dados desse backup ainda podem ser tirados para um banco novo, sem alterar o "
-                          "backup nem o banco em uso: utilitario-backup-tarefa resgatar %1 --porta %2")
-        .arg(backup, port);
+                          "backup nem o banco em uso: ") +
+           RescueCommandText(backup, port);
 }
 // The window's offer after such a failure.
 inline QString RescueQuestion(const QString& backup)
@@ -832,4 +835,54 @@ inline QString RescueReportText(const QString& backup, const QString& rescued, i
                           "uso, ou coloque o banco resgatado no lugar dele e use reindexar.")
                .arg(step) +
            br;
+}
+// The server's online validation of a database, alone or before a backup.
+inline const QString kValidateBanner = QStringLiteral("--------VALIDANDO BASE DE DADOS--------");
+inline const QString kValidateSuccess = QStringLiteral("Base de dados validada: nenhum erro encontrado.");
+inline const QString kValidateErrorHeading = QStringLiteral("Erro ao Validar Base de Dados");
+inline const QString kValidateInterrupted = QStringLiteral("Uma validação de %1 (processo %2) foi interrompida");
+inline const QString kValidationBeforeBackupHeading =
+    QStringLiteral("--------VALIDANDO A BASE ANTES DO BACKUP--------");
+inline QString NoOnlineValidationText(const QString& server, const QString& database)
+{
+    return QStringLiteral("O servidor Firebird %1 não tem validação online (ela existe a partir do Firebird 3.0): %2 "
+                          "não foi validado, e nada foi alterado.")
+        .arg(server, database);
+}
+// The errors of a validation, the first `shown` of them, and what to do.
+inline QString ValidationErrorsText(const QString& database, const QStringList& errors, const QString& rescue)
+{
+    constexpr qsizetype kShown = 10;
+    QString text = QStringLiteral("A validação encontrou %1 %2 em %3:")
+                       .arg(errors.size())
+                       .arg(errors.size() == 1 ? QStringLiteral("erro") : QStringLiteral("erros"), database);
+    for (const QString& error : errors.mid(0, kShown)) text += QStringLiteral("\r\n  ") + error;
+    if (errors.size() > kShown)
+        text += QStringLiteral("\r\n  ... e mais %1 (veja a saída do servidor acima).").arg(errors.size() - kShown);
+    return text +
+           QStringLiteral("\r\nO banco está danificado. Para tirar os dados dele para um banco novo: %1").arg(rescue);
+}
+// A database the server could not even open to validate it.
+inline QString UnopenableForValidationText(const QString& database, const QString& reason, const QString& rescue)
+{
+    return QStringLiteral("O servidor não conseguiu abrir %1 para validá-lo: o banco está danificado.\r\n%2\r\nPara "
+                          "tirar os dados dele para um banco novo: %3")
+        .arg(database, reason, rescue);
+}
+inline const QString kValidationStopped =
+    QStringLiteral("\r\nValidação interrompida a pedido: nada foi registrado sobre o banco.");
+// A backup after a validation that found errors: it still holds most of the data.
+inline QString BackupAfterDamageText(const QString& found)
+{
+    return found + QStringLiteral("\r\nO backup é feito assim mesmo: o de um banco danificado ainda guarda a maior "
+                                  "parte dos dados.");
+}
+inline const QString kBackupAfterDamageNote =
+    QStringLiteral("\r\rAtenção: a validação antes do backup encontrou erros no banco (veja acima); o backup foi "
+                   "feito assim mesmo.");
+inline QString ValidationNotRecordedText(const QString& database, const QString& reason)
+{
+    return QStringLiteral("O resultado da validação não pôde ser guardado junto de %1 (%2): o comando estado não o "
+                          "mostrará.")
+        .arg(database, reason);
 }
