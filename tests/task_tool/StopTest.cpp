@@ -98,7 +98,7 @@ TEST_P(StopTest, LeavesEveryFileAsItWas)
         << result.err.toStdString();
     // Told as a stop, on lines of its own: the program's end, then the procedure's.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^utilitario-backup-tarefa: encerrado por sinal\\.\n(Backup|"
-                                                  "Restauração|Reindexação|Verificação) interrompid[ao]\n"),
+                                                  "Restauração|Reindexação|Verificação|Resgate|Validação) interrompid[ao]\n"),
                                    QRegularExpression::MultilineOption)
                     .match(result.err)
                     .hasMatch())
