@@ -201,8 +201,9 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
     // Damage found in the database outlives every backup made of it since.
     const Validation& validation = facts.validation;
     if (validation.outcome == Validation::Damaged)
-        find(StatusReport::Critical, DamagedDatabaseText(validation.when, validation.errors, validation.summary,
-                                                         RescueCommandText(facts.database, QStringLiteral("N"))));
+        find(StatusReport::Critical,
+             DamagedDatabaseText(validation.when, validation.errors, validation.summary,
+                                 DamagedDatabaseRescueText(facts.database, facts.backup, QStringLiteral("N"))));
     if (validation.outcome == Validation::Clean || validation.outcome == Validation::Damaged)
         performance << QStringLiteral("erros_validacao=%1").arg(validation.errors);
 

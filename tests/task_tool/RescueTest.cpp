@@ -94,7 +94,9 @@ TEST_P(RescueTest, EveryRowComesBackInANewDatabaseAndTheReportNamesWhatIsMissing
     EXPECT_EQ(Single(QStringLiteral("SYSDBA"), rescued, QStringLiteral("select count(*) from %1;").arg(c.table)),
               QString::number(c.rows));
     for (const QString& index : c.inactiveAfter) EXPECT_TRUE(Inactive(rescued).contains(index));
-    if (c.inactiveAfter.isEmpty()) EXPECT_FALSE(Inactive(rescued).contains(u'_')) << Inactive(rescued).toStdString();
+    if (c.inactiveAfter.isEmpty()) {
+        EXPECT_FALSE(Inactive(rescued).contains(u'_')) << Inactive(rescued).toStdString();
+    }
 
     const QString report = QString::fromUtf8(Contents(rescued.chopped(4) + QStringLiteral(".txt")));
     // Its mode as ls shows it: rw-r-----.
@@ -107,7 +109,9 @@ TEST_P(RescueTest, EveryRowComesBackInANewDatabaseAndTheReportNamesWhatIsMissing
         EXPECT_TRUE(report.contains(text)) << text.toStdString() << "\n" << report.toStdString();
         EXPECT_TRUE(run.out.contains(text)) << text.toStdString() << "\n" << run.out.toStdString();
     }
-    if (c.reported.isEmpty()) EXPECT_TRUE(report.contains(QStringLiteral("O banco resgatado está completo")));
+    if (c.reported.isEmpty()) {
+        EXPECT_TRUE(report.contains(QStringLiteral("O banco resgatado está completo")));
+    }
 
     // The server's own way, as restaurar takes it, for the same backup.
     const CommandRun restore = Task(On("restaurar", kDuvBackup));
@@ -115,7 +119,9 @@ TEST_P(RescueTest, EveryRowComesBackInANewDatabaseAndTheReportNamesWhatIsMissing
     EXPECT_EQ(restore.err.contains(QStringLiteral("utilitario-backup-tarefa resgatar ") + Path(kDuvBackup)),
               c.restoreFails)
         << restore.err.toStdString();
-    if (!c.restoreFails) EXPECT_EQ(Inactive(rescued), Inactive(kDuvDatabase)) << "the same indexes as a restore";
+    if (!c.restoreFails) {
+        EXPECT_EQ(Inactive(rescued), Inactive(kDuvDatabase)) << "the same indexes as a restore";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

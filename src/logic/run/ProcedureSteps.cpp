@@ -213,7 +213,7 @@ QString ValidateDatabase(Run& run, const QString& database)
     FbValidation validation;
     run.Configure(validation, database);
     const QDateTime when = QDateTime::currentDateTimeUtc();
-    const QString rescue = RescueCommandText(database, run.Request().port);
+    const QString rescue = DamagedDatabaseRescueText(database, run.Names().Backup(), run.Request().port);
     QStringList errors;
     QString found;
     try {

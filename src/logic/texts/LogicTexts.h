@@ -107,6 +107,14 @@ inline QString RescueCommandText(const QString& file, const QString& port)
 {
     return QStringLiteral("utilitario-backup-tarefa resgatar %1 --porta %2").arg(file, port);
 }
+// What takes the data out of a damaged database: a backup of it, which the rescue takes
+// where it will not restore as it is.
+inline QString DamagedDatabaseRescueText(const QString& database, const QString& backup, const QString& port)
+{
+    return QStringLiteral("faça um backup dele (utilitario-backup-tarefa backup %1 --porta %2) e, se esse backup não "
+                          "restaurar, %3")
+        .arg(database, port, RescueCommandText(backup, port));
+}
 inline QString FailedBackupKeptText(const QString& kept, const QString& earlier, bool earlierExists,
                                     const QString& port)
 {
