@@ -103,8 +103,9 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QIOD
     ISC_STATUS detachStatus[kStatusLength] = {};
     const ISC_STATUS detached = library_.ServiceDetach(detachStatus, &handle);
     handle = 0;
-    // A job ended on the server on request leaves its connection failing: the stop says all.
-    if (!IsErrorStatus(detached) || (failure && stopped_)) {
+    // A job ended on the server on request leaves its connection failing: the stop says all,
+    // also after a job that reached its end just as the stop deleted its attachments.
+    if (!IsErrorStatus(detached) || stopped_) {
         if (failure) std::rethrow_exception(failure);
         return;
     }

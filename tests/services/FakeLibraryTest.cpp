@@ -188,6 +188,20 @@ TEST_F(FakeLibrary, AStoppedJobsFailingDetachAddsNothingToTheStop)
     EXPECT_EQ(script->detach_calls, 1);
 }
 
+// A job that reached its end just as the stop deleted its attachments: the job itself
+// stands, and what becomes of it is the run's to say (it undoes it after a stop), not the
+// failing detach's.
+TEST_F(FakeLibrary, AJobThatEndedAsTheStopCameIsNoFailureOfItsDetach)
+{
+    script->detach_status = 335544001;
+    SetLine(script, 0, "gbak:writing data for table T");
+    SetLine(script, 1, "gbak:closing file, committing, and finishing. 1 bytes written");
+    backup.Verbose = true;
+    backup.StopWanted = [this] { return lines.size() >= 2; };
+    EXPECT_NO_THROW(backup.Backup());
+    EXPECT_EQ(script->detach_calls, 1);
+}
+
 TEST_F(FakeLibrary, StatusWithATopBitSetIsNoFailure)
 {
     for (intptr_t status : {intptr_t(0x40000001), intptr_t(0x80000001), intptr_t(0xC0000001)}) {
