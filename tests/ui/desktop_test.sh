@@ -281,12 +281,14 @@ start_program
 choose "$data/DUV.FBK"
 start
 wait_file "$data/DUV.ANTERIOR-*.FDB"
+# Slowed from its start, so that a fast restore is still at work when Escape comes.
+slow_server
 # About 40 % of the restore: the new database, written from nothing (first smaller than the
 # earlier one), at 40 % of the earlier one's size.
 size_now() { stat -c %s "$data/DUV.FDB" 2>/dev/null || echo 0; }
-for _ in $(seq 1000); do [ "$(size_now)" -lt "$size" ] && break; sleep 0.01; done
+for _ in $(seq 3000); do [ "$(size_now)" -lt "$size" ] && break; sleep 0.01; done
 [ "$(size_now)" -lt "$size" ] || fail "the restore did not start writing the database"
-for _ in $(seq 3000); do [ $(($(size_now) * 100)) -ge $((size * 40)) ] && break; sleep 0.01; done
+for _ in $(seq 12000); do [ $(($(size_now) * 100)) -ge $((size * 40)) ] && break; sleep 0.01; done
 now_size=$(size_now)
 [ $((now_size * 100)) -ge $((size * 40)) ] || fail "the restore never reached 40 %"
 kill -0 "$prog" 2>/dev/null || fail "the program ended during the restore"
@@ -295,7 +297,6 @@ if command -v import >/dev/null; then
     import -window "$window" "$shot" && [ -s "$shot" ] || fail "no picture of the window was taken"
     echo "screenshot: $shot (at $((now_size * 100 / size)) % of the earlier database's size; title \"$(xdotool getwindowname "$window")\")"
 fi
-slow_server
 press_in "$window" Escape
 confirm=$(wait_box Confirmar)
 shows "Interromper o procedimento em andamento?" || fail "the box after Escape does not ask whether to stop"
