@@ -34,10 +34,11 @@
 //   judged       What is at the path after a replacement is found usable or not by the
 //                server: online, every index active and, for a live run, the restore's
 //                findings clean (run/RestoreCheck, InterruptedRun's Usable).
-//   put back     After a replacement judged not usable, the safety copy renamed over the
-//                path in one step (DatabaseSafetyCopy::Recover, SettleReplacement); with
-//                no copy, the partial database removed. After one judged usable, the copy
-//                is discarded instead.
+//   put back     After a replacement judged not usable, the path given its database as it
+//                was: the safety copy renamed over it in one step (DatabaseSafetyCopy::
+//                Recover, SettleReplacement), or, where the file's header shows the restore
+//                wrote nothing into it, the copy discarded (Recover); with no copy, the
+//                partial database removed. After one judged usable, the copy is discarded.
 //   let go       The record removed, then the lock released (Run::LetGo).
 //   dead run     A run that ended without letting go; the next holder of the lock finds
 //                its record.
