@@ -44,7 +44,8 @@
 //                its record.
 //   repair       The next run's work on a dead run's record (also the window's, when the
 //                database is chosen): its replacement judged and settled, its temporaries
-//                removed, then its record (PutRightInterruptedRun, run/InterruptedRun.h).
+//                removed, then its record (PutRightInterruptedRun, run/InterruptedRun.h;
+//                "put right" is the same word).
 //
 // Invariants
 //   I1  One writer. Only the holder of the database's lock writes or removes the
