@@ -148,47 +148,47 @@ const QString kCopyName = QStringLiteral("DUV.ANTERIOR-AAAAAAAA.FDB");
 
 INSTANTIATE_TEST_SUITE_P(
     Transitions, RunJournalOrder,
-    testing::Values(
-        OutOfOrder{"begun_twice", "!begun_",
-                   [](const QString& folder) {
-                       RunJournal journal;
-                       journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
-                       journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
-                   }},
-        // I3: a file noted in a journal not begun would be made with no record naming it.
-        OutOfOrder{"noted_before_begun", "begun_",
-                   [](const QString& folder) { RunJournal().AddTemporary(folder + kCopyName); }},
-        OutOfOrder{"writing_before_begun", "begun_",
-                   [](const QString& folder) { RunJournal().AddWriting(folder + kCopyName); }},
-        OutOfOrder{"replacing_before_begun", "begun_", [](const QString&) { RunJournal().Replacing(QString()); }},
-        // I3: the safety copy is noted before it is copied.
-        OutOfOrder{"copy_never_noted", "name.isEmpty() || record_.temporaries.contains(name)",
-                   [](const QString& folder) {
-                       RunJournal journal;
-                       journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
-                       journal.Replacing(folder + kCopyName);
-                   }},
-        // I6: a replacement is judged before the next begins, and before the record goes.
-        OutOfOrder{"second_replacement", "!record_.replacing",
-                   [](const QString& folder) {
-                       RunJournal journal;
-                       journal.Begin(folder + kDatabaseName, QStringLiteral("reindexar"));
-                       journal.Replacing(QString());
-                       journal.Replacing(QString());
-                   }},
-        OutOfOrder{"let_go_while_replacing", "!record_.replacing",
-                   [](const QString& folder) {
-                       RunJournal journal;
-                       journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
-                       journal.Replacing(QString());
-                       journal.End();
-                   }},
-        OutOfOrder{"judged_without_replacement", "record_.replacing",
-                   [](const QString& folder) {
-                       RunJournal journal;
-                       journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
-                       journal.Replaced();
-                   }}),
+    testing::Values(OutOfOrder{"begun_twice", "!begun_",
+                               [](const QString& folder) {
+                                   RunJournal journal;
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
+                               }},
+                    // I3: a file noted in a journal not begun would be made with no record naming it.
+                    OutOfOrder{"noted_before_begun", "begun_",
+                               [](const QString& folder) { RunJournal().AddTemporary(folder + kCopyName); }},
+                    OutOfOrder{"writing_before_begun", "begun_",
+                               [](const QString& folder) { RunJournal().AddWriting(folder + kCopyName); }},
+                    OutOfOrder{"replacing_before_begun", "begun_",
+                               [](const QString&) { RunJournal().Replacing(QString()); }},
+                    // I3: the safety copy is noted before it is copied.
+                    OutOfOrder{"copy_never_noted", "name.isEmpty() || record_.temporaries.contains(name)",
+                               [](const QString& folder) {
+                                   RunJournal journal;
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
+                                   journal.Replacing(folder + kCopyName);
+                               }},
+                    // I6: a replacement is judged before the next begins, and before the record goes.
+                    OutOfOrder{"second_replacement", "!record_.replacing",
+                               [](const QString& folder) {
+                                   RunJournal journal;
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("reindexar"));
+                                   journal.Replacing(QString());
+                                   journal.Replacing(QString());
+                               }},
+                    OutOfOrder{"let_go_while_replacing", "!record_.replacing",
+                               [](const QString& folder) {
+                                   RunJournal journal;
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
+                                   journal.Replacing(QString());
+                                   journal.End();
+                               }},
+                    OutOfOrder{"judged_without_replacement", "record_.replacing",
+                               [](const QString& folder) {
+                                   RunJournal journal;
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
+                                   journal.Replaced();
+                               }}),
     [](const testing::TestParamInfo<OutOfOrder>& info) { return std::string(info.param.name); });
 
 TEST_F(RunJournalTest, RefusesAFileOutsideTheDatabasesFolder)
