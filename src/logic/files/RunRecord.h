@@ -67,12 +67,12 @@
 //       by being put back (a rename over the path) or, once the path is judged usable,
 //       by being discarded: a crash at any point leaves one or the other.
 //   I6  Judged before cleared. `substituindo=` leaves the record (RunJournal::Replaced)
-//       only once the replacement is judged and its copy put back or discarded; the
-//       record never goes (RunJournal::End) while it names a replacement.
-//   I7  The server judges. A replacement is judged by what the server reads back from
-//       the path, never by the job's end alone, nor without the server: a repair
-//       changes nothing while the server cannot be asked, and waits while the server
-//       still holds the database open (a restore it goes on with alone).
+//       only once the replacement is judged and its copy put back or discarded; the run
+//       never lets its record go (RunJournal::End) before then.
+//   I7  The server judges. A replacement is found usable only by what the server reads
+//       back from the path, never by the job's end alone: a repair changes nothing
+//       while the server cannot be asked, and waits while the server still holds the
+//       database open (a restore it goes on with alone).
 //   I8  The record goes last. A live run removes its record before it lets its lock
 //       go, so that a run that finds the lock free finds no record of a live one; a
 //       repair removes the dead run's files and only then its record, and each of its
