@@ -187,6 +187,7 @@ const ServerVersion& Run::Server()
 
 DatabaseSafetyCopy& Run::KeepSafetyCopy(const QString& database)
 {
+    Q_ASSERT(DatabaseAsItWas()); // I5: a copy still held would be lost track of
     DatabaseSafetyCopy& copy =
         safetyCopy_.emplace(database, [this](const QString& kept) { journal_.AddTemporary(kept); });
     try {
