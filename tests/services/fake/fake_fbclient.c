@@ -33,11 +33,10 @@ static ISC_STATUS fail(ISC_STATUS* status, intptr_t code)
 ISC_STATUS isc_service_attach(ISC_STATUS* status, unsigned short name_length, const char* name, unsigned int* handle,
                               unsigned short spb_length, const char* spb)
 {
-    (void)name_length;
-    (void)name;
     (void)spb_length;
     (void)spb;
     ++script.attach_calls;
+    snprintf(script.last_attach_name, sizeof script.last_attach_name, "%.*s", (int)name_length, name);
     if (script.attach_status) return fail(status, script.attach_status);
     *handle = 42;
     return 0;

@@ -25,6 +25,7 @@ struct FakeScript {
     /* Recorded by the library. */
     int attach_calls, start_calls, query_calls, detach_calls;
     int fb_interpret_calls, isc_interprete_calls;
+    char last_attach_name[128];
     unsigned char last_start_block[4096];
     int last_start_length;
 };
