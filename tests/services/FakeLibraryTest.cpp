@@ -3,11 +3,11 @@
 #include "CallRecorders.h"
 #include "Exception.h"
 #include "ExpectedTexts.h"
+#include "FakeScripting.h"
 #include "FbClientLibrary.h"
 #include "ServiceBlocks.h"
 #include "ServiceClient.h"
 #include "ServiceTexts.h"
-#include "fake_fbclient.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +17,6 @@
 
 #include <cstdio>
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 #include <vector>
 
@@ -26,29 +24,7 @@ namespace {
 
 using namespace expected;
 
-const QStringList kNames{QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient.so")};
-
-FakeScript* ScriptOf(const char* folder)
-{
-    const QByteArray path = QByteArray(folder) + "/libfbclient.so.2";
-    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL); // kept open: the script lives in it
-    if (!handle) throw std::runtime_error(dlerror());
-    auto reset = reinterpret_cast<FakeScript* (*)()>(dlsym(handle, "fake_script"));
-    return reset();
-}
-
-// Answer `index` as a line: the server ends each whole line with a blank in place of its
-// newline; a part of one (2.5, while its job waits for input) has none.
-void SetPart(FakeScript* s, int index, const QByteArray& text)
-{
-    unsigned char* a = s->answers[index];
-    a[0] = 62;
-    a[1] = static_cast<unsigned char>(text.size() & 0xFF);
-    a[2] = static_cast<unsigned char>(text.size() >> 8);
-    memcpy(a + 3, text.constData(), static_cast<size_t>(text.size()));
-    s->answer_count = std::max(s->answer_count, index + 1);
-}
-void SetLine(FakeScript* s, int index, const QByteArray& text) { SetPart(s, index, text + ' '); }
+const QStringList& kNames = kFakeLibraryNames;
 
 class FakeLibrary : public testing::Test {
 protected:
