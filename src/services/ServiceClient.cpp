@@ -7,6 +7,7 @@
 #include "NarrowText.h"
 #include "OwnConnections.h"
 #include "QueryAnswer.h"
+#include "ServerVersionQuery.h"
 #include "ServiceTexts.h"
 
 #include <QElapsedTimer>

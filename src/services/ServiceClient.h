@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseState.h"
+#include "DatabaseAddress.h"
 #include "ServiceJobs.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseState.h"
+#include "DatabaseAddress.h"
 #include "ServerVersion.h"
 #include "files/DatabaseLock.h"
 #include "files/DatabaseSafetyCopy.h"
