@@ -1,10 +1,11 @@
 #pragma once
 
+#include "DatabaseAddress.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -17,15 +18,6 @@ struct DatabaseState {
     QStringList inactiveIndices;
 
     bool Online() const { return shutdownMode == 0; }
-};
-
-// The login and the place of the database to read.
-struct DatabaseAddress {
-    QString host;
-    int32_t port = 0;
-    QString database; // as the server names it
-    QString userName;
-    QString password;
 };
 
 // The most parallel workers the server lets a job on the database use (MaxParallelWorkers

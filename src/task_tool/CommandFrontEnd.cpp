@@ -1,6 +1,5 @@
 #include "CommandFrontEnd.h"
 
-#include "FbService.h"
 #include "TaskTexts.h"
 #include "run/ParallelWorkers.h"
 #include "run/StopSignals.h"

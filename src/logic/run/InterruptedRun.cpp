@@ -160,7 +160,8 @@ QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& 
     return text;
 }
 
-void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address, Activity after)
+void PutRightInterruptedRun(FbClientLibrary& library, FrontEnd& frontEnd, const DatabaseAddress& address,
+                            Activity after)
 {
     bool waited = false;
     const RepairWait wait{[&frontEnd, &waited](const QString& notice) {
@@ -175,7 +176,7 @@ void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address, 
                           }};
     QString told;
     try {
-        told = PutRightInterruptedRun(FbClientLibrary::Instance(), address, address.database, wait);
+        told = PutRightInterruptedRun(library, address, address.database, wait);
     } catch (const Exception&) {
         if (waited) frontEnd.SetActivity(Activity::Idle);
         throw;

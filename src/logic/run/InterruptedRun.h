@@ -37,7 +37,8 @@ QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& 
 // The same for a front end: a wait shows as work under way, which a stop ends, and the
 // front end is back to `after` once it is over; what was done is its notice. Raises
 // Exception as above.
-void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address, Activity after);
+void PutRightInterruptedRun(FbClientLibrary& library, FrontEnd& frontEnd, const DatabaseAddress& address,
+                            Activity after);
 
 // The record of a dead run beside `database`: there, and no run holds the lock (I1).
 // Raises Exception when the record cannot be read.

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class FbClientLibrary;
 class FrontEnd;
 class PasswordSettings;
 
@@ -52,6 +53,7 @@ private:
     // new identification.
     void ForgetSelection();
 
+    FbClientLibrary& library_; // the program's one client library
     FrontEnd& frontEnd_;
     PasswordSettings& passwords_;
     SelectionState state_;
