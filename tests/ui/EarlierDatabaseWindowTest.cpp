@@ -43,7 +43,9 @@ TEST_P(ShutDownRestore, LeavesTheNewDatabaseOnlineOrTheEarlierOneAsItWas)
 
     ASSERT_EQ(answers.boxes.size(), offered ? 3u : 2u);
     const auto& box = answers.boxes[1];
-    if (offered) EXPECT_EQ(answers.boxes[2].title, QStringLiteral("Confirmar"));
+    if (offered) {
+        EXPECT_EQ(answers.boxes[2].title, QStringLiteral("Confirmar"));
+    }
     const QString state = QStringLiteral("em desligamento (shutdown %1)").arg(QString::fromLatin1(c.mode));
     if (c.restores) {
         EXPECT_EQ(box.title, QStringLiteral("Informação")) << box.text.toStdString();
