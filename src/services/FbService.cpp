@@ -67,7 +67,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QIOD
     serviceConnection_.clear();
     version_ = {};
     lastEnding_.invalidate();
-    if (Stopping()) throw Exception(JobStoppedText());
+    if (Stopping()) throw Stopped(JobStoppedText());
     library_.EnsureLoaded();
 
     const QByteArray name = ServiceManagerName(host_, Port, Protocol);
@@ -94,7 +94,7 @@ void FbService::Execute(const std::function<QByteArray()>& buildStartBlock, QIOD
         if (IsErrorStatus(rc)) throw library_.Failure(status);
         jobStarted_ = true;
         const OutputEnd end = ReadOutput(&handle, closingLine, input);
-        if (stopped_ && !end.finished) throw Exception(JobStoppedText());
+        if (stopped_ && !end.finished) throw Stopped(JobStoppedText());
         if (!closingLine.isEmpty() && !end.finished) throw Exception(JobEndedEarlyText(end.lastLine));
     } catch (...) {
         failure = std::current_exception();

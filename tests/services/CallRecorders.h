@@ -17,13 +17,22 @@ struct RunningCounts {
     int stops = 0;
 };
 
-// The message of the failure that `call` raises, or "<no failure>".
-inline QString MessageOf(const std::function<void()>& call)
+// What `call` raised: its message, or "<no failure>", and whether it was a stop's.
+struct Raised {
+    QString message = QStringLiteral("<no failure>");
+    bool stop = false;
+};
+inline Raised RaisedBy(const std::function<void()>& call)
 {
     try {
         call();
+    } catch (const Stopped& e) {
+        return {e.Message(), true};
     } catch (const Exception& e) {
-        return e.Message();
+        return {e.Message(), false};
     }
-    return QStringLiteral("<no failure>");
+    return {};
 }
+
+// The message of the failure that `call` raises, or "<no failure>".
+inline QString MessageOf(const std::function<void()>& call) { return RaisedBy(call).message; }

@@ -86,7 +86,9 @@ protected:
             if (text.contains(QString::fromUtf8(line))) wanted = true;
         };
         service.StopWanted = [&] { return wanted.load(); };
-        return MessageOf(call);
+        const Raised raised = RaisedBy(call);
+        raisedAsStop = raised.stop;
+        return raised.message;
     }
 
     // The client addresses of the attachments on `database` other than the reader's own
@@ -100,6 +102,7 @@ protected:
 
     static inline QString folder, source, sourceBackup;
     QStringList lines;
+    bool raisedAsStop = false; // what RunStopped's job raised was a Stopped
 };
 
 TEST_P(JobStop, EndsTheJobOnTheServer)
@@ -120,6 +123,7 @@ TEST_P(JobStop, EndsTheJobOnTheServer)
         sizeAtReturn = QFileInfo(target + QStringLiteral(".fdb")).size();
     }
     const QString output = lines.join(u'\n');
+    EXPECT_EQ(raisedAsStop, message.startsWith(JobStoppedText())) << "a stopped job, and only it, fails as a stop";
     // A restore's last line: 2.5 ends on its work's end, later releases on the database
     // set online. 2.5 lets no part of a restore be ended: it reads its file itself.
     const bool old = PrivateFirebird::Shared().Version() == QStringLiteral("2.5");
@@ -199,7 +203,9 @@ TEST_F(JobStop, AStopWantedBeforeTheStartStartsNothing)
     const QString file = folder + QStringLiteral("/nunca.fbk");
     Configure(backup, source, file);
     backup.StopWanted = [] { return true; };
-    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), JobStoppedText());
+    const Raised raised = RaisedBy([&] { backup.Backup(); });
+    EXPECT_EQ(raised.message, JobStoppedText());
+    EXPECT_TRUE(raised.stop);
     EXPECT_FALSE(backup.JobStarted());
     EXPECT_FALSE(QFileInfo::exists(file));
 }

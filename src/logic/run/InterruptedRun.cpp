@@ -44,7 +44,7 @@ bool Usable(FbClientLibrary& library, const DatabaseAddress& address, const QStr
         if (!HeldOpenByServer(address.database)) return false;
         if (!told) wait.told(ServerStillWorkingText(address.database));
         told = true;
-        if (!wait.goOn()) throw Exception(NotJudgedText(interrupted, address.database, kRepairWaitStopped));
+        if (!wait.goOn()) throw Stopped(NotJudgedText(interrupted, address.database, kRepairWaitStopped));
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
 }

@@ -100,29 +100,38 @@ QString CopyFailedBackup(Run& run, const QString& kept, const QString& target)
         const SentCopy sent = SendFailedCopy(*destination, kept, target);
         run.Log(CopyCheckedLine(sent.where, sent.hash));
         return FailedBackupCopiedText(sent.where);
+    } catch (const Stopped& stop) {
+        throw Stopped(FailedBackupNotCopiedText(stop.Message()));
     } catch (const Exception& failure) {
         return FailedBackupNotCopiedText(failure.Message());
     }
 }
 
-// Keeps the backup `temporary`, which failed its verification, beside `target` under a
-// name that says so, in place of an older failed one; returns what became of it. The
+// Keeps the backup `temporary`, which failed its verification for `reason`, beside
+// `target` under a name that says so, in place of an older failed one; returns `reason`
+// and what became of it, or raises them as a stop when a stop ended its copy. The
 // rename comes first: a run that dies between the two leaves both failed backups named,
 // and the next one kept, or the next verified backup, removes the older.
-QString KeepFailedBackup(Run& run, const QString& temporary, const QString& target)
+QString KeepFailedBackup(Run& run, const QString& reason, const QString& temporary, const QString& target)
 {
     const bool earlierExists = QFileInfo::exists(target);
     const QString kept = FailedBackupName(target, QFileInfo(temporary).lastModified());
     if (const auto failure = MoveReplacing(temporary, kept)) {
         QFile::remove(temporary);
-        return FailedBackupNotKeptText(kept, *failure) + NewBackupRejectedText(target, earlierExists);
+        return reason + FailedBackupNotKeptText(kept, *failure) + NewBackupRejectedText(target, earlierExists);
     }
     (void)SyncFolder(DirectoryPart(target));
-    QString text = FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
+    QString text = reason + FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
     if (const auto failure = RemoveFailedBackups(target, kept))
         text += QStringLiteral("\r\n") + GenerationNotRemovedText(*failure);
     // Off the disk too: when the disk dies it may be all that is left of the newest data.
-    if (!run.Settings().copies.isEmpty()) text += CopyFailedBackup(run, kept, target);
+    if (!run.Settings().copies.isEmpty()) {
+        try {
+            text += CopyFailedBackup(run, kept, target);
+        } catch (const Stopped& stop) {
+            throw Stopped(text + stop.Message());
+        }
+    }
     return text;
 }
 
@@ -167,15 +176,14 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
         run.Configure(run.Restore, database, backupFile);
         RestoreAndCheck(run.Restore);
         // A restore that ended before the stop could reach it is undone all the same.
-        if (run.StopRequested()) throw Exception(kStoppedAfterJob);
+        if (run.StopRequested()) throw Stopped(kStoppedAfterJob);
     } catch (const Exception& failure) {
         const QString recovered = safety.Recover();
         run.Journal().Replaced();
         const bool rescuable = dynamic_cast<const BackupDataRefused*>(&failure) != nullptr;
         if (rescuable) run.MarkRescuable(backupFile);
-        throw Exception(failure.Message() + recovered +
-                            (rescuable ? RescueHintText(backupFile, run.Request().port) : QString()),
-                        failure.Refusal());
+        RethrowWithMessage(failure, failure.Message() + recovered +
+                                        (rescuable ? RescueHintText(backupFile, run.Request().port) : QString()));
     }
     // A file the server could not have opened is named, now that the restore stands in its place.
     if (const QString note = safety.ReplacedNote(); !note.isEmpty()) run.Log(note);
@@ -193,11 +201,12 @@ void VerifyBackup(Run& run, const QString& backupFile)
     try {
         RemovingOnFailure(scratch, [&] {
             RestoreAndCheck(restore);
-            if (run.StopRequested()) throw Exception(kStoppedAfterJob);
+            if (run.StopRequested()) throw Stopped(kStoppedAfterJob);
         });
+    } catch (const Stopped& stop) {
+        // Neither a stop nor a server that could not be reached says anything of the backup.
+        throw Stopped(stop.Message() + kVerificationStopped);
     } catch (const Exception& failure) {
-        // Neither a server that could not be reached nor a stop says anything of the backup.
-        if (run.StopRequested()) throw Exception(failure.Message() + kVerificationStopped);
         if (restore.JobStarted()) RecordVerification(backupFile, false, when, failure.Message());
         throw;
     }
@@ -220,9 +229,10 @@ QString ValidateDatabase(Run& run, const QString& database)
         validation.Validate();
         errors = validation.Findings().Errors();
         if (!errors.isEmpty()) found = ValidationErrorsText(database, errors, rescue);
+    } catch (const Stopped& stop) {
+        // Neither a stop nor a server that could not be reached says anything of the database.
+        throw Stopped(stop.Message() + kValidationStopped);
     } catch (const Exception& failure) {
-        // Neither a server that could not be reached nor a stop says anything of the database.
-        if (run.StopRequested()) throw Exception(failure.Message() + kValidationStopped);
         if (!TellsDamage(failure.Message())) throw;
         // The server could not read the database's own pages, before its report or in it.
         errors = validation.Findings().Errors();
@@ -230,7 +240,7 @@ QString ValidateDatabase(Run& run, const QString& database)
         found = UnopenableForValidationText(database, failure.Message(), rescue);
     }
     // A validation that ended before a stop could reach it is left unrecorded all the same.
-    if (run.StopRequested()) throw Exception(kStoppedAfterJob + kValidationStopped);
+    if (run.StopRequested()) throw Stopped(kStoppedAfterJob + kValidationStopped);
     if (const auto problem = RecordValidation(database, when, int(errors.size()), errors.join(u'\n')))
         run.Log(ValidationNotRecordedText(database, *problem));
     return found;
@@ -242,7 +252,7 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
     // A backup whose job ended before the stop could reach it replaces nothing.
     if (run.StopRequested()) {
         QFile::remove(temporary);
-        throw Exception(kStoppedAfterJob);
+        throw Stopped(kStoppedAfterJob);
     }
     // A backup that does not restore is no backup: the earlier one stays.
     if (settings.verify) {
@@ -250,13 +260,12 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
         run.Log(VerificationLine(temporary, target, run.Names().Scratch()));
         try {
             VerifyBackup(run, temporary);
+        } catch (const Stopped&) {
+            QFile::remove(temporary);
+            throw; // the procedure tells what became of the backups
         } catch (const Exception& failure) {
-            if (run.StopRequested()) {
-                QFile::remove(temporary);
-                throw; // the procedure tells what became of the backups
-            }
             // It never takes the place of the earlier backup, but it may hold the only fresh copy of the data.
-            throw Exception(failure.Message() + KeepFailedBackup(run, temporary, target));
+            throw Exception(KeepFailedBackup(run, failure.Message(), temporary, target));
         }
     }
     if (settings.keep >= 0) {
@@ -279,13 +288,13 @@ void CopyOffDisk(Run& run, const QString& backup)
 {
     try {
         // A backup installed before the stop could reach it stays, uncopied.
-        if (run.StopRequested()) throw Exception(kCopyStoppedText);
+        if (run.StopRequested()) throw Stopped(kCopyStoppedText);
         const auto destination = Destination(run);
         run.Log(CopySendingLine(backup, destination->Describe()));
         const SentCopy sent = SendCopy(*destination, backup, run.Settings().keepCopies);
         run.Log(CopyCheckedLine(sent.where, sent.hash));
     } catch (const Exception& failure) {
-        throw Exception(BackupCopyFailedText(failure.Message(), backup));
+        RethrowWithMessage(failure, BackupCopyFailedText(failure.Message(), backup));
     }
 }
 

@@ -30,11 +30,11 @@ public:
         run_.Configure(restore_, rescued_, backupFile_);
         FollowCounts();
         RestoreData();
-        if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
+        if (run_.StopRequested()) throw Stopped(kStoppedAfterJob);
         const DatabaseAddress address{restore_.Host(), restore_.Port, rescued_, restore_.UserName, restore_.Password};
         if (!ReadDatabaseState(restore_.Library(), address).Online()) BringOnline();
         const QList<RescueIndexFailure> failures = ActivateIndexes(address);
-        if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
+        if (run_.StopRequested()) throw Stopped(kStoppedAfterJob);
         report_ = RescueReportText(backupFile_, rescued_, activated_, failures, refusedData_, TableRows(address));
         for (const QString& line : report_.split(QStringLiteral("\r\n"))) run_.Log(line);
         WriteReport();
@@ -61,7 +61,7 @@ private:
     {
         QList<RescueIndexFailure> failures;
         for (const InactiveIndex& index : ReadInactiveIndexes(restore_.Library(), address)) {
-            if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
+            if (run_.StopRequested()) throw Stopped(kStoppedAfterJob);
             run_.Log(ActivatingIndexLine(index.name));
             const auto reason = ActivateIndex(restore_.Library(), address, index.name);
             if (!reason) {
@@ -101,8 +101,10 @@ private:
         restore_.Options = options;
         try {
             restore_.Restore();
+        } catch (const Stopped&) {
+            throw;
         } catch (const Exception& failure) {
-            if (run_.StopRequested() || !restore_.JobStarted()) throw;
+            if (!restore_.JobStarted()) throw;
             firstFailure_ = failure.Message();
             return false;
         }

@@ -33,10 +33,11 @@ void RestoreAndCheck(FbRestore& restore)
 {
     try {
         restore.Restore();
-    } catch (const Exception& failure) {
+    } catch (const Stopped&) {
         // What the server says of a stop is the stop's own echo: each attachment it ended
         // (a 5.0 restore's parallel workers have one each) tells it was killed.
-        if (failure.Message() == JobStoppedText()) throw;
+        throw;
+    } catch (const Exception& failure) {
         QStringList untold;
         for (const QString& line : restore.Findings().Problems())
             if (!failure.Message().contains(line)) untold << line;
