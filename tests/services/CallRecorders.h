@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FbService.h"
+#include "Raised.h"
 
 #include <QString>
 
@@ -17,22 +18,8 @@ struct RunningCounts {
     int stops = 0;
 };
 
-// What `call` raised: its message, or "<no failure>", and whether it was a stop's.
-struct Raised {
-    QString message = QStringLiteral("<no failure>");
-    bool stop = false;
-};
-inline Raised RaisedBy(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Stopped& e) {
-        return {e.Message(), true};
-    } catch (const Exception& e) {
-        return {e.Message(), false};
-    }
-    return {};
-}
-
 // The message of the failure that `call` raises, or "<no failure>".
-inline QString MessageOf(const std::function<void()>& call) { return RaisedBy(call).message; }
+inline QString MessageOf(const std::function<void()>& call)
+{
+    return ReasonRaised(call).value_or(QStringLiteral("<no failure>"));
+}

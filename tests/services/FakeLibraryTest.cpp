@@ -149,9 +149,10 @@ TEST_P(FakeFailures, ReachTheCallerWithTheirText)
     script->query_fail_at = c.queryFailAt;
     script->query_status = 335544000;
     SetLine(script, 0, "line before the failure");
-    const Raised raised = RaisedBy([&] { backup.Backup(); });
-    EXPECT_EQ(raised.message, c.message) << c.name;
-    EXPECT_FALSE(raised.stop) << c.name << ": no stop was asked for";
+    const std::optional<Raised> raised = RaisedBy([&] { backup.Backup(); });
+    ASSERT_TRUE(raised) << c.name;
+    EXPECT_EQ(raised->message, c.message) << c.name;
+    EXPECT_FALSE(raised->stop) << c.name << ": no stop was asked for";
     EXPECT_EQ(script->start_calls, c.starts) << c.name;
     EXPECT_EQ(script->detach_calls, c.detaches) << c.name;
     EXPECT_EQ(lines.size(), c.linesKept) << c.name;
@@ -186,9 +187,10 @@ TEST_F(FakeLibrary, AStoppedJobsFailingDetachAddsNothingToTheStop)
     SetLine(script, 0, "gbak:writing data for table T");
     backup.Verbose = true;
     backup.StopWanted = [this] { return !lines.isEmpty(); };
-    const Raised raised = RaisedBy([&] { backup.Backup(); });
-    EXPECT_EQ(raised.message, JobStoppedText());
-    EXPECT_TRUE(raised.stop) << "a job ended on request fails as a stop";
+    const std::optional<Raised> raised = RaisedBy([&] { backup.Backup(); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->message, JobStoppedText());
+    EXPECT_TRUE(raised->stop) << "a job ended on request fails as a stop";
     EXPECT_EQ(script->detach_calls, 1);
 }
 

@@ -86,9 +86,9 @@ protected:
             if (text.contains(QString::fromUtf8(line))) wanted = true;
         };
         service.StopWanted = [&] { return wanted.load(); };
-        const Raised raised = RaisedBy(call);
-        raisedAsStop = raised.stop;
-        return raised.message;
+        const std::optional<Raised> raised = RaisedBy(call);
+        raisedAsStop = raised && raised->stop;
+        return raised ? raised->message : QStringLiteral("<no failure>");
     }
 
     // The client addresses of the attachments on `database` other than the reader's own
@@ -203,9 +203,10 @@ TEST_F(JobStop, AStopWantedBeforeTheStartStartsNothing)
     const QString file = folder + QStringLiteral("/nunca.fbk");
     Configure(backup, source, file);
     backup.StopWanted = [] { return true; };
-    const Raised raised = RaisedBy([&] { backup.Backup(); });
-    EXPECT_EQ(raised.message, JobStoppedText());
-    EXPECT_TRUE(raised.stop);
+    const std::optional<Raised> raised = RaisedBy([&] { backup.Backup(); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->message, JobStoppedText());
+    EXPECT_TRUE(raised->stop);
     EXPECT_FALSE(backup.JobStarted());
     EXPECT_FALSE(QFileInfo::exists(file));
 }

@@ -40,7 +40,10 @@ std::optional<QString> KeepAsGeneration(const QString& backup)
     QString dated;
     for (const QString& format : GenerationDateFormats()) {
         dated = GenerationName(backup, written, format);
-        if (!ExistsIgnoringCase(dated)) return MoveReplacing(backup, dated);
+        if (!ExistsIgnoringCase(dated)) {
+            MoveReplacing(backup, dated);
+            return std::nullopt;
+        }
     }
     return AlreadyExistsText(dated);
 }

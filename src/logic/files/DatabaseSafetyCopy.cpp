@@ -49,12 +49,14 @@ DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database,
         ReleasePin();
         throw;
     }
-    const auto failure = CopyFileReplacing(database, kept_);
-    if (failure || identity_.hasBirthTime) ReleasePin();
-    if (failure) {
+    try {
+        CopyFileReplacing(database, kept_);
+    } catch (const Exception& failure) {
+        ReleasePin();
         kept_.clear();
-        throw Exception(SafetyCopyFailedText(database, *failure));
+        throw Exception(SafetyCopyFailedText(database, failure.Message()));
     }
+    if (identity_.hasBirthTime) ReleasePin();
     header_ = ReadDatabaseHeader(kept_);
 }
 
@@ -114,8 +116,11 @@ QString DatabaseSafetyCopy::Recover()
         text = SameContents(database_, kept_) ? DatabaseUnchangedText(database_) : DatabaseNotReplacedText(database_);
         Discard();
     } else {
-        if (const auto failure = MoveReplacing(kept_, database_))
-            return DatabaseNotPutBackText(database_, *failure, kept_, QFileInfo::exists(database_));
+        try {
+            MoveReplacing(kept_, database_);
+        } catch (const Exception& failure) {
+            return DatabaseNotPutBackText(database_, failure.Message(), kept_, QFileInfo::exists(database_));
+        }
         text = DatabasePutBackText(database_);
         kept_.clear();
     }

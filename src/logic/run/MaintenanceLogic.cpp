@@ -113,9 +113,13 @@ bool MaintenanceLogic::CopyOriginal(Run& run)
         // Checked with the reindex that follows, so that a reindex refused leaves no copy.
         CheckReindexSpace(source, run.Names().Backup(), true);
         run.Journal().AddWriting(copy);
-        const auto failure = CopyFileReplacing(source, copy);
-        if (!failure) return true;
-        run.ShowFailure(Exception(CopyFailedText(source, copy, *failure)));
+        try {
+            CopyFileReplacing(source, copy);
+        } catch (const Exception& failure) {
+            run.ShowFailure(Exception(CopyFailedText(source, copy, failure.Message())));
+            return false;
+        }
+        return true;
     } catch (const Exception& failure) {
         run.ShowFailure(failure);
     }

@@ -51,32 +51,38 @@ std::unique_ptr<CopyDestination> Destination(Run& run)
 // before it is made, and removed with what it holds however the step ends.
 class PrivateFolder {
 public:
+    // Raises Exception with the reason when the folder cannot be made.
     PrivateFolder(Run& run, const QString& prefix) : path_(UnusedFileName(prefix, QString()))
     {
         run.Journal().AddTemporary(path_);
-        failure_ = MakePrivateFolder(path_);
+        MakePrivateFolder(path_);
     }
-    ~PrivateFolder()
-    {
-        if (!failure_) QDir(path_).removeRecursively();
-    }
+    ~PrivateFolder() { QDir(path_).removeRecursively(); }
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
 
-    const std::optional<QString>& Failure() const { return failure_; }
     QString FilePath(const QString& name) const { return path_ + u'/' + name; }
 
 private:
     QString path_;
-    std::optional<QString> failure_;
 };
+
+// Raises `failure`, of a file's part in the fetch of `local`, as that fetch's.
+[[noreturn]] void NotFetched(const QString& local, const Exception& failure)
+{
+    throw Exception(Because(CopyNotFetchedText(local), failure.Message()));
+}
 
 // Puts the checked copy `fetched` in place as `local`, the server's to read; returns the
 // backup that is there.
 QString PutInPlace(Run& run, const QString& fetched, const QString& local, const QString& hash)
 {
     // A backup brought back is the server's to read, as its folder's files are.
-    if (const auto failure = GiveToFolder(fetched)) throw Exception(Because(CopyNotFetchedText(local), *failure));
+    try {
+        GiveToFolder(fetched);
+    } catch (const Exception& failure) {
+        NotFetched(local, failure);
+    }
     if (ExistsIgnoringCase(local)) {
         // The same backup may be there already; any other file of that name stays.
         const QString there = SpelledInFolder(local);
@@ -84,8 +90,11 @@ QString PutInPlace(Run& run, const QString& fetched, const QString& local, const
         run.Log(FetchedLine(there, hash));
         return there;
     }
-    if (const auto failure = MoveReplacing(fetched, local))
-        throw Exception(Because(CopyNotFetchedText(local), *failure));
+    try {
+        MoveReplacing(fetched, local);
+    } catch (const Exception& failure) {
+        NotFetched(local, failure);
+    }
     run.Log(FetchedLine(local, hash));
     return local;
 }
@@ -116,9 +125,11 @@ QString KeepFailedBackup(Run& run, const QString& reason, const QString& tempora
 {
     const bool earlierExists = QFileInfo::exists(target);
     const QString kept = FailedBackupName(target, QFileInfo(temporary).lastModified());
-    if (const auto failure = MoveReplacing(temporary, kept)) {
+    try {
+        MoveReplacing(temporary, kept);
+    } catch (const Exception& failure) {
         QFile::remove(temporary);
-        return reason + FailedBackupNotKeptText(kept, *failure) + NewBackupRejectedText(target, earlierExists);
+        return reason + FailedBackupNotKeptText(kept, failure.Message()) + NewBackupRejectedText(target, earlierExists);
     }
     (void)SyncFolder(DirectoryPart(target));
     QString text = reason + FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
@@ -161,8 +172,11 @@ void BackupInto(Run& run, const QString& file)
     run.Journal().AddTemporary(file);
     // A backup holds all the database holds: no other account may read it, while the
     // server writes it either, whatever the server's umask.
-    if (const auto failure = CreateForServer(run.Backup.Database, file))
-        throw Exception(BackupFileNotCreatedText(file, *failure));
+    try {
+        CreateForServer(run.Backup.Database, file);
+    } catch (const Exception& failure) {
+        throw Exception(BackupFileNotCreatedText(file, failure.Message()));
+    }
     RemovingOnFailure(file, [&run] { run.Backup.Backup(); });
     // Where the file system keeps no record, a later restore is measured otherwise.
     KeepRecordCounts(file, run.BackupCounts());
@@ -272,8 +286,11 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
         if (const auto failure = KeepAsGeneration(target))
             throw Exception(GenerationNotKeptText(target, *failure, temporary));
     }
-    if (const auto failure = MoveReplacing(temporary, target))
-        throw Exception(BackupNotMovedText(target, *failure, temporary));
+    try {
+        MoveReplacing(temporary, target);
+    } catch (const Exception& failure) {
+        throw Exception(BackupNotMovedText(target, failure.Message(), temporary));
+    }
     if (settings.keep >= 0) {
         if (const auto failure = PruneGenerations(target, settings.keep))
             throw Exception(GenerationNotRemovedText(*failure));
@@ -309,9 +326,13 @@ QString FetchBackupCopy(Run& run, const QString& database)
         const QString local = DirectoryPart(database) + chosen.name;
         run.Log(FetchingLine(destination->Where(chosen.name), local));
         // Fetched where no other account can read it, until it is checked and private.
-        const PrivateFolder privateFolder(run, DirectoryPart(database) + QStringLiteral(".RECUPERA-"));
-        if (const auto failure = privateFolder.Failure()) throw Exception(Because(CopyNotFetchedText(local), *failure));
-        const QString fetched = privateFolder.FilePath(chosen.name);
+        std::optional<PrivateFolder> privateFolder;
+        try {
+            privateFolder.emplace(run, DirectoryPart(database) + QStringLiteral(".RECUPERA-"));
+        } catch (const Exception& failure) {
+            NotFetched(local, failure);
+        }
+        const QString fetched = privateFolder->FilePath(chosen.name);
         QString hash;
         try {
             hash = FetchCopy(*destination, chosen.name, fetched);
