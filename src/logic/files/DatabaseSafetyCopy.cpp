@@ -74,11 +74,10 @@ void DatabaseSafetyCopy::Discard()
     kept_.clear();
 }
 
-std::optional<QString> DatabaseSafetyCopy::ClearPath()
+void DatabaseSafetyCopy::ClearPath()
 {
     Q_ASSERT(Holding());
-    if (::unlink(QFile::encodeName(database_).constData()) != 0) return ErrnoText();
-    return std::nullopt;
+    if (::unlink(QFile::encodeName(database_).constData()) != 0) throw Exception(ErrnoText());
 }
 
 bool DatabaseSafetyCopy::Replaced() const

@@ -133,8 +133,11 @@ QString KeepFailedBackup(Run& run, const QString& reason, const QString& tempora
     }
     (void)SyncFolder(DirectoryPart(target));
     QString text = reason + FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
-    if (const auto failure = RemoveFailedBackups(target, kept))
-        text += QStringLiteral("\r\n") + GenerationNotRemovedText(*failure);
+    try {
+        RemoveFailedBackups(target, kept);
+    } catch (const Exception& failure) {
+        text += QStringLiteral("\r\n") + GenerationNotRemovedText(failure.Message());
+    }
     // Off the disk too: when the disk dies it may be all that is left of the newest data.
     if (!run.Settings().copies.isEmpty()) {
         try {
@@ -161,8 +164,11 @@ void MakeWayOnOldServer(Run& run, DatabaseSafetyCopy& safety, const QString& dat
         if (refused.Refusal() != ServerRefusal::None) return;
         run.Log(OldServerMakesWayLine(database, OnOneLine(refused.Message())));
     }
-    if (const auto failure = safety.ClearPath())
-        throw Exception(Because(OldServerCannotMakeWayText(database), *failure));
+    try {
+        safety.ClearPath();
+    } catch (const Exception& failure) {
+        throw Exception(Because(OldServerCannotMakeWayText(database), failure.Message()));
+    }
 }
 
 } // namespace
@@ -283,21 +289,23 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
         }
     }
     if (settings.keep >= 0) {
-        if (const auto failure = KeepAsGeneration(target))
-            throw Exception(GenerationNotKeptText(target, *failure, temporary));
+        try {
+            KeepAsGeneration(target);
+        } catch (const Exception& failure) {
+            throw Exception(GenerationNotKeptText(target, failure.Message(), temporary));
+        }
     }
     try {
         MoveReplacing(temporary, target);
     } catch (const Exception& failure) {
         throw Exception(BackupNotMovedText(target, failure.Message(), temporary));
     }
-    if (settings.keep >= 0) {
-        if (const auto failure = PruneGenerations(target, settings.keep))
-            throw Exception(GenerationNotRemovedText(*failure));
-    }
-    // A failed backup older than a verified one is of no more use.
-    if (settings.verify) {
-        if (const auto failure = RemoveFailedBackups(target)) throw Exception(GenerationNotRemovedText(*failure));
+    try {
+        if (settings.keep >= 0) PruneGenerations(target, settings.keep);
+        // A failed backup older than a verified one is of no more use.
+        if (settings.verify) RemoveFailedBackups(target);
+    } catch (const Exception& failure) {
+        throw Exception(GenerationNotRemovedText(failure.Message()));
     }
 }
 
