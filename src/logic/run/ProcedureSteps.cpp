@@ -149,6 +149,16 @@ QString KeepFailedBackup(Run& run, const QString& reason, const QString& tempora
     return text;
 }
 
+// The outcome of a verification of `backup`, kept with it (RecordVerification); where the
+// file system keeps no record, the backup stays "never verified".
+void KeepVerification(const QString& backup, bool passed, const QDateTime& when, const QString& failure = {})
+{
+    try {
+        RecordVerification(backup, passed, when, failure);
+    } catch (const Exception&) {
+    }
+}
+
 // A 2.5 server asked to replace a file it cannot attach to (shut down, damaged, no
 // database) waits for ever, and answers no one else meanwhile. Nobody works in such a file:
 // it goes from the path, the safety copy holding it, and the restore makes a new database.
@@ -184,8 +194,11 @@ void BackupInto(Run& run, const QString& file)
         throw Exception(BackupFileNotCreatedText(file, failure.Message()));
     }
     RemovingOnFailure(file, [&run] { run.Backup.Backup(); });
-    // Where the file system keeps no record, a later restore is measured otherwise.
-    KeepRecordCounts(file, run.BackupCounts());
+    try {
+        KeepRecordCounts(file, run.BackupCounts());
+    } catch (const Exception&) {
+        // Where the file system keeps no record, a later restore is measured otherwise.
+    }
 }
 
 void RestoreKeeping(Run& run, const QString& database, const QString& backupFile)
@@ -227,12 +240,11 @@ void VerifyBackup(Run& run, const QString& backupFile)
         // Neither a stop nor a server that could not be reached says anything of the backup.
         throw Stopped(stop.Message() + kVerificationStopped);
     } catch (const Exception& failure) {
-        if (restore.JobStarted()) RecordVerification(backupFile, false, when, failure.Message());
+        if (restore.JobStarted()) KeepVerification(backupFile, false, when, failure.Message());
         throw;
     }
     QFile::remove(scratch);
-    // Where the file system keeps no record, the backup stays "never verified".
-    RecordVerification(backupFile, true, when);
+    KeepVerification(backupFile, true, when);
 }
 
 QString ValidateDatabase(Run& run, const QString& database)
@@ -261,8 +273,11 @@ QString ValidateDatabase(Run& run, const QString& database)
     }
     // A validation that ended before a stop could reach it is left unrecorded all the same.
     if (run.StopRequested()) throw Stopped(kStoppedAfterJob + kValidationStopped);
-    if (const auto problem = RecordValidation(database, when, int(errors.size()), errors.join(u'\n')))
-        run.Log(ValidationNotRecordedText(database, *problem));
+    try {
+        RecordValidation(database, when, int(errors.size()), errors.join(u'\n'));
+    } catch (const Exception& problem) {
+        run.Log(ValidationNotRecordedText(database, problem.Message()));
+    }
     return found;
 }
 

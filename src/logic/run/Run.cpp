@@ -135,8 +135,13 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
             frontEnd_.Log(running->TakesInput() ? kStopWaitsForRestore : kStopWaitsForOldRestore);
         }
         estimate_.Note(line);
-        if (const auto finished = estimate_.TakeFinishedJob(); finished && !measured_.isEmpty())
-            RecordJobHistory(measured_, finished->first, finished->second);
+        if (const auto finished = estimate_.TakeFinishedJob(); finished && !measured_.isEmpty()) {
+            try {
+                RecordJobHistory(measured_, finished->first, finished->second);
+            } catch (const Exception&) {
+                // Where the folder keeps no record, the next run measures by its other means.
+            }
+        }
         // After a second without output too: the window handles its events then.
         if (estimate_.Due() || line.isEmpty())
             frontEnd_.ShowProgress(estimate_.Current(job == Job::Backup ? QFileInfo(backupFile).size() : 0));
