@@ -3,7 +3,6 @@
 #include "DatabaseState.h"
 #include "Exception.h"
 #include "FbService.h"
-#include "ServiceTexts.h"
 #include "texts/LogicTexts.h"
 
 namespace {
