@@ -13,6 +13,7 @@
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
 #include "run/PortNumber.h"
+#include "run/Run.h"
 #include "texts/LogicTexts.h"
 
 MaintenanceLogic::MaintenanceLogic(FrontEnd& frontEnd, PasswordSettings& passwords)

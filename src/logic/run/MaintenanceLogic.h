@@ -1,12 +1,13 @@
 #pragma once
 
-#include "run/Run.h"
 #include "run/SelectionState.h"
+#include "run/StartRequest.h"
 
 #include <QString>
 
 class FrontEnd;
 class PasswordSettings;
+class Run;
 
 // The maintenance work of the program as its front ends see it: the identification of
 // the chosen file and the Start command, which checks the request and runs its
