@@ -66,10 +66,11 @@ void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
     }
 }
 
-void MaintenanceLogic::Start(const StartRequest& request)
+std::optional<Outcome> MaintenanceLogic::Start(const StartRequest& request)
 {
+    frontEnd_.Forget();
     lastRun_ = FilesOf(request);
-    if (!ValidaArqProc(request) || !SelectionIsIdentified(request)) return;
+    if (!ValidaArqProc(request) || !SelectionIsIdentified(request)) return frontEnd_.Last();
     frontEnd_.SetActivity(Activity::Preparing);
     // Asked before the database is taken: a question left open holds no other run up.
     const bool copyFirst = request.procedure == Procedure::Reindexar && frontEnd_.Ask(kCopyQuestion);
@@ -85,6 +86,7 @@ void MaintenanceLogic::Start(const StartRequest& request)
         ForgetSelection();
     }
     lastRun_ = run.Files();
+    return frontEnd_.Last();
 }
 
 bool MaintenanceLogic::ValidaArqProc(const StartRequest& request)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/SelectionState.h"
+#include "run/ShownOutcome.h"
 #include "run/StartRequest.h"
 
 #include <QString>
@@ -31,8 +32,11 @@ public:
     // procedure.
     void PutRightInterruptedRun(const QString& port);
     // The Start command once the front end has a port and a path: checks the file's
-    // type and its identification, then runs the procedure.
-    void Start(const StartRequest& request);
+    // type and its identification, then runs the procedure. Returns the outcome the front
+    // end was last shown: a check's notice, the procedure's success or failure (a stop's
+    // report included), or, after a failure, that of the rescue accepted; nothing when a
+    // stop came before the procedure began and nothing was shown.
+    std::optional<Outcome> Start(const StartRequest& request);
 
     // What the last Start command worked on.
     const RunFiles& LastRun() const { return lastRun_; }
@@ -53,7 +57,7 @@ private:
     // new identification.
     void ForgetSelection();
 
-    FrontEnd& frontEnd_;
+    ShownOutcome frontEnd_;
     PasswordSettings& passwords_;
     SelectionState state_;
     QString identifiedPath_; // the dialog's path that the last identification recognised
