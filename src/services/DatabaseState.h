@@ -19,6 +19,9 @@ struct DatabaseState {
     bool Online() const { return shutdownMode == 0; }
 };
 
+// The server the program works with: the one on this machine, over TCP.
+inline const QString kServerHost = QStringLiteral("localhost");
+
 // The login and the place of the database to read.
 struct DatabaseAddress {
     QString host;

@@ -29,8 +29,8 @@ public:
 
     MaintenanceLogic logic;
 
-    // What the user typed, chose and will answer.
-    QString port;
+    // What the user typed (the port as the window reads its field), chose and will answer.
+    int port = 0;
     QString dirBanco;
     std::deque<bool> confirmAnswers;
     std::deque<bool> rescueAnswers; // the rescue's offers; declined once none is left

@@ -2,7 +2,6 @@
 
 #include "DatabaseState.h"
 #include "Exception.h"
-#include "IntegerText.h"
 #include "files/DatabaseLock.h"
 #include "files/FileOperations.h"
 #include "files/SpaceCheck.h"
@@ -12,7 +11,6 @@
 #include "run/FailureText.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
-#include "run/PortNumber.h"
 #include "run/Run.h"
 #include "texts/LogicTexts.h"
 
@@ -45,7 +43,7 @@ bool MaintenanceLogic::ValidaSistema(const QString& chosenPath)
     return true;
 }
 
-void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
+void MaintenanceLogic::PutRightInterruptedRun(std::optional<int> port)
 {
     if (identifiedPath_.isEmpty()) return;
     try {
@@ -53,16 +51,15 @@ void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
         const QString database = FileTypeText(identifiedPath_) == u".FBK" ? names.Database() : identifiedPath_;
         const std::optional<RunRecord> record = ReadRunRecord(database);
         if (!record) return;
-        if (!ParsePort(port))
-            return frontEnd_.Show({Outcome::Notice, InterruptedRunNeedsPortText(InterruptedRunText(*record))});
+        if (!port) return frontEnd_.Show({Outcome::Notice, InterruptedRunNeedsPortText(InterruptedRunText(*record))});
         DatabaseLock lock;
         // A run working there has put right what it found, and holds its own record.
         if (lock.Acquire(database, 0, [] { return false; })) return;
-        ::PutRightInterruptedRun(frontEnd_,
-                                 {QStringLiteral("localhost"), StrToInt(port), database, state_.usuario, state_.senha},
+        ::PutRightInterruptedRun(frontEnd_, {kServerHost, *port, database, state_.usuario, state_.senha},
                                  Activity::Idle);
     } catch (const Exception& failure) {
-        frontEnd_.Show({Outcome::Failure, FailureText(failure, port, state_)});
+        // Only the server's refusals name the port, and the server is asked only with one.
+        frontEnd_.Show({Outcome::Failure, port ? FailureText(failure, *port, state_) : failure.Message()});
     }
 }
 
@@ -122,7 +119,7 @@ bool MaintenanceLogic::CopyOriginal(Run& run)
     return false;
 }
 
-void MaintenanceLogic::Rescue(const QString& backup, const QString& port)
+void MaintenanceLogic::Rescue(const QString& backup, int port)
 {
     frontEnd_.SetActivity(Activity::Preparing);
     Run rescue(frontEnd_, state_, {port, backup, Procedure::Resgatar}, settings);

@@ -118,7 +118,7 @@ QString KeepFailedBackup(Run& run, const QString& temporary, const QString& targ
         return FailedBackupNotKeptText(kept, *failure) + NewBackupRejectedText(target, earlierExists);
     }
     (void)SyncFolder(DirectoryPart(target));
-    QString text = FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
+    QString text = FailedBackupKeptText(kept, target, earlierExists, QString::number(run.Request().port));
     if (const auto failure = RemoveFailedBackups(target, kept))
         text += QStringLiteral("\r\n") + GenerationNotRemovedText(*failure);
     // Off the disk too: when the disk dies it may be all that is left of the newest data.
@@ -174,7 +174,7 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
         const bool rescuable = dynamic_cast<const BackupDataRefused*>(&failure) != nullptr;
         if (rescuable) run.MarkRescuable(backupFile);
         throw Exception(failure.Message() + recovered +
-                            (rescuable ? RescueHintText(backupFile, run.Request().port) : QString()),
+                            (rescuable ? RescueHintText(backupFile, QString::number(run.Request().port)) : QString()),
                         failure.Refusal());
     }
     // A file the server could not have opened is named, now that the restore stands in its place.
@@ -213,7 +213,8 @@ QString ValidateDatabase(Run& run, const QString& database)
     FbValidation validation;
     run.Configure(validation, database);
     const QDateTime when = QDateTime::currentDateTimeUtc();
-    const QString rescue = DamagedDatabaseRescueText(database, run.Names().Backup(), run.Request().port);
+    const QString rescue =
+        DamagedDatabaseRescueText(database, run.Names().Backup(), QString::number(run.Request().port));
     QStringList errors;
     QString found;
     try {

@@ -3,7 +3,6 @@
 #include "DatabaseState.h"
 #include "Exception.h"
 #include "FbClientLibrary.h"
-#include "IntegerText.h"
 #include "ServerVersion.h"
 #include "names/PathTexts.h"
 #include "progress/JobHistory.h"
@@ -97,8 +96,8 @@ void Run::ConfigureJob(Job job, FbService& service, const QString& database, con
     service.BackupFiles.clear();
     service.UserName = state_.usuario;
     service.Password = state_.senha;
-    service.SetHost(QStringLiteral("localhost"));
-    service.Port = StrToInt(request_.port);
+    service.SetHost(kServerHost);
+    service.Port = request_.port;
     service.Protocol = ipTCPIP;
     service.Verbose = true;
     service.Database = database;
@@ -176,7 +175,7 @@ uint32_t Run::Workers()
 
 DatabaseAddress Run::Address() const
 {
-    return {QStringLiteral("localhost"), StrToInt(request_.port), files_.database, state_.usuario, state_.senha};
+    return {kServerHost, request_.port, files_.database, state_.usuario, state_.senha};
 }
 
 const ServerVersion& Run::Server()

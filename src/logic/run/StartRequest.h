@@ -7,7 +7,7 @@
 
 // What the Start command is asked to run, as the front end has it.
 struct StartRequest {
-    QString port; // as typed
+    int port = 0; // the server's, as the front end read it (ParsePort)
     QString path; // the path field, which must name the file the last identification saw
     Procedure procedure = Procedure::Backup;
 };
