@@ -48,7 +48,9 @@ sanitizer_env=(
 )
 
 stage "install dependencies" bash "$here/tools/install-dependencies.sh"
-stage "build" configure_and_build "$build"
+# The tests' builds keep the data-safety protocol's Q_ASSERTs (RunRecord.h), which the
+# release build type would leave out; the package's own build leaves them out.
+stage "build" configure_and_build "$build" -DFORCE_ASSERTS=ON
 stage "tests" run_tests "$build"
 stage "package" bash "$here/tests/packaging/package_test.sh" "$build"
 if [ -n "${SKIP_SANITIZED_BUILDS:-}" ]; then
@@ -56,7 +58,7 @@ if [ -n "${SKIP_SANITIZED_BUILDS:-}" ]; then
     stage_report
     exit 0
 fi
-stage "build with sanitizers" configure_and_build "$sanitized" \
+stage "build with sanitizers" configure_and_build "$sanitized" -DFORCE_ASSERTS=ON \
     "-DCMAKE_C_FLAGS=$san_flags" "-DCMAKE_CXX_FLAGS=$san_flags" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
     "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined"

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "DatabaseAddress.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -17,18 +18,6 @@ struct DatabaseState {
     QStringList inactiveIndices;
 
     bool Online() const { return shutdownMode == 0; }
-};
-
-// The server the program works with: the one on this machine, over TCP.
-inline const QString kServerHost = QStringLiteral("localhost");
-
-// The login and the place of the database to read.
-struct DatabaseAddress {
-    QString host;
-    int32_t port = 0;
-    QString database; // as the server names it
-    QString userName;
-    QString password;
 };
 
 // The most parallel workers the server lets a job on the database use (MaxParallelWorkers

@@ -1,6 +1,7 @@
 #include "ServerVersion.h"
 
 #include "Exception.h"
+#include "ServerVersionQuery.h"
 #include "FbClientLibrary.h"
 #include "ServiceBlocks.h"
 

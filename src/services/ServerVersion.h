@@ -1,10 +1,9 @@
 #pragma once
 
-#include "DatabaseState.h"
-#include "FbApi.h"
+#include "DatabaseAddress.h"
 
-#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 class FbClientLibrary;
 
@@ -19,9 +18,6 @@ struct ServerVersion {
 // The version in an answer to an isc_info_svc_server_version query; an unknown version
 // when the answer holds none, or a malformed one.
 ServerVersion ReadVersionAnswer(const char* buffer, qsizetype size);
-
-// Asks the service manager attached as `handle`; an unknown version when it does not say.
-ServerVersion QueryServerVersion(FbClientLibrary& library, fbapi::isc_svc_handle* handle);
 
 // Attaches to the service manager of the server `address` names, with its login, asks
 // its version and detaches: whether the server answers and takes the login, apart from

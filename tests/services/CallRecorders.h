@@ -1,18 +1,24 @@
 #pragma once
 
 #include "Exception.h"
-#include "FbService.h"
+#include "JobObserver.h"
 
 #include <QString>
 
 #include <functional>
 
-// Counts how often a service's calls begin and end.
-struct RunningCounts {
-    void Follow(FbService& service)
+// Hears a service job as a test wants it: each line to `onLine`, a stop once `stopWanted`
+// says so, and how often its calls begin and end counted.
+struct RecordingObserver : JobObserver {
+    bool StopWanted() override { return stopWanted && stopWanted(); }
+    void Running(bool running) override { ++(running ? starts : stops); }
+    void Line(const QString& line) override
     {
-        service.OnRunning = [this](bool running) { ++(running ? starts : stops); };
+        if (onLine) onLine(line);
     }
+
+    std::function<void(const QString&)> onLine;
+    std::function<bool()> stopWanted;
     int starts = 0;
     int stops = 0;
 };

@@ -3,11 +3,11 @@
 #include "CallRecorders.h"
 #include "Exception.h"
 #include "ExpectedTexts.h"
+#include "FakeScripting.h"
 #include "FbClientLibrary.h"
-#include "FbService.h"
 #include "ServiceBlocks.h"
+#include "ServiceClient.h"
 #include "ServiceTexts.h"
-#include "fake_fbclient.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +17,6 @@
 
 #include <cstdio>
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 #include <vector>
 
@@ -26,50 +24,27 @@ namespace {
 
 using namespace expected;
 
-const QStringList kNames{QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient.so")};
-
-FakeScript* ScriptOf(const char* folder)
-{
-    const QByteArray path = QByteArray(folder) + "/libfbclient.so.2";
-    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL); // kept open: the script lives in it
-    if (!handle) throw std::runtime_error(dlerror());
-    auto reset = reinterpret_cast<FakeScript* (*)()>(dlsym(handle, "fake_script"));
-    return reset();
-}
-
-// Answer `index` as a line: the server ends each whole line with a blank in place of its
-// newline; a part of one (2.5, while its job waits for input) has none.
-void SetPart(FakeScript* s, int index, const QByteArray& text)
-{
-    unsigned char* a = s->answers[index];
-    a[0] = 62;
-    a[1] = static_cast<unsigned char>(text.size() & 0xFF);
-    a[2] = static_cast<unsigned char>(text.size() >> 8);
-    memcpy(a + 3, text.constData(), static_cast<size_t>(text.size()));
-    s->answer_count = std::max(s->answer_count, index + 1);
-}
-void SetLine(FakeScript* s, int index, const QByteArray& text) { SetPart(s, index, text + ' '); }
+const QStringList& kNames = kFakeLibraryNames;
 
 class FakeLibrary : public testing::Test {
 protected:
     void SetUp() override
     {
         script = ScriptOf(FAKE_COMPLETE_DIR);
-        calls.Follow(backup);
-        calls.Follow(restore);
-        backup.OnProgress = restore.OnProgress = [this](FbService* sender, const QString& text) {
-            EXPECT_TRUE(sender == &backup || sender == &restore);
-            lines << (text.endsWith(u' ') ? text.chopped(1) : text);
-        };
-        backup.Database = QStringLiteral("/d/X.FDB");
-        backup.BackupFiles = QStringList{QStringLiteral("/d/X.FBK")};
+        calls.onLine = [this](const QString& text) { lines << (text.endsWith(u' ') ? text.chopped(1) : text); };
     }
+
+    void Backup() { client.Run(backup, calls, result); }
+    void Restore() { client.Run(restore, calls, result); }
 
     FakeScript* script = nullptr;
     FbClientLibrary library{kNames, QStringLiteral(FAKE_COMPLETE_DIR)};
-    FbBackup backup{library};
-    FbRestore restore{library};
-    RunningCounts calls;
+    // Reached locally, with the library's default port.
+    ServiceClient client{library, {}};
+    BackupJob backup{QStringLiteral("/d/X.FDB"), {QStringLiteral("/d/X.FBK")}, false};
+    RestoreJob restore{{}, {}, {}, false};
+    JobResult result;
+    RecordingObserver calls;
     QStringList lines;
 };
 
@@ -78,7 +53,7 @@ TEST_F(FakeLibrary, DeliversEveryTextInOrderAndDetaches)
     SetLine(script, 0, "gbak: first");
     script->answers[1][0] = 67; // running: an empty text
     SetLine(script, 2, "gbak: second");
-    backup.Backup();
+    Backup();
     EXPECT_EQ(lines, (QStringList{QStringLiteral("gbak: first"), QString(), QStringLiteral("gbak: second")}));
     EXPECT_EQ(script->attach_calls, 1);
     EXPECT_EQ(script->start_calls, 1);
@@ -95,9 +70,9 @@ TEST_F(FakeLibrary, APartOfALineWaitsForItsRest)
     SetLine(script, 2, "transportable backup -- data in XDR format");
     SetLine(script, 3, "gbak:\t\tbackup file is compressed");
     SetPart(script, 4, "gbak:finishing, closing");
-    restore.Database = QStringLiteral("/d/X.FDB");
-    restore.BackupFiles = QStringList{QStringLiteral("/d/X.FBK")};
-    restore.Restore();
+    restore.database = QStringLiteral("/d/X.FDB");
+    restore.backupFiles = QStringList{QStringLiteral("/d/X.FBK")};
+    Restore();
     EXPECT_EQ(lines, (QStringList{QString(), QStringLiteral("gbak:transportable backup -- data in XDR format"),
                                   QStringLiteral("gbak:\t\tbackup file is compressed"),
                                   QStringLiteral("gbak:finishing, closing")}))
@@ -109,7 +84,7 @@ TEST_F(FakeLibrary, AnItemOtherThanLineOrRunningEndsTheOutput)
     SetLine(script, 0, "one");
     script->answers[1][0] = 2; // isc_info_truncated
     SetLine(script, 2, "never read");
-    backup.Backup();
+    Backup();
     EXPECT_EQ(lines, QStringList{QStringLiteral("one")});
     EXPECT_EQ(script->query_calls, 2);
 }
@@ -121,7 +96,7 @@ TEST_F(FakeLibrary, LengthPastTheBufferFailsTheCallAndStillDetaches)
     script->answers[1][1] = 0xFF;
     script->answers[1][2] = 0x7F;
     script->answer_count = 2;
-    const QString message = MessageOf([&] { backup.Backup(); });
+    const QString message = MessageOf([&] { Backup(); });
     EXPECT_TRUE(message.startsWith(kErrorPrefix + QStringLiteral("Resposta inválida do servidor")))
         << message.toStdString();
     EXPECT_EQ(lines, QStringList{QStringLiteral("before")});
@@ -149,7 +124,7 @@ TEST_P(FakeFailures, ReachTheCallerWithTheirText)
     script->query_fail_at = c.queryFailAt;
     script->query_status = 335544000;
     SetLine(script, 0, "line before the failure");
-    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), c.message) << c.name;
+    EXPECT_EQ(MessageOf([&] { Backup(); }), c.message) << c.name;
     EXPECT_EQ(script->start_calls, c.starts) << c.name;
     EXPECT_EQ(script->detach_calls, c.detaches) << c.name;
     EXPECT_EQ(lines.size(), c.linesKept) << c.name;
@@ -159,7 +134,7 @@ TEST_P(FakeFailures, ReachTheCallerWithTheirText)
     script = ScriptOf(FAKE_COMPLETE_DIR);
     lines.clear();
     SetLine(script, 0, "again");
-    EXPECT_NO_THROW(backup.Backup()) << c.name;
+    EXPECT_NO_THROW(Backup()) << c.name;
     EXPECT_EQ(lines, QStringList{QStringLiteral("again")}) << c.name;
 }
 
@@ -182,9 +157,9 @@ TEST_F(FakeLibrary, AStoppedJobsFailingDetachAddsNothingToTheStop)
 {
     script->detach_status = 335544001;
     SetLine(script, 0, "gbak:writing data for table T");
-    backup.Verbose = true;
-    backup.StopWanted = [this] { return !lines.isEmpty(); };
-    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), JobStoppedText());
+    backup.verbose = true;
+    calls.stopWanted = [this] { return !lines.isEmpty(); };
+    EXPECT_EQ(MessageOf([&] { Backup(); }), JobStoppedText());
     EXPECT_EQ(script->detach_calls, 1);
 }
 
@@ -196,9 +171,9 @@ TEST_F(FakeLibrary, AJobThatEndedAsTheStopCameIsNoFailureOfItsDetach)
     script->detach_status = 335544001;
     SetLine(script, 0, "gbak:writing data for table T");
     SetLine(script, 1, "gbak:closing file, committing, and finishing. 1 bytes written");
-    backup.Verbose = true;
-    backup.StopWanted = [this] { return lines.size() >= 2; };
-    EXPECT_NO_THROW(backup.Backup());
+    backup.verbose = true;
+    calls.stopWanted = [this] { return lines.size() >= 2; };
+    EXPECT_NO_THROW(Backup());
     EXPECT_EQ(script->detach_calls, 1);
 }
 
@@ -209,15 +184,15 @@ TEST_F(FakeLibrary, StatusWithATopBitSetIsNoFailure)
         script->attach_status = status;
         script->start_status = status;
         script->detach_status = status;
-        EXPECT_NO_THROW(backup.Backup()) << std::hex << status;
+        EXPECT_NO_THROW(Backup()) << std::hex << status;
         EXPECT_EQ(script->detach_calls, 1);
     }
 }
 
 TEST_F(FakeLibrary, LengthConversionFailsAfterTheAttachAndBeforeAnyJob)
 {
-    backup.BackupFiles = QStringList{QStringLiteral("/srv/a=b/X.FBK")};
-    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), QStringLiteral("'b/X.FBK' is not a valid integer value"));
+    backup.backupFiles = QStringList{QStringLiteral("/srv/a=b/X.FBK")};
+    EXPECT_EQ(MessageOf([&] { Backup(); }), QStringLiteral("'b/X.FBK' is not a valid integer value"));
     EXPECT_EQ(script->attach_calls, 1);
     EXPECT_EQ(script->start_calls, 0);
     EXPECT_EQ(script->detach_calls, 1);
@@ -226,22 +201,22 @@ TEST_F(FakeLibrary, LengthConversionFailsAfterTheAttachAndBeforeAnyJob)
 TEST_F(FakeLibrary, ProgressHandlerFailurePassesUnchangedAfterTheDetach)
 {
     SetLine(script, 0, "one");
-    backup.OnProgress = [](FbService*, const QString&) { throw std::logic_error("handler"); };
-    EXPECT_THROW(backup.Backup(), std::logic_error);
+    calls.onLine = [](const QString&) { throw std::logic_error("handler"); };
+    EXPECT_THROW(Backup(), std::logic_error);
     EXPECT_EQ(script->detach_calls, 1);
     EXPECT_EQ(calls.stops, 1);
 }
 
 TEST_F(FakeLibrary, RestoreSendsItsBlockWithReplace)
 {
-    restore.Options = roReplace;
-    restore.Verbose = true;
-    restore.Database = QStringLiteral("/d/X.FDB");
-    restore.BackupFiles = QStringList{QStringLiteral("/d/X.FBK")};
+    restore.options = roReplace;
+    restore.verbose = true;
+    restore.database = QStringLiteral("/d/X.FDB");
+    restore.backupFiles = QStringList{QStringLiteral("/d/X.FBK")};
     SetLine(script, 0, "gbak:adjusting the ONLINE and FORCED WRITES flags");
-    restore.Restore();
+    Restore();
     const QByteArray sent(reinterpret_cast<const char*>(script->last_start_block), script->last_start_length);
-    EXPECT_EQ(sent, RestoreStartBlock(restore.BackupFiles, restore.Database, true, roReplace));
+    EXPECT_EQ(sent, RestoreStartBlock(restore.backupFiles, restore.database, true, roReplace));
     EXPECT_EQ(static_cast<unsigned char>(sent.right(4)[1]), 0x10); // isc_spb_res_replace
 }
 
@@ -251,13 +226,11 @@ TEST_F(FakeLibrary, ParallelWorkersGoOnlyToAServerThatTakesThem)
     for (const char* version : {"LI-V2.5.9.27139 Firebird 2.5", "LI-V3.0.11.33703 Firebird 3.0",
                                 "LI-V4.0.5.3140 Firebird 4.0", "LI-V5.0.4.1812 Firebird 5.0"}) {
         std::snprintf(script->server_version, sizeof script->server_version, "%s", version);
-        backup.Database = QStringLiteral("/d/X.FDB");
-        backup.BackupFiles = QStringList{QStringLiteral("/d/X.FBK")};
-        backup.ParallelWorkers = 4;
-        backup.Backup();
+        backup.parallelWorkers = 4;
+        Backup();
         const QByteArray sent(reinterpret_cast<const char*>(script->last_start_block), script->last_start_length);
         const bool takesThem = QByteArray(version).contains("V5.");
-        EXPECT_EQ(sent, BackupStartBlock(backup.Database, backup.BackupFiles, false, takesThem ? 4 : 0)) << version;
+        EXPECT_EQ(sent, BackupStartBlock(backup.database, backup.backupFiles, false, takesThem ? 4 : 0)) << version;
         EXPECT_EQ(sent.contains(QByteArray("\x15\x04\x00\x00\x00", 5)), takesThem) << version;
     }
 }
@@ -279,9 +252,8 @@ TEST_P(JobEnding, AVerboseJobWithoutItsClosingLineFails)
     const EndingCase& c = GetParam();
     std::snprintf(script->server_version, sizeof script->server_version, "%s", c.serverVersion);
     for (size_t i = 0; i < c.lines.size(); ++i) SetLine(script, int(i), c.lines[i]);
-    FbService& service = c.restore ? static_cast<FbService&>(restore) : backup;
-    service.Verbose = true;
-    const auto run = [&] { c.restore ? restore.Restore() : backup.Backup(); };
+    backup.verbose = restore.verbose = true;
+    const auto run = [&] { c.restore ? Restore() : Backup(); };
     if (c.completes) {
         EXPECT_NO_THROW(run());
     } else {
@@ -331,42 +303,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FakeLibrary, AQuietJobIsNotJudgedByItsOutput)
 {
-    backup.Verbose = false;
-    EXPECT_NO_THROW(backup.Backup());
+    backup.verbose = false;
+    EXPECT_NO_THROW(Backup());
 }
 
 TEST_F(FakeLibrary, OldLibraryIsAskedWithIscInterprete)
 {
     script->major_version = 1;
     FbClientLibrary oldLibrary(kNames, QStringLiteral(FAKE_COMPLETE_DIR));
-    FbBackup old(oldLibrary);
+    ServiceClient old(oldLibrary, {});
     script->attach_status = 335544472;
-    EXPECT_EQ(MessageOf([&] { old.Backup(); }), FakeError(335544472));
+    EXPECT_EQ(MessageOf([&] { old.Run(backup, calls, result); }), FakeError(335544472));
     EXPECT_GT(script->isc_interprete_calls, 0);
     EXPECT_EQ(script->fb_interpret_calls, 0);
 }
 
-TEST(ServiceSettings, InitialValuesAndTheHostRule)
-{
-    FbRestore restore;
-    EXPECT_TRUE(restore.UserName.isEmpty());
-    EXPECT_TRUE(restore.Password.isEmpty());
-    EXPECT_TRUE(restore.Host().isEmpty());
-    EXPECT_EQ(restore.Port, 0);
-    EXPECT_EQ(restore.Protocol, ipLocal);
-    EXPECT_FALSE(restore.Verbose);
-    EXPECT_TRUE(restore.Database.isEmpty());
-    EXPECT_TRUE(restore.BackupFiles.isEmpty());
-    EXPECT_EQ(restore.Options, 0u);
+// A client given no host reaches the server locally; one given a host, over TCP/IP.
+struct HostCase {
+    const char* host;
+    int port;
+    const char* attached; // the service manager's name the library was given
+};
 
-    restore.SetHost(QString());
-    EXPECT_EQ(restore.Protocol, ipLocal);
-    restore.SetHost(QStringLiteral("localhost"));
-    EXPECT_EQ(restore.Protocol, ipTCPIP);
-    restore.Protocol = ipLocal;
-    restore.SetHost(QStringLiteral("localhost")); // the same host: no change
-    EXPECT_EQ(restore.Protocol, ipLocal);
+class HostRule : public FakeLibrary, public testing::WithParamInterface<HostCase> {};
+
+TEST_P(HostRule, TheHostChoosesTheProtocol)
+{
+    const HostCase& c = GetParam();
+    ServiceClient reached(library, {QString::fromUtf8(c.host), c.port, {}, {}, {}});
+    reached.Run(backup, calls, result);
+    EXPECT_STREQ(script->last_attach_name, c.attached);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostRule,
+                         testing::Values(HostCase{"", 0, "service_mgr"}, HostCase{"", 3051, "service_mgr"},
+                                         HostCase{"localhost", 0, "localhost:service_mgr"},
+                                         HostCase{"localhost", 3051, "localhost/3051:service_mgr"}));
 
 TEST(ClientLibraryLoad, MissingLibraryNamesBothFilesAndIsTriedAgainLater)
 {
@@ -385,10 +357,11 @@ TEST(ClientLibraryLoad, MissingLibraryNamesBothFilesAndIsTriedAgainLater)
     foreign.close();
 
     FbClientLibrary library(kNames, folder.path());
-    FbBackup backup(library);
-    RunningCounts calls;
-    calls.Follow(backup);
-    const QString message = MessageOf([&] { backup.Backup(); });
+    ServiceClient client(library, {});
+    const BackupJob backup{QStringLiteral("/d/X.FDB"), {QStringLiteral("/d/X.FBK")}, false};
+    RecordingObserver calls;
+    JobResult result;
+    const QString message = MessageOf([&] { client.Run(backup, calls, result); });
     EXPECT_TRUE(message.startsWith(
         kErrorPrefix + QStringLiteral("-314. Cannot load vendor library [libfbclient.so.2 or libfbclient.so]. "
                                       "libfbclient.so has unsupported architecture [x86]. Required [x64].\r\n")))
@@ -405,7 +378,7 @@ TEST(ClientLibraryLoad, MissingLibraryNamesBothFilesAndIsTriedAgainLater)
     EXPECT_EQ(script->attach_calls, 0) << "nothing reached the server";
     // The copy is another file, so it carries its own script: reset and check it.
     FakeScript* copied = ScriptOf(folder.path().toUtf8().constData());
-    EXPECT_NO_THROW(backup.Backup());
+    EXPECT_NO_THROW(client.Run(backup, calls, result));
     EXPECT_EQ(copied->attach_calls, 1);
 }
 
@@ -413,8 +386,10 @@ TEST(ClientLibraryLoad, MissingEntryPointIsNamedAndNothingIsSent)
 {
     FakeScript* script = ScriptOf(FAKE_PARTIAL_DIR);
     FbClientLibrary library(kNames, QStringLiteral(FAKE_PARTIAL_DIR));
-    FbBackup backup(library);
-    EXPECT_EQ(MessageOf([&] { backup.Backup(); }),
+    ServiceClient client(library, {});
+    RecordingObserver calls;
+    JobResult result;
+    EXPECT_EQ(MessageOf([&] { client.Run(BackupJob{}, calls, result); }),
               kErrorPrefix + QStringLiteral("-315. Cannot get vendor library entry point[s]. [isc_service_query]"));
     EXPECT_EQ(script->attach_calls, 0);
 }

@@ -4,10 +4,10 @@
 #include "DatabaseAttachment.h"
 #include "Exception.h"
 #include "FbClientLibrary.h"
-#include "FbService.h"
 #include "PrivateFirebird.h"
 #include "QtPrinting.h"
 #include "RowsSql.h"
+#include "ServiceClient.h"
 #include "ServiceTexts.h"
 
 #include <QDir>
@@ -53,23 +53,13 @@ protected:
         source = folder + QStringLiteral("/korv2021.fdb");
         sourceBackup = folder + QStringLiteral("/korv2021.fbk");
         server.CreateDatabase(kAccount, source, kSchema);
-        FbBackup backup;
-        Configure(backup, source, sourceBackup);
-        backup.Backup();
+        RecordingObserver quiet;
+        JobResult result;
+        Client().Run(BackupJob{source, {sourceBackup}}, quiet, result);
     }
 
-    static void Configure(FbService& service, const QString& database, const QString& backupFile)
-    {
-        PrivateFirebird& server = PrivateFirebird::Shared();
-        service.UserName = kAccount;
-        service.Password = server.Password(kAccount);
-        service.SetHost(QStringLiteral("localhost"));
-        service.Port = server.Port();
-        service.Protocol = ipTCPIP;
-        service.Verbose = true;
-        service.Database = database;
-        service.BackupFiles = QStringList{backupFile};
-    }
+    // A client of the server over TCP/IP.
+    static ServiceClient Client() { return {FbClientLibrary::Instance(), Address({})}; }
 
     static DatabaseAddress Address(const QString& database)
     {
@@ -78,15 +68,16 @@ protected:
     }
 
     // The job, stopped at its first line that holds `line`: what it raised.
-    QString RunStopped(FbService& service, const char* line, const std::function<void()>& call)
+    QString RunStopped(const ServiceJob& job, const char* line)
     {
         std::atomic<bool> wanted{false};
-        service.OnProgress = [&](FbService*, const QString& text) {
+        RecordingObserver observer;
+        observer.onLine = [&](const QString& text) {
             lines << text;
             if (text.contains(QString::fromUtf8(line))) wanted = true;
         };
-        service.StopWanted = [&] { return wanted.load(); };
-        return MessageOf(call);
+        observer.stopWanted = [&] { return wanted.load(); };
+        return MessageOf([&] { Client().Run(job, observer, result); });
     }
 
     // The client addresses of the attachments on `database` other than the reader's own
@@ -100,6 +91,7 @@ protected:
 
     static inline QString folder, source, sourceBackup;
     QStringList lines;
+    JobResult result;
 };
 
 TEST_P(JobStop, EndsTheJobOnTheServer)
@@ -109,14 +101,10 @@ TEST_P(JobStop, EndsTheJobOnTheServer)
     QString message;
     qint64 sizeAtReturn = 0;
     if (point.kind == Kind::Backup) {
-        FbBackup backup;
-        Configure(backup, source, target + QStringLiteral(".fbk"));
-        message = RunStopped(backup, point.line, [&] { backup.Backup(); });
+        message = RunStopped(BackupJob{source, {target + QStringLiteral(".fbk")}}, point.line);
         sizeAtReturn = QFileInfo(target + QStringLiteral(".fbk")).size();
     } else {
-        FbRestore restore;
-        Configure(restore, target + QStringLiteral(".fdb"), sourceBackup);
-        message = RunStopped(restore, point.line, [&] { restore.Restore(); });
+        message = RunStopped(RestoreJob{{sourceBackup}, target + QStringLiteral(".fdb")}, point.line);
         sizeAtReturn = QFileInfo(target + QStringLiteral(".fdb")).size();
     }
     const QString output = lines.join(u'\n');
@@ -167,23 +155,24 @@ TEST_F(JobStop, LeavesAnotherClientsJobAndAttachmentAlone)
 {
     // Another client reads the database, and runs a backup of its own, while ours is stopped.
     DatabaseAttachment bystander(FbClientLibrary::Instance(), Address(source), DatabaseAttachment::Read);
-    FbBackup theirs;
-    Configure(theirs, source, folder + QStringLiteral("/deles.fbk"));
+    const BackupJob theirs{source, {folder + QStringLiteral("/deles.fbk")}};
+    RecordingObserver theirObserver;
     QStringList theirLines;
     std::atomic<bool> theirsRunning{false};
-    theirs.OnProgress = [&](FbService*, const QString& text) {
+    theirObserver.onLine = [&](const QString& text) {
         if (!text.isEmpty()) theirLines << text;
         theirsRunning = true;
     };
     QString theirFailure;
-    std::thread other([&] { theirFailure = MessageOf([&] { theirs.Backup(); }); });
+    std::thread other([&] {
+        JobResult theirResult;
+        theirFailure = MessageOf([&] { Client().Run(theirs, theirObserver, theirResult); });
+    });
     // Two connections made at the same moment in one process cannot be told apart, and a
     // doubt ends nothing: ours starts once theirs runs.
     while (!theirsRunning) QThread::msleep(10);
 
-    FbBackup ours;
-    Configure(ours, source, folder + QStringLiteral("/nosso.fbk"));
-    const QString message = RunStopped(ours, "records written", [&] { ours.Backup(); });
+    const QString message = RunStopped(BackupJob{source, {folder + QStringLiteral("/nosso.fbk")}}, "records written");
     other.join();
 
     EXPECT_TRUE(message.startsWith(JobStoppedText())) << message.toStdString();
@@ -195,30 +184,26 @@ TEST_F(JobStop, LeavesAnotherClientsJobAndAttachmentAlone)
 
 TEST_F(JobStop, AStopWantedBeforeTheStartStartsNothing)
 {
-    FbBackup backup;
     const QString file = folder + QStringLiteral("/nunca.fbk");
-    Configure(backup, source, file);
-    backup.StopWanted = [] { return true; };
-    EXPECT_EQ(MessageOf([&] { backup.Backup(); }), JobStoppedText());
-    EXPECT_FALSE(backup.JobStarted());
+    RecordingObserver observer;
+    observer.stopWanted = [] { return true; };
+    EXPECT_EQ(MessageOf([&] { Client().Run(BackupJob{source, {file}}, observer, result); }), JobStoppedText());
+    EXPECT_FALSE(result.started);
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(JobStop, ReadingInBlocksDeliversTheSameLines)
 {
-    FbBackup lineByLine;
-    FbBackup inBlocks;
-    inBlocks.OutputReading = FbService::Reading::InBlocks;
     QStringList seen[2];
     int index = 0;
-    for (FbBackup* backup : {&lineByLine, &inBlocks}) {
-        Configure(*backup, source, folder + QStringLiteral("/leitura.fbk"));
+    for (OutputReading reading : {OutputReading::LineByLine, OutputReading::InBlocks}) {
         QStringList& into = seen[index++];
+        RecordingObserver observer;
         // A line asked for alone comes with a trailing blank.
-        backup->OnProgress = [&into](FbService*, const QString& text) {
+        observer.onLine = [&into](const QString& text) {
             if (!text.isEmpty()) into << text.trimmed();
         };
-        backup->Backup();
+        Client().Run(BackupJob{source, {folder + QStringLiteral("/leitura.fbk")}, true, 0, reading}, observer, result);
     }
     EXPECT_GT(seen[0].size(), 50);
     EXPECT_EQ(seen[1], seen[0]);

@@ -4,9 +4,9 @@
 #include "Exception.h"
 #include "ExpectedTexts.h"
 #include "FbClientLibrary.h"
-#include "FbService.h"
 #include "IndexActivation.h"
 #include "PrivateFirebird.h"
+#include "ServiceClient.h"
 #include "UnrestorableIndex.h"
 
 #include <QDir>
@@ -36,24 +36,19 @@ protected:
         database = folder + QStringLiteral("/KORV2021.FDB");
         backupFile = folder + QStringLiteral("/KORV2021.FBK");
         server.CreateDatabase(kAccount, database, kTable);
-        for (FbService* service : {static_cast<FbService*>(&backup), static_cast<FbService*>(&restore)}) {
-            service->UserName = kAccount;
-            service->Password = server.Password(kAccount);
-            service->SetHost(QStringLiteral("localhost"));
-            service->Port = server.Port();
-            service->Verbose = true;
-            calls.Follow(*service);
-            // A quiet second hands over an empty line; only the server's lines count here.
-            service->OnProgress = [this](FbService*, const QString& text) {
-                if (!text.isEmpty()) lines << text;
-            };
-        }
-        restore.Options = roReplace;
-        backup.Database = database;
-        backup.BackupFiles = QStringList{backupFile};
-        restore.Database = database;
-        restore.BackupFiles = QStringList{backupFile};
+        // A quiet second hands over an empty line; only the server's lines count here.
+        calls.onLine = [this](const QString& text) {
+            if (!text.isEmpty()) lines << text;
+        };
+        restore.options = roReplace;
+        backup.database = database;
+        backup.backupFiles = QStringList{backupFile};
+        restore.database = database;
+        restore.backupFiles = QStringList{backupFile};
     }
+
+    void Backup() { client.Run(backup, calls, result); }
+    void Restore() { client.Run(restore, calls, result); }
 
     DatabaseAddress Address(const QString& path)
     {
@@ -67,9 +62,11 @@ protected:
 
     PrivateFirebird& server = PrivateFirebird::Shared();
     QString folder, database, backupFile;
-    FbBackup backup;
-    FbRestore restore;
-    RunningCounts calls;
+    ServiceClient client{FbClientLibrary::Instance(), Address({})};
+    BackupJob backup;
+    RestoreJob restore;
+    JobResult result;
+    RecordingObserver calls;
     QStringList lines;
 };
 
@@ -82,7 +79,7 @@ qsizetype IndexOf(const QStringList& lines, const QString& part)
 
 TEST_F(ServiceCall, VerboseBackupDeliversTheServerLinesInOrder)
 {
-    backup.Backup();
+    Backup();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("gbak:readied database"))) << lines.first().toStdString();
     const qsizetype created = IndexOf(lines, QStringLiteral("creating file"));
@@ -99,57 +96,55 @@ TEST_F(ServiceCall, VerboseBackupDeliversTheServerLinesInOrder)
 TEST_F(ServiceCall, RestoreReplacesTheExistingDatabase)
 {
     const QString before = Rows(database);
-    backup.Backup();
+    Backup();
     server.Query(kAccount, database,
                  QStringLiteral("delete from clientes where id = 1; "
                                 "insert into clientes values (3, 'Carla'); commit;"));
     ASSERT_NE(Rows(database), before);
 
     lines.clear();
-    restore.Restore();
+    Restore();
     EXPECT_EQ(Rows(database), before);
     EXPECT_GE(IndexOf(lines, QStringLiteral("CLIENTES")), 0);
 }
 
 struct Failure {
     const char* name;
-    std::function<void(FbBackup&, PrivateFirebird&)> spoil;
+    std::function<void(DatabaseAddress&, BackupJob&, PrivateFirebird&)> spoil;
     const char* serverWords;
 };
 
 class ServiceFailures : public ServiceCall, public testing::WithParamInterface<Failure> {};
 
-TEST_P(ServiceFailures, FailWithTheServerWordsAndLeaveTheObjectUsable)
+TEST_P(ServiceFailures, FailWithTheServerWordsAndLeaveTheClientUsable)
 {
-    const QString password = backup.Password;
-    const int32_t port = backup.Port;
-    const QString source = backup.Database;
-
-    GetParam().spoil(backup, server);
-    const QString message = MessageOf([&] { backup.Backup(); });
+    DatabaseAddress login = Address({});
+    BackupJob spoilt = backup;
+    GetParam().spoil(login, spoilt, server);
+    ServiceClient spoiltClient(FbClientLibrary::Instance(), login);
+    const QString message = MessageOf([&] { spoiltClient.Run(spoilt, calls, result); });
     EXPECT_TRUE(message.startsWith(expected::kErrorPrefix)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().serverWords))) << message.toStdString();
     EXPECT_EQ(calls.stops, 1);
 
-    backup.Password = password;
-    backup.Port = port;
-    backup.Database = source;
+    // Each call stands alone: the job with the right login and database works.
     lines.clear();
-    EXPECT_NO_THROW(backup.Backup());
+    EXPECT_NO_THROW(Backup());
     EXPECT_GE(IndexOf(lines, QStringLiteral("closing file")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ServiceFailures,
                          testing::Values(Failure{"wrong_password",
-                                                 [](FbBackup& b, PrivateFirebird&) {
-                                                     b.Password = QStringLiteral("errada");
+                                                 [](DatabaseAddress& a, BackupJob&, PrivateFirebird&) {
+                                                     a.password = QStringLiteral("errada");
                                                  },
                                                  "Your user name and password are not defined"},
-                                         Failure{"closed_port", [](FbBackup& b, PrivateFirebird&) { b.Port = 1; },
+                                         Failure{"closed_port",
+                                                 [](DatabaseAddress& a, BackupJob&, PrivateFirebird&) { a.port = 1; },
                                                  "Unable to complete network request to host"},
                                          Failure{"missing_database",
-                                                 [](FbBackup& b, PrivateFirebird& s) {
-                                                     b.Database = s.DataDir() + QStringLiteral("/nao-existe/DUV.FDB");
+                                                 [](DatabaseAddress&, BackupJob& b, PrivateFirebird& s) {
+                                                     b.database = s.DataDir() + QStringLiteral("/nao-existe/DUV.FDB");
                                                  },
                                                  "nao-existe/DUV.FDB"}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -159,18 +154,18 @@ INSTANTIATE_TEST_SUITE_P(Server, ServiceFailures,
 // keeps every line it received is shown with the scripted library.
 TEST_F(ServiceCall, JobFailingOnTheServerReportsTheServerWords)
 {
-    restore.BackupFiles = QStringList{database}; // a database file is no backup
-    restore.Database = folder + QStringLiteral("/OUTRO.FDB");
-    const QString message = MessageOf([&] { restore.Restore(); });
+    restore.backupFiles = QStringList{database}; // a database file is no backup
+    restore.database = folder + QStringLiteral("/OUTRO.FDB");
+    const QString message = MessageOf([&] { Restore(); });
     EXPECT_TRUE(message.startsWith(expected::kErrorPrefix)) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("expected backup description record"))) << message.toStdString();
     EXPECT_TRUE(Rows(database).contains(QStringLiteral("Bruno"))) << "the source was touched";
-    EXPECT_FALSE(QFileInfo::exists(restore.Database));
+    EXPECT_FALSE(QFileInfo::exists(restore.database));
 
-    restore.BackupFiles = QStringList{backupFile};
-    backup.Backup();
-    EXPECT_NO_THROW(restore.Restore());
-    EXPECT_EQ(Rows(restore.Database), Rows(database));
+    restore.backupFiles = QStringList{backupFile};
+    Backup();
+    EXPECT_NO_THROW(Restore());
+    EXPECT_EQ(Rows(restore.database), Rows(database));
 }
 
 TEST_F(ServiceCall, NonAsciiPathGoesToTheServerAndBackIntact)
@@ -181,18 +176,18 @@ TEST_F(ServiceCall, NonAsciiPathGoesToTheServerAndBackIntact)
     const QString target = accented + QStringLiteral("/ção.FBK");
     server.CreateDatabase(kAccount, source, kTable);
 
-    backup.Database = source;
-    backup.BackupFiles = QStringList{target};
-    backup.Backup();
+    backup.database = source;
+    backup.backupFiles = QStringList{target};
+    Backup();
     EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_GE(IndexOf(lines, source), 0) << "the server's lines name the path as sent";
 
-    restore.BackupFiles = QStringList{target};
-    restore.Database = accented + QStringLiteral("/restaurado.FDB");
-    restore.Restore();
-    EXPECT_EQ(Rows(restore.Database), Rows(database));
+    restore.backupFiles = QStringList{target};
+    restore.database = accented + QStringLiteral("/restaurado.FDB");
+    Restore();
+    EXPECT_EQ(Rows(restore.database), Rows(database));
     // Read back over an ordinary attachment, by the same name.
-    EXPECT_TRUE(ReadDatabaseState(FbClientLibrary::Instance(), Address(restore.Database)).Online());
+    EXPECT_TRUE(ReadDatabaseState(FbClientLibrary::Instance(), Address(restore.database)).Online());
 }
 
 TEST_F(ServiceCall, TheStateReadBackListsTheInactiveIndexes)
@@ -236,21 +231,21 @@ TEST_F(ServiceCall, AnUnusableRestoreShowsInItsOutputAndInTheStateReadBack)
 {
     const QString source = folder + QStringLiteral("/DUPS.FDB");
     server.CreateDatabase(kAccount, source, QStringLiteral("create table T (V varchar(60));\n") + unrestorable::Sql());
-    backup.Database = source;
-    backup.Backup();
-    restore.Database = folder + QStringLiteral("/restaurado.FDB");
+    backup.database = source;
+    Backup();
+    restore.database = folder + QStringLiteral("/restaurado.FDB");
     bool failed = false;
     try {
-        restore.Restore();
+        Restore();
     } catch (const Exception&) {
         failed = true;
     }
     EXPECT_EQ(failed, server.Version().toDouble() >= 4);
-    EXPECT_TRUE(restore.Findings().Activated().contains(unrestorable::kIndex));
-    EXPECT_TRUE(restore.Findings().Problems().contains(QStringLiteral("cannot commit index ") + unrestorable::kIndex))
-        << restore.Findings().Problems().join(u'|').toStdString();
+    EXPECT_TRUE(result.restore.Activated().contains(unrestorable::kIndex));
+    EXPECT_TRUE(result.restore.Problems().contains(QStringLiteral("cannot commit index ") + unrestorable::kIndex))
+        << result.restore.Problems().join(u'|').toStdString();
     if (failed) return;
-    const DatabaseState state = ReadDatabaseState(FbClientLibrary::Instance(), Address(restore.Database));
+    const DatabaseState state = ReadDatabaseState(FbClientLibrary::Instance(), Address(restore.database));
     EXPECT_FALSE(state.Online());
     EXPECT_TRUE(state.inactiveIndices.contains(unrestorable::kIndex));
 }
@@ -259,11 +254,11 @@ TEST_F(ServiceCall, AnUnusableRestoreShowsInItsOutputAndInTheStateReadBack)
 // first among those to activate, and each is activated on its own.
 TEST_F(ServiceCall, ARestoreWithInactiveIndexesHasThemActivatedOneAtATime)
 {
-    backup.Backup();
-    restore.Options = roDeactivateIdx;
-    restore.Database = folder + QStringLiteral("/resgate.FDB");
-    restore.Restore();
-    const DatabaseAddress address = Address(restore.Database);
+    Backup();
+    restore.options = roDeactivateIdx;
+    restore.database = folder + QStringLiteral("/resgate.FDB");
+    Restore();
+    const DatabaseAddress address = Address(restore.database);
     const QList<InactiveIndex> inactive = ReadInactiveIndexes(FbClientLibrary::Instance(), address);
     ASSERT_EQ(inactive.size(), 2);
     EXPECT_EQ(inactive[0].constraintType, QStringLiteral("PRIMARY KEY"));
@@ -276,7 +271,7 @@ TEST_F(ServiceCall, ARestoreWithInactiveIndexesHasThemActivatedOneAtATime)
         EXPECT_EQ(ActivateIndex(FbClientLibrary::Instance(), address, index.name), std::nullopt)
             << index.name.toStdString();
     EXPECT_TRUE(ReadDatabaseState(FbClientLibrary::Instance(), address).inactiveIndices.isEmpty());
-    EXPECT_EQ(Rows(restore.Database), Rows(database));
+    EXPECT_EQ(Rows(restore.database), Rows(database));
 }
 
 // The index a restore cannot rebuild, restored inactive: activating it gives the server's
@@ -285,12 +280,12 @@ TEST_F(ServiceCall, AnIndexThatCannotBeActivatedGivesTheServersReasonAndKey)
 {
     const QString source = folder + QStringLiteral("/DUPS.FDB");
     server.CreateDatabase(kAccount, source, QStringLiteral("create table T (V varchar(60));\n") + unrestorable::Sql());
-    backup.Database = source;
-    backup.Backup();
-    restore.Options = roDeactivateIdx;
-    restore.Database = folder + QStringLiteral("/resgate.FDB");
-    restore.Restore();
-    const DatabaseAddress address = Address(restore.Database);
+    backup.database = source;
+    Backup();
+    restore.options = roDeactivateIdx;
+    restore.database = folder + QStringLiteral("/resgate.FDB");
+    Restore();
+    const DatabaseAddress address = Address(restore.database);
     const auto reason = ActivateIndex(FbClientLibrary::Instance(), address, unrestorable::kIndex);
     ASSERT_TRUE(reason.has_value());
     EXPECT_TRUE(reason->contains(QStringLiteral("Problematic key value is"))) << reason->toStdString();
@@ -302,18 +297,13 @@ TEST_F(ServiceCall, AnIndexThatCannotBeActivatedGivesTheServersReasonAndKey)
 // A database shut down in either mode comes back online through the properties action.
 TEST_F(ServiceCall, AShutDownDatabaseIsBroughtOnline)
 {
-    FbProperties properties(FbClientLibrary::Instance());
-    properties.UserName = QStringLiteral("SYSDBA");
-    properties.Password = server.Password(QStringLiteral("SYSDBA"));
-    properties.SetHost(QStringLiteral("localhost"));
-    properties.Port = server.Port();
-    properties.Database = database;
     DatabaseAddress address = Address(database);
-    address.userName = properties.UserName;
-    address.password = properties.Password;
+    address.userName = QStringLiteral("SYSDBA");
+    address.password = server.Password(QStringLiteral("SYSDBA"));
+    ServiceClient properties(FbClientLibrary::Instance(), address);
     for (const char* mode : {"single", "full"}) {
         server.Shutdown(QString::fromLatin1(mode), database);
-        properties.BringOnline();
+        properties.Run(BringOnlineJob{database}, calls, result);
         EXPECT_TRUE(ReadDatabaseState(FbClientLibrary::Instance(), address).Online()) << mode;
     }
 }

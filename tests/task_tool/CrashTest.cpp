@@ -1,7 +1,9 @@
 // A run that dies at once (SIGKILL of the command, and of the server too, as a power cut
-// does) in the middle of its work: monitoring tells at once, and the next run puts
-// right what it left before it does anything else, so that the database is usable and
-// the backup that follows holds all of it.
+// does) in the middle of its work: monitoring tells at once, and the next run repairs
+// what it left before it does anything else, so that the database is usable and the
+// backup that follows holds all of it. Each row cites the invariant of the data-safety
+// protocol (files/RunRecord.h) it proves; every row proves I3 and I8 too: each file the
+// dead run left is named, and goes, and its record with it.
 
 #include "QtPrinting.h"
 #include "SampleAccounts.h"
@@ -136,7 +138,7 @@ TEST_P(CrashTest, TheNextRunPutsItRightFirst)
     EXPECT_EQ(Files(), left);
     RecordProperty("estado", status.out.toStdString());
 
-    // The nightly backup: it puts right what the dead run left, then backs up all of the
+    // The nightly backup: it repairs what the dead run left, then backs up all of the
     // database as it stands.
     const CommandRun next = Task(On("backup", kDuvDatabase));
     const QString told = next.out + next.err;
@@ -163,8 +165,8 @@ TEST_P(CrashTest, TheNextRunPutsItRightFirst)
     EXPECT_NE(then.status, 2) << then.out.toStdString();
 }
 
-// A run killed while it verifies a backup that will fail: the next run removes what the
-// dead one left, and keeps its own failed backup under its name, which it tells.
+// I3: a run killed while it verifies a backup that will fail: the next run removes what
+// the dead one left, and keeps its own failed backup under its name, which it tells.
 TEST_F(CrashTest, KilledWhileVerifyingABackupThatFailsLeavesOnlyNamedFiles)
 {
     Server().Query(QStringLiteral("QMTDUV"), Path(kDuvDatabase), unrestorable::Sql());
@@ -204,13 +206,19 @@ TEST_F(CrashTest, KilledWhileVerifyingABackupThatFailsLeavesOnlyNamedFiles)
 
 INSTANTIATE_TEST_SUITE_P(
     Deaths, CrashTest,
+    // I4, I5: the copy was named before the server began; it goes back over what it left.
     testing::Values(CrashCase{"restore_data", "restaurar", "DUV.FBK", "records restored", false},
+                    // I7: the server may go on with the restore alone; the repair waits while it holds the database.
                     CrashCase{"restore_indexes", "restaurar", "DUV.FBK", "activating and creating deferred index",
                               false},
+                    // I2, I5: after a power cut the record and the copy are on disk, whole.
                     CrashCase{"restore_data_with_server", "restaurar", "DUV.FBK", "records restored", true},
                     CrashCase{"restore_indexes_with_server", "restaurar", "DUV.FBK",
                               "activating and creating deferred index", true},
+                    // I3, I5: the reindex's own backup and the copy, after a power cut.
                     CrashCase{"reindex_restore_with_server", "reindexar", "DUV.FDB", "records restored", true},
+                    // I3: the backup being written, the verification's scratch database, the
+                    // rescue's new database and its report, each named before it was made.
                     CrashCase{"backup", "backup", "DUV.FDB", "records written", false},
                     CrashCase{"verification", "verificar", "DUV.FBK", "records restored", false},
                     CrashCase{"rescue_data", "resgatar", "DUV.FBK", "records restored", false},

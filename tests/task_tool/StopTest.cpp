@@ -1,6 +1,9 @@
 // A stop signal during a run of the command, at several points of each procedure: the
 // job is ended on the server (or, where the server cannot end it, its result undone),
-// every file is as it was before the run, and the exit status tells the signal.
+// every file is as it was before the run, and the exit status tells the signal. In the
+// data-safety protocol's terms (files/RunRecord.h): a stopped replacement is put back
+// before the record goes (I6), the run's temporaries go with it (I3), and the run lets
+// go, its record gone (I8).
 #include "DatabaseState.h"
 #include "ExpectedTexts.h"
 #include "FbClientLibrary.h"

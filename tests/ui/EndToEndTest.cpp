@@ -390,7 +390,8 @@ TEST_F(EndToEnd, ChoosingADatabaseThatADeadRestoreLeftPutsItRight)
     ASSERT_TRUE(Files().contains(QStringLiteral("DUV.FDB.execucao"))) << Files().join(u' ').toStdString();
 
     TypePort(server.Port());
-    // The dialog, then the box that tells what was put right.
+    // I1, I5, I7: the window repairs the dead run's record once the database is chosen.
+    // The dialog, then the box that tells what was repaired.
     answers.AcceptFile(Path(QStringLiteral("DUV.FDB")));
     answers.PressInBox(QStringLiteral("OK"));
     QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);

@@ -17,8 +17,10 @@
 #include "BenchmarkFigures.h"
 #include "BenchmarkOptions.h"
 #include "BenchmarkSchemas.h"
-#include "FbService.h"
+#include "FbClientLibrary.h"
+#include "JobObserver.h"
 #include "PrivateFirebird.h"
+#include "ServiceClient.h"
 #include "progress/JobHistory.h"
 #include "progress/ProgressEstimate.h"
 
@@ -57,27 +59,18 @@ class Jobs {
 public:
     Jobs(PrivateFirebird& server, const QString& account, const QString& database)
         : database_(database), backupFile_(database.left(database.size() - 4) + QStringLiteral(".FBK")),
-          restored_(database.left(database.size() - 4) + QStringLiteral("-R.FDB"))
+          restored_(database.left(database.size() - 4) + QStringLiteral("-R.FDB")),
+          client_(FbClientLibrary::Instance(),
+                  {QStringLiteral("localhost"), server.Port(), {}, account, server.Password(account)}),
+          backup_{database, {backupFile_}}, restore_{{backupFile_}, restored_, roReplace}
     {
-        for (FbService* service : {static_cast<FbService*>(&backup_), static_cast<FbService*>(&restore_)}) {
-            service->UserName = account;
-            service->Password = server.Password(account);
-            service->SetHost(QStringLiteral("localhost"));
-            service->Port = server.Port();
-            service->Verbose = true;
-        }
-        backup_.Database = database;
-        backup_.BackupFiles = QStringList{backupFile_};
-        restore_.Options = roReplace;
-        restore_.Database = restored_;
-        restore_.BackupFiles = QStringList{backupFile_};
     }
 
     // Wall time of a job with the lines only counted, as without an estimate.
     double Bare(Job job)
     {
         long lines = 0;
-        return Timed(job, [&lines](FbService*, const QString&) { ++lines; });
+        return Timed(job, [&lines](const QString&) { ++lines; });
     }
 
     // Wall time of a job followed by an estimate as a run follows it; `samples`, when
@@ -100,7 +93,7 @@ public:
         clock.start();
         qint64 sampledMs = -100;
         long shown = 0;
-        const double seconds = Timed(job, [&](FbService*, const QString& line) {
+        const double seconds = Timed(job, [&](const QString& line) {
             own.restart();
             estimate.Note(line);
             if (const auto finished = estimate.TakeFinishedJob())
@@ -129,22 +122,23 @@ public:
     }
 
 private:
-    double Timed(Job job, const FbService::TProgressEvent& onProgress)
+    double Timed(Job job, const std::function<void(const QString&)>& onLine)
     {
-        FbService& service = job == Job::Backup ? static_cast<FbService&>(backup_) : restore_;
-        service.OnProgress = onProgress;
+        LineObserver observer(onLine);
+        JobResult result;
         QElapsedTimer timer;
         timer.start();
         if (job == Job::Backup)
-            backup_.Backup();
+            client_.Run(backup_, observer, result);
         else
-            restore_.Restore();
+            client_.Run(restore_, observer, result);
         return timer.nsecsElapsed() / 1e9;
     }
 
     QString database_, backupFile_, restored_;
-    FbBackup backup_;
-    FbRestore restore_;
+    ServiceClient client_;
+    BackupJob backup_;
+    RestoreJob restore_;
 };
 
 const char* JobName(Job job) { return job == Job::Backup ? "backup" : "restore"; }

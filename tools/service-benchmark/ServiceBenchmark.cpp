@@ -9,9 +9,11 @@
 #include "BenchmarkFigures.h"
 #include "BenchmarkOptions.h"
 #include "BenchmarkSchemas.h"
-#include "FbService.h"
+#include "FbClientLibrary.h"
 #include "FreeSpaceLow.h"
+#include "JobObserver.h"
 #include "PrivateFirebird.h"
+#include "ServiceClient.h"
 #include "files/DatabaseSafetyCopy.h"
 #include "files/FileOperations.h"
 #include "passwords/OwnerOnlyFile.h"
@@ -81,11 +83,12 @@ const char* CopyWayName(const QString& file)
 // The extra space that the window's restore takes at its peak (safety copy, restore
 // over the database, copy discarded), over what the database and its backup take,
 // once a run. On a tmpfs of its own when root, so that nothing else moves the figure.
-std::vector<double> PeakExtraSpace(PrivateFirebird& server, FbRestore& restore, const QString& backupFile, int runs)
+std::vector<double> PeakExtraSpace(PrivateFirebird& server, ServiceClient& client, RestoreJob restore,
+                                   const QString& backupFile, int runs)
 {
     const QString folder = server.DataDir() + QStringLiteral("/space");
     QDir().mkpath(folder);
-    const qint64 room = 4 * (QFileInfo(restore.Database).size() + QFileInfo(backupFile).size()) + (64 << 20);
+    const qint64 room = 4 * (QFileInfo(restore.database).size() + QFileInfo(backupFile).size()) + (64 << 20);
     const QByteArray options = "size=" + QByteArray::number(room);
     const bool mounted =
         geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
@@ -93,18 +96,18 @@ std::vector<double> PeakExtraSpace(PrivateFirebird& server, FbRestore& restore, 
     const QString database = folder + QStringLiteral("/KORV2021.FDB");
     const QString backup = folder + QStringLiteral("/KORV2021.FBK");
     QFile::copy(backupFile, backup);
-    const QString restoredBefore = restore.Database;
-    const QStringList backupsBefore = restore.BackupFiles;
-    restore.Database = database;
-    restore.BackupFiles = QStringList{backup};
-    restore.Restore();
+    restore.database = database;
+    restore.backupFiles = QStringList{backup};
+    LineObserver quiet([](const QString&) {});
+    JobResult result;
+    client.Run(restore, quiet, result);
     std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
         const qint64 size = QFileInfo(database).size();
         FreeSpaceLow low(folder);
         {
             DatabaseSafetyCopy safety(database);
-            restore.Restore();
+            client.Run(restore, quiet, result);
             safety.Discard();
         }
         low.Stop();
@@ -113,8 +116,6 @@ std::vector<double> PeakExtraSpace(PrivateFirebird& server, FbRestore& restore, 
                     (low.AtStart() - low.Lowest()) / 1048576.0, size / 1048576.0, ratios.back());
         std::fflush(stdout);
     }
-    restore.Database = restoredBefore;
-    restore.BackupFiles = backupsBefore;
     QFile::remove(database);
     QFile::remove(backup);
     if (mounted) ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
@@ -160,21 +161,14 @@ int main(int argc, char** argv)
     server.CreateDatabase(account, database, ManyTablesAndOneBigSql(options.tables, options.rows));
 
     long lines = 0;
-    FbBackup backup;
-    FbRestore restore;
-    for (FbService* service : {static_cast<FbService*>(&backup), static_cast<FbService*>(&restore)}) {
-        service->UserName = account;
-        service->Password = password;
-        service->SetHost(QStringLiteral("localhost"));
-        service->Port = server.Port();
-        service->Verbose = true;
-        service->OnProgress = [&lines](FbService*, const QString&) { ++lines; };
-    }
-    backup.Database = database;
-    backup.BackupFiles = QStringList{backupFile};
-    restore.Options = roReplace;
-    restore.Database = restored;
-    restore.BackupFiles = QStringList{backupFile};
+    ServiceClient client(FbClientLibrary::Instance(),
+                         {QStringLiteral("localhost"), server.Port(), {}, account, password});
+    LineObserver counted([&lines](const QString&) { ++lines; });
+    JobResult result;
+    const BackupJob backupJob{database, {backupFile}};
+    RestoreJob restoreJob{{backupFile}, restored, roReplace};
+    const auto backup = [&] { client.Run(backupJob, counted, result); };
+    const auto restore = [&] { client.Run(restoreJob, counted, result); };
 
     const QStringList login{serviceManager, QStringLiteral("user"), account, QStringLiteral("password"), password};
     const QStringList fbsvcmgrBackup =
@@ -197,15 +191,15 @@ int main(int argc, char** argv)
         // Alternate which goes first, so that neither always meets a warm cache.
         const bool clientFirst = run % 2 == 0;
         lines = 0;
-        if (clientFirst) clientBackup.push_back(TimeClient([&] { backup.Backup(); }, backupCpu));
+        if (clientFirst) clientBackup.push_back(TimeClient(backup, backupCpu));
         toolBackup.push_back(RunFbsvcmgr(fbsvcmgrBackup));
-        if (!clientFirst) clientBackup.push_back(TimeClient([&] { backup.Backup(); }, backupCpu));
+        if (!clientFirst) clientBackup.push_back(TimeClient(backup, backupCpu));
         backupLines = lines;
 
         lines = 0;
-        if (clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }, restoreCpu));
+        if (clientFirst) clientRestore.push_back(TimeClient(restore, restoreCpu));
         toolRestore.push_back(RunFbsvcmgr(fbsvcmgrRestore));
-        if (!clientFirst) clientRestore.push_back(TimeClient([&] { restore.Restore(); }, restoreCpu));
+        if (!clientFirst) clientRestore.push_back(TimeClient(restore, restoreCpu));
         restoreLines = lines;
 
         // What the window's restore adds to keep the database it replaces.
@@ -219,7 +213,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    const std::vector<double> peakSpace = PeakExtraSpace(server, restore, backupFile, options.runs);
+    const std::vector<double> peakSpace = PeakExtraSpace(server, client, restoreJob, backupFile, options.runs);
 
     // The unattended command, which reaches the server through the same client.
     QTemporaryDir config;
@@ -238,11 +232,11 @@ int main(int argc, char** argv)
     // Processor time is what the command adds of its own; wall time also carries the
     // disk's and the server's ups and downs.
     std::vector<double> commandBackupCpu, aloneBackupCpu;
-    restore.Database = database; // the command restores over the database its backup names
+    restoreJob.database = database; // the command restores over the database its backup names
     for (int run = 0; run < options.runs; ++run) {
         double unused = 0;
         aloneBackupCpu.push_back(0);
-        aloneBackup.push_back(TimeClient([&] { backup.Backup(); }, aloneBackupCpu.back()));
+        aloneBackup.push_back(TimeClient(backup, aloneBackupCpu.back()));
         const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
         commandBackup.push_back(command({QStringLiteral("backup"), database}));
         commandBackupCpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - childrenBefore);
@@ -251,7 +245,7 @@ int main(int argc, char** argv)
         if (run % 2 != 0) pairedFbsvcmgr.push_back(RunFbsvcmgr(fbsvcmgrBackup));
         pairRatios.push_back(pairedCommand.back() / pairedFbsvcmgr.back());
         commandVerified.push_back(command({QStringLiteral("backup"), database, QStringLiteral("--verificar")}));
-        aloneRestore.push_back(TimeClient([&] { restore.Restore(); }, unused));
+        aloneRestore.push_back(TimeClient(restore, unused));
         commandRestore.push_back(command({QStringLiteral("restaurar"), backupFile}));
         std::printf("command run %d: backup %.3f / client %.3f s, with verification %.3f s, restore %.3f / client "
                     "%.3f s\n",

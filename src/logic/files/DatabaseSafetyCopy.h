@@ -7,34 +7,35 @@
 
 #include <functional>
 
-// Keeps a copy of the database that a restore with replace is about to destroy,
-// until the restore has proved complete: of whatever file is at the path, one the server
-// cannot open (shut down, of another on-disk structure, damaged, no database) as well. (A hard link would cost nothing,
-// but the server marks the header of a database it drops as no database before it unlinks the file.) The old file is
-// known afterwards by its identity, birth time included, so that nothing holds it open and the server frees its blocks
-// when it drops it. Only where the file system keeps no birth times does an open descriptor pin it, so that a new file
-// cannot take its inode number and pass for it.
+// The safety copy of the data-safety protocol (files/RunRecord.h): a copy of whatever
+// file is at the database's path, one the server cannot open (shut down, of another on-disk
+// structure, damaged, no database) as well, kept until the replacement is judged (I5). (A
+// hard link would cost nothing, but the server marks the header of a database it drops as
+// no database before it unlinks the file.) The old file is known afterwards by its
+// identity, birth time included, so that nothing holds it open and the server frees its
+// blocks when it drops it. Only where the file system keeps no birth times does an open
+// descriptor pin it, so that a new file cannot take its inode number and pass for it.
 class DatabaseSafetyCopy {
 public:
     // Raises Exception when the database exists and cannot be kept. `beforeCopy` has
-    // the copy's name before the copy is begun.
+    // the copy's name before the copy is begun, to note it in the record (I3).
     explicit DatabaseSafetyCopy(const QString& database,
                                 const std::function<void(const QString& kept)>& beforeCopy = {});
     ~DatabaseSafetyCopy();
     DatabaseSafetyCopy(const DatabaseSafetyCopy&) = delete;
     DatabaseSafetyCopy& operator=(const DatabaseSafetyCopy&) = delete;
 
-    // After a complete restore: the kept database goes.
+    // After a restore judged usable: the kept database goes (I5).
     void Discard();
     // After a complete restore, before Discard: why the server could not have opened the
     // file it replaced, as a line for the log; empty when nothing tells.
     QString ReplacedNote() const;
-    // After a failed restore: puts the old database back if the restore replaced it or
-    // wrote over it (never over a database the restore left in place, which its users may
-    // have written to since), or removes what a restore into a new name left. Returns what
-    // was done, for the error box.
+    // After a restore judged not usable: puts the old database back if the restore
+    // replaced it or wrote over it (never over a database the restore left in place, which
+    // its users may have written to since), or removes what a restore into a new name
+    // left. Returns what was done, for the error box.
     QString Recover();
-    // Whether a copy is still kept aside: the database has not been put back, nor the copy let go.
+    // Whether a copy is still kept aside: neither put back nor discarded.
     bool Holding() const { return !kept_.isEmpty(); }
     // Removes the file at the database's path, which the copy holds, so that the restore
     // makes a new database there instead of replacing it; only while a copy is kept.

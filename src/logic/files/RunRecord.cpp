@@ -152,6 +152,7 @@ RunJournal::~RunJournal() { End(); }
 
 void RunJournal::Begin(const QString& database, const QString& procedure)
 {
+    Q_ASSERT(!begun_); // one run, one record
     folder_ = DirectoryPart(database);
     record_ = {procedure, QDateTime::currentDateTimeUtc(), qint64(::getpid()), FileNamePart(database), std::nullopt, {},
                {}};
@@ -160,34 +161,47 @@ void RunJournal::Begin(const QString& database, const QString& procedure)
 
 void RunJournal::AddTemporary(const QString& path)
 {
+    Q_ASSERT(begun_); // I3: unbegun, the record would not be written and the file made all the same
     record_.temporaries << NameIn(folder_, path);
     Write();
 }
 
 void RunJournal::AddWriting(const QString& path)
 {
+    Q_ASSERT(begun_); // I3
     record_.writing << NameIn(folder_, path);
     Write();
 }
 
 void RunJournal::Replacing(const QString& kept)
 {
+    Q_ASSERT(begun_);
+    Q_ASSERT(!record_.replacing); // one replacement at a time, each judged before the next (I6)
     const QString name = kept.isEmpty() ? QString() : NameIn(folder_, kept);
-    // The copy is complete: from here on it is the database as it was, not a leftover.
+    Q_ASSERT(name.isEmpty() || record_.temporaries.contains(name)); // I3: the copy was noted before it was made
+    const RunRecord before = record_;
+    // The copy is complete: from here on it is the database as it was, not a leftover (I5).
     record_.temporaries.removeAll(name);
     record_.replacing = name;
-    Write();
+    try {
+        Write();
+    } catch (const Exception&) {
+        // Not on disk, so no replacement begins: the record stays as the disk has it.
+        record_ = before;
+        throw;
+    }
 }
 
 void RunJournal::Replaced()
 {
+    Q_ASSERT(record_.replacing); // judged only after Replacing
     if (!record_.replacing) return;
     record_.replacing.reset();
     try {
         Write();
     } catch (const Exception&) {
-        // The record still names the replacement, which a later run would judge again and
-        // find settled; the run's own ending removes the record anyway.
+        // The record still names the replacement, which a repair would judge again and
+        // find settled (I8); the run's letting go removes the record anyway.
     }
 }
 
@@ -202,6 +216,7 @@ void RunJournal::Write()
 
 void RunJournal::End()
 {
+    Q_ASSERT(!record_.replacing); // I6: a replacement not yet judged keeps its record
     if (!written_) return;
     written_ = false;
     RemoveRunRecord(folder_ + record_.database);

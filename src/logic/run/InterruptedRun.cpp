@@ -21,9 +21,10 @@
 
 namespace {
 
-// Whether the database at the path is one the systems can use, as after a restore.
-// While the server still holds a database that is not, a restore goes on there alone
-// (2.5 even lets the database's owner in while it loads the data): its end is waited for.
+// Whether the database at the path is one the systems can use, as after a restore: the
+// judgement of I7. While the server still holds a database that is not, a restore goes on
+// there alone (2.5 even lets the database's owner in while it loads the data): its end
+// is waited for.
 bool Usable(FbClientLibrary& library, const DatabaseAddress& address, const QString& interrupted,
             const RepairWait& wait)
 {
@@ -73,7 +74,8 @@ std::optional<QString> WaitWhileRefused(FbClientLibrary& library, const Database
     }
 }
 
-// The replacement the dead run had under way, settled; returns what became of it.
+// The replacement the dead run had under way, judged and its copy discarded or put back
+// (I5); returns what became of it. Each branch can be taken again by a repair cut short (I8).
 QString SettleReplacement(FbClientLibrary& library, const DatabaseAddress& address, const QString& kept,
                           const QString& interrupted, const RepairWait& wait)
 {
@@ -88,7 +90,7 @@ QString SettleReplacement(FbClientLibrary& library, const DatabaseAddress& addre
         }
         return DatabaseCheckedAfterInterruptionText(database, false);
     }
-    // Gone: the dead run, or a repair cut short, already settled it.
+    // Gone: the dead run, or a repair cut short, already put it back or discarded it.
     if (!QFileInfo::exists(kept)) return DatabaseCheckedAfterInterruptionText(database, usable);
     if (usable) {
         QFile::remove(kept);
@@ -131,10 +133,11 @@ std::optional<RunRecord> InterruptedRunRecord(const QString& database)
 QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& address, const QString& database,
                                const RepairWait& wait)
 {
+    Q_ASSERT(DatabaseLock::HeldByARun(database)); // I1: only the lock's holder repairs
     const std::optional<RunRecord> record = ReadRunRecord(database);
     if (!record) return {};
     const QString interrupted = InterruptedRunText(*record);
-    // Nothing is touched while the server cannot be asked: it may still work on a file of the dead run's.
+    // Nothing is touched while the server cannot be asked: it may still work on a file of the dead run's (I7).
     try {
         ReadServerVersion(library, address);
     } catch (const Exception& unreachable) {
@@ -153,11 +156,12 @@ QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& 
     const QStringList removed = RemoveLeftovers(folder, record->temporaries,
                                                 record->writing + QStringList{FileNamePart(RunRecordPath(database))});
     if (!removed.isEmpty()) text += LeftoversRemovedText(removed);
-    RemoveRunRecord(database);
+    RemoveRunRecord(database); // last (I8)
     return text;
 }
 
-void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address, Activity after)
+void PutRightInterruptedRun(FbClientLibrary& library, FrontEnd& frontEnd, const DatabaseAddress& address,
+                            Activity after)
 {
     bool waited = false;
     const RepairWait wait{[&frontEnd, &waited](const QString& notice) {
@@ -172,7 +176,7 @@ void PutRightInterruptedRun(FrontEnd& frontEnd, const DatabaseAddress& address, 
                           }};
     QString told;
     try {
-        told = PutRightInterruptedRun(FbClientLibrary::Instance(), address, address.database, wait);
+        told = PutRightInterruptedRun(library, address, address.database, wait);
     } catch (const Exception&) {
         if (waited) frontEnd.SetActivity(Activity::Idle);
         throw;

@@ -2,6 +2,7 @@
 
 #include "DatabaseState.h"
 #include "Exception.h"
+#include "FbClientLibrary.h"
 #include "files/DatabaseLock.h"
 #include "files/FileOperations.h"
 #include "files/SpaceCheck.h"
@@ -15,7 +16,7 @@
 #include "texts/LogicTexts.h"
 
 MaintenanceLogic::MaintenanceLogic(FrontEnd& frontEnd, PasswordSettings& passwords)
-    : frontEnd_(frontEnd), passwords_(passwords)
+    : library_(FbClientLibrary::Instance()), frontEnd_(frontEnd), passwords_(passwords)
 {
 }
 
@@ -55,7 +56,7 @@ void MaintenanceLogic::PutRightInterruptedRun(std::optional<int> port)
         DatabaseLock lock;
         // A run working there has put right what it found, and holds its own record.
         if (lock.Acquire(database, 0, [] { return false; })) return;
-        ::PutRightInterruptedRun(frontEnd_, {kServerHost, *port, database, state_.usuario, state_.senha},
+        ::PutRightInterruptedRun(library_, frontEnd_, {kServerHost, *port, database, state_.usuario, state_.senha},
                                  Activity::Idle);
     } catch (const Exception& failure) {
         // Only the server's refusals name the port, and the server is asked only with one.
@@ -71,7 +72,7 @@ std::optional<Outcome> MaintenanceLogic::Start(const StartRequest& request)
     frontEnd_.SetActivity(Activity::Preparing);
     // Asked before the database is taken: a question left open holds no other run up.
     const bool copyFirst = request.procedure == Procedure::Reindexar && frontEnd_.Ask(kCopyQuestion);
-    Run run(frontEnd_, state_, request, settings);
+    Run run(library_, frontEnd_, state_, request, settings);
     if (run.Lock() && (!copyFirst || CopyOriginal(run))) {
         const ProcedureRow& row = RowOf(request.procedure);
         run.Log(row.banner);
@@ -122,7 +123,7 @@ bool MaintenanceLogic::CopyOriginal(Run& run)
 void MaintenanceLogic::Rescue(const QString& backup, int port)
 {
     frontEnd_.SetActivity(Activity::Preparing);
-    Run rescue(frontEnd_, state_, {port, backup, Procedure::Resgatar}, settings);
+    Run rescue(library_, frontEnd_, state_, {port, backup, Procedure::Resgatar}, settings);
     if (!rescue.Lock()) return;
     const ProcedureRow& row = RowOf(Procedure::Resgatar);
     rescue.Log(row.banner);

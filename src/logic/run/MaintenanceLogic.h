@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class FbClientLibrary;
 class FrontEnd;
 class PasswordSettings;
 class Run;
@@ -57,6 +58,7 @@ private:
     // new identification.
     void ForgetSelection();
 
+    FbClientLibrary& library_; // the program's one client library
     ShownOutcome frontEnd_;
     PasswordSettings& passwords_;
     SelectionState state_;

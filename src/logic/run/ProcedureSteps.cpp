@@ -2,7 +2,7 @@
 
 #include "DatabaseState.h"
 #include "Exception.h"
-#include "FbClientLibrary.h"
+#include "ServiceJobs.h"
 #include "copies/BackupCopy.h"
 #include "copies/Checksum.h"
 #include "copies/CopyDestination.h"
@@ -134,7 +134,7 @@ void MakeWayOnOldServer(Run& run, DatabaseSafetyCopy& safety, const QString& dat
     DatabaseAddress address = run.Address();
     address.database = database;
     try {
-        ReadDatabaseState(FbClientLibrary::Instance(), address);
+        ReadDatabaseState(run.Library(), address);
         return;
     } catch (const Exception& refused) {
         // No server, or no login, says nothing of the file: the restore meets the same.
@@ -147,14 +147,13 @@ void MakeWayOnOldServer(Run& run, DatabaseSafetyCopy& safety, const QString& dat
 
 } // namespace
 
-void BackupInto(Run& run, const QString& file)
+void BackupInto(Run& run, const QString& database, const QString& file)
 {
     run.Journal().AddTemporary(file);
     // A backup holds all the database holds: no other account may read it, while the
     // server writes it either, whatever the server's umask.
-    if (const auto failure = CreateForServer(run.Backup.Database, file))
-        throw Exception(BackupFileNotCreatedText(file, *failure));
-    RemovingOnFailure(file, [&run] { run.Backup.Backup(); });
+    if (const auto failure = CreateForServer(database, file)) throw Exception(BackupFileNotCreatedText(file, *failure));
+    RemovingOnFailure(file, [&] { run.BackUp(database, file); });
     // Where the file system keeps no record, a later restore is measured otherwise.
     KeepRecordCounts(file, run.BackupCounts());
 }
@@ -164,8 +163,7 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
     DatabaseSafetyCopy& safety = run.KeepSafetyCopy(database);
     try {
         if (safety.Holding() && run.Server().major < 3) MakeWayOnOldServer(run, safety, database);
-        run.Configure(run.Restore, database, backupFile);
-        RestoreAndCheck(run.Restore);
+        run.RestoreOver(database, backupFile);
         // A restore that ended before the stop could reach it is undone all the same.
         if (run.StopRequested()) throw Exception(kStoppedAfterJob);
     } catch (const Exception& failure) {
@@ -187,18 +185,17 @@ void VerifyBackup(Run& run, const QString& backupFile)
 {
     const QString scratch = run.Names().Scratch();
     run.Journal().AddTemporary(scratch);
-    FbRestore restore; // creates, never replaces
-    run.Configure(restore, scratch, backupFile);
     const QDateTime when = QDateTime::currentDateTimeUtc();
+    JobResult restore;
     try {
         RemovingOnFailure(scratch, [&] {
-            RestoreAndCheck(restore);
+            run.RestoreInto(scratch, backupFile, restore);
             if (run.StopRequested()) throw Exception(kStoppedAfterJob);
         });
     } catch (const Exception& failure) {
         // Neither a server that could not be reached nor a stop says anything of the backup.
         if (run.StopRequested()) throw Exception(failure.Message() + kVerificationStopped);
-        if (restore.JobStarted()) RecordVerification(backupFile, false, when, failure.Message());
+        if (restore.started) RecordVerification(backupFile, false, when, failure.Message());
         throw;
     }
     QFile::remove(scratch);
@@ -210,23 +207,22 @@ QString ValidateDatabase(Run& run, const QString& database)
 {
     const ServerVersion& server = run.Server();
     if (server.major > 0 && server.major < 3) throw Exception(NoOnlineValidationText(server.text, database));
-    FbValidation validation;
-    run.Configure(validation, database);
     const QDateTime when = QDateTime::currentDateTimeUtc();
     const QString rescue =
         DamagedDatabaseRescueText(database, run.Names().Backup(), QString::number(run.Request().port));
+    JobResult validation;
     QStringList errors;
     QString found;
     try {
-        validation.Validate();
-        errors = validation.Findings().Errors();
+        run.Validate(database, validation);
+        errors = validation.validation.Errors();
         if (!errors.isEmpty()) found = ValidationErrorsText(database, errors, rescue);
     } catch (const Exception& failure) {
         // Neither a server that could not be reached nor a stop says anything of the database.
         if (run.StopRequested()) throw Exception(failure.Message() + kValidationStopped);
         if (!TellsDamage(failure.Message())) throw;
         // The server could not read the database's own pages, before its report or in it.
-        errors = validation.Findings().Errors();
+        errors = validation.validation.Errors();
         if (errors.isEmpty()) errors << failure.Message();
         found = UnopenableForValidationText(database, failure.Message(), rescue);
     }

@@ -55,10 +55,9 @@ void GerarBackup(Run& run)
             CheckBackupSpace(run.Request().path, target, run.Settings().verify);
             // The server writes beside the earlier backup, which is replaced only by a complete one.
             const QString temporary = run.Names().NewBackup();
-            run.Configure(run.Backup, run.Request().path, temporary);
             run.StartClock();
             if (run.Settings().validate && DamageFoundBeforeBackup(run)) ending.successNote += kBackupAfterDamageNote;
-            BackupInto(run, temporary);
+            BackupInto(run, run.Request().path, temporary);
             InstallBackup(run, temporary, target);
             installed = true;
             // The backup in place goes off the disk; one that failed its verification went under its own name.
@@ -102,8 +101,7 @@ void Reindexa(Run& run)
             const QString database = run.Request().path;
             run.PlanProgress(database, {Job::Backup, Job::Restore}, run.Names().Backup());
             CheckReindexSpace(database, run.Names().Backup(), false);
-            run.Configure(run.Backup, database, temporary);
-            BackupInto(run, temporary);
+            BackupInto(run, database, temporary);
             if (run.StopRequested()) {
                 // The database is untouched yet: leave it so, and the backup has no use.
                 QFile::remove(temporary);

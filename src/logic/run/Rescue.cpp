@@ -2,9 +2,8 @@
 
 #include "DatabaseState.h"
 #include "Exception.h"
-#include "FbClientLibrary.h"
-#include "FbService.h"
 #include "IndexActivation.h"
+#include "ServiceJobs.h"
 #include "progress/GbakLine.h"
 #include "progress/RecordCounts.h"
 #include "run/Run.h"
@@ -27,12 +26,11 @@ public:
     void Perform()
     {
         run_.Log(RescueLine(backupFile_, rescued_));
-        run_.Configure(restore_, rescued_, backupFile_);
-        FollowCounts();
         RestoreData();
         if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
-        const DatabaseAddress address{restore_.Host(), restore_.Port, rescued_, restore_.UserName, restore_.Password};
-        if (!ReadDatabaseState(restore_.Library(), address).Online()) BringOnline();
+        DatabaseAddress address = run_.Address();
+        address.database = rescued_;
+        if (!ReadDatabaseState(run_.Library(), address).Online()) run_.BringOnline(rescued_);
         const QList<RescueIndexFailure> failures = ActivateIndexes(address);
         if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
         report_ = RescueReportText(backupFile_, rescued_, activated_, failures, refusedData_, TableRows(address));
@@ -45,25 +43,25 @@ private:
     // and a table at a time where the server refuses the data as it is.
     void RestoreData()
     {
-        if (Restored(roDeactivateIdx)) return;
-        refusedData_ = restore_.Findings().Problems();
+        JobResult restore;
+        if (Restored(restore)) return;
+        refusedData_ = restore.restore.Problems();
         if (refusedData_.isEmpty()) refusedData_ << firstFailure_;
         QFile::remove(rescued_);
         run_.Log(kRescueWithoutValidityLine);
         counted_.clear();
-        restore_.Options = roDeactivateIdx | roNoValidity | roOneAtATime;
-        restore_.Restore();
-        refusedData_ << restore_.Findings().Problems();
+        Restore(true, restore);
+        refusedData_ << restore.restore.Problems();
     }
 
     // Each index activated in its own transaction; those the server would not activate.
     QList<RescueIndexFailure> ActivateIndexes(const DatabaseAddress& address)
     {
         QList<RescueIndexFailure> failures;
-        for (const InactiveIndex& index : ReadInactiveIndexes(restore_.Library(), address)) {
+        for (const InactiveIndex& index : ReadInactiveIndexes(run_.Library(), address)) {
             if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
             run_.Log(ActivatingIndexLine(index.name));
-            const auto reason = ActivateIndex(restore_.Library(), address, index.name);
+            const auto reason = ActivateIndex(run_.Library(), address, index.name);
             if (!reason) {
                 ++activated_;
                 continue;
@@ -83,7 +81,7 @@ private:
     {
         const std::optional<RecordCounts> kept = ReadRecordCounts(backupFile_);
         QList<RescueTableRows> rows;
-        for (const auto& [table, count] : ReadTableRows(restore_.Library(), address)) {
+        for (const auto& [table, count] : ReadTableRows(run_.Library(), address)) {
             std::optional<qint64> inBackup;
             if (counted_.contains(table)) inBackup = counted_.value(table);
             if (kept)
@@ -94,42 +92,28 @@ private:
         return rows;
     }
 
-    // Whether a restore with `options` took the data as the backup holds it; a failure
-    // that is not the data's (a stop, a server that cannot be reached) raises.
-    bool Restored(TFDIBRestoreOptions options)
+    // Whether a restore with every index inactive took the data as the backup holds it; a
+    // failure that is not the data's (a stop, a server that cannot be reached) raises.
+    bool Restored(JobResult& restore)
     {
-        restore_.Options = options;
         try {
-            restore_.Restore();
+            Restore(false, restore);
         } catch (const Exception& failure) {
-            if (run_.StopRequested() || !restore_.JobStarted()) throw;
+            if (run_.StopRequested() || !restore.started) throw;
             firstFailure_ = failure.Message();
             return false;
         }
-        return restore_.Findings().Problems().isEmpty();
+        return restore.restore.Problems().isEmpty();
     }
 
-    void FollowCounts()
+    // A restore of the backup into the new database, whose output counts each table's records.
+    void Restore(bool unchecked, JobResult& restore)
     {
-        auto shown = restore_.OnProgress;
-        restore_.OnProgress = [this, shown](FbService* sender, const QString& line) {
+        run_.RestoreForRescue(rescued_, backupFile_, unchecked, restore, [this](const QString& line) {
             const GbakLine read = ReadGbakLine(line);
             if (read.kind == GbakLine::TableData) table_ = read.table;
             if (read.kind == GbakLine::Records && !table_.isEmpty()) counted_[table_] = read.count;
-            if (shown) shown(sender, line);
-        };
-    }
-
-    void BringOnline()
-    {
-        FbProperties properties(restore_.Library());
-        properties.UserName = restore_.UserName;
-        properties.Password = restore_.Password;
-        properties.SetHost(restore_.Host());
-        properties.Port = restore_.Port;
-        properties.Protocol = restore_.Protocol;
-        properties.Database = rescued_;
-        properties.BringOnline();
+        });
     }
 
     void WriteReport()
@@ -147,8 +131,7 @@ private:
     Run& run_;
     const QString backupFile_;
     const QString rescued_;
-    FbRestore restore_; // creates, never replaces
-    QString table_;     // whose records the restore's output counts now
+    QString table_; // whose records the restore's output counts now
     QMap<QString, qint64> counted_;
     QString firstFailure_;
     QStringList refusedData_;

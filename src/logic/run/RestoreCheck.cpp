@@ -2,19 +2,17 @@
 
 #include "DatabaseState.h"
 #include "Exception.h"
-#include "FbService.h"
+#include "ServiceClient.h"
 #include "ServiceTexts.h"
 #include "texts/LogicTexts.h"
 
 namespace {
 
-void CheckRestored(const FbRestore& restore)
+void CheckRestored(FbClientLibrary& library, const DatabaseAddress& restored, const RestoreFindings& findings)
 {
-    const RestoreFindings& findings = restore.Findings();
     DatabaseState state;
     try {
-        state = ReadDatabaseState(restore.Library(),
-                                  {restore.Host(), restore.Port, restore.Database, restore.UserName, restore.Password});
+        state = ReadDatabaseState(library, restored);
     } catch (const Exception& failure) {
         throw Exception(RestoredUnreadableText(failure.Message(), findings.Problems()));
     }
@@ -29,25 +27,27 @@ void CheckRestored(const FbRestore& restore)
 
 } // namespace
 
-void RestoreAndCheck(FbRestore& restore)
+void RestoreAndCheck(FbClientLibrary& library, const DatabaseAddress& server, const RestoreJob& restore,
+                     JobObserver& observer, JobResult& result)
 {
     try {
-        restore.Restore();
+        ServiceClient(library, server).Run(restore, observer, result);
     } catch (const Exception& failure) {
         // What the server says of a stop is the stop's own echo: each attachment it ended
         // (a 5.0 restore's parallel workers have one each) tells it was killed.
         if (failure.Message() == JobStoppedText()) throw;
         QStringList untold;
-        for (const QString& line : restore.Findings().Problems())
+        for (const QString& line : result.restore.Problems())
             if (!failure.Message().contains(line)) untold << line;
         // A fresh 4.0 or later server lets no account but SYSDBA create a database until granted.
-        const QString hint = failure.Message().contains(kCreateRefusedByServer)
-                                 ? CreateDatabaseGrantHint(restore.UserName)
-                                 : QString();
+        const QString hint =
+            failure.Message().contains(kCreateRefusedByServer) ? CreateDatabaseGrantHint(server.userName) : QString();
         const QString text = failure.Message() + hint + ServerSaidText(untold);
-        if (restore.Findings().DataRefused() || RestoreFindings::TellsOfRefusedData(failure.Message()))
+        if (result.restore.DataRefused() || RestoreFindings::TellsOfRefusedData(failure.Message()))
             throw BackupDataRefused(text);
         throw Exception(text);
     }
-    CheckRestored(restore);
+    DatabaseAddress restored = server;
+    restored.database = restore.database;
+    CheckRestored(library, restored, result.restore);
 }

@@ -2,15 +2,14 @@
 
 #include "DatabaseState.h"
 #include "Exception.h"
-#include "FbClientLibrary.h"
+#include "JobObserver.h"
 #include "ServerVersion.h"
+#include "ServiceClient.h"
 #include "names/PathTexts.h"
-#include "progress/JobHistory.h"
-#include "progress/RecordCounts.h"
 #include "run/FailureText.h"
-#include "progress/ValidationProgress.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
+#include "run/RestoreCheck.h"
 #include "run/SelectionState.h"
 #include "texts/LogicTexts.h"
 
@@ -18,11 +17,11 @@
 
 #include <memory>
 
-Run::Run(FrontEnd& frontEnd, const SelectionState& state, const StartRequest& request, const RunSettings& settings)
-    : frontEnd_(frontEnd), state_(state), request_(request), settings_(settings),
-      names_(DirectoryPart(request.path), state.nomeBanco, state.exer), files_(FilesOf(request))
+Run::Run(FbClientLibrary& library, FrontEnd& frontEnd, const SelectionState& state, const StartRequest& request,
+         const RunSettings& settings)
+    : library_(library), frontEnd_(frontEnd), state_(state), request_(request), settings_(settings),
+      names_(DirectoryPart(request.path), state.nomeBanco, state.exer), files_(FilesOf(request)), progress_(frontEnd)
 {
-    Restore.Options = roReplace;
 }
 
 Run::~Run()
@@ -65,85 +64,92 @@ bool Run::Lock()
 void Run::PutRightInterruptedRun()
 {
     if (!ReadRunRecord(files_.database)) return;
-    ::PutRightInterruptedRun(frontEnd_, Address(), Activity::Preparing);
+    ::PutRightInterruptedRun(library_, frontEnd_, Address(), Activity::Preparing);
 }
 
 void Run::PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup,
                        bool keepMeasures)
 {
-    measured_ = keepMeasures ? database : QString();
-    estimate_.Plan(jobs, {ReadJobHistory(database, Job::Backup), ReadJobHistory(database, Job::Restore),
-                          priorBackup.isEmpty() ? std::nullopt : ReadRecordCounts(priorBackup)});
+    progress_.Plan(database, jobs, priorBackup, keepMeasures);
 }
 
-void Run::Configure(FbBackup& backup, const QString& database, const QString& backupFile)
+void Run::BackUp(const QString& database, const QString& file)
 {
-    ConfigureJob(Job::Backup, backup, database, backupFile);
+    const OutputReading reading = settings_.backupOutputInBlocks ? OutputReading::InBlocks : OutputReading::LineByLine;
+    const BackupJob job{database, {file}, true, Workers(), reading};
+    const auto observer = progress_.Watch(Job::Backup, database, file);
+    JobResult result;
+    ServiceClient(library_, Address()).Run(job, *observer, result);
 }
 
-void Run::Configure(FbRestore& restore, const QString& database, const QString& backupFile)
+void Run::RestoreOver(const QString& database, const QString& backupFile)
 {
-    ConfigureJob(Job::Restore, restore, database, backupFile);
+    JobResult result;
+    RestoreJudged(database, backupFile, true, result);
 }
 
-void Run::Configure(FbValidation& validation, const QString& database)
+void Run::RestoreInto(const QString& database, const QString& backupFile, JobResult& result)
 {
-    ConfigureJob(Job::Validation, validation, database, QString());
+    RestoreJudged(database, backupFile, false, result);
 }
 
-void Run::ConfigureJob(Job job, FbService& service, const QString& database, const QString& backupFile)
+void Run::RestoreJudged(const QString& database, const QString& backupFile, bool replace, JobResult& result)
 {
-    service.BackupFiles.clear();
-    service.UserName = state_.usuario;
-    service.Password = state_.senha;
-    service.SetHost(kServerHost);
-    service.Port = request_.port;
-    service.Protocol = ipTCPIP;
-    service.Verbose = true;
-    service.Database = database;
-    if (job != Job::Validation) service.ParallelWorkers = Workers();
-    service.OutputReading = job == Job::Backup && settings_.backupOutputInBlocks ? FbService::Reading::InBlocks
-                                                                                 : FbService::Reading::LineByLine;
-    if (!backupFile.isNull()) service.BackupFiles.append(backupFile);
-    // A stop ends the running job on the server, not only here.
-    service.StopWanted = [this] { return StopRequested(); };
-    service.OnRunning = [this, job](bool running) { frontEnd_.JobRunning(job, running); };
-    if (job == Job::Validation) {
-        // Measured by its tables, when the database tells how many; the front end hears of
-        // it after every line and every second without one (the window's stop comes then).
-        int tables = 0;
-        try {
-            DatabaseAddress address = Address();
-            address.database = database;
-            tables = ReadUserTableCount(FbClientLibrary::Instance(), address);
-        } catch (const Exception&) {
-            // A database the server cannot open: the validation itself tells why.
+    const RestoreJob job{{backupFile}, database, replace ? roReplace : TFDIBRestoreOptions(), true, Workers()};
+    const auto observer = progress_.Watch(Job::Restore, database, backupFile);
+    RestoreAndCheck(library_, Address(), job, *observer, result);
+}
+
+void Run::RestoreForRescue(const QString& database, const QString& backupFile, bool unchecked, JobResult& result,
+                           const std::function<void(const QString&)>& alsoTold)
+{
+    // Each line to the rescue as well as to the run's progress.
+    class Told : public JobObserver {
+    public:
+        Told(JobObserver& shown, const std::function<void(const QString&)>& also) : shown_(shown), also_(also) {}
+        bool StopWanted() override { return shown_.StopWanted(); }
+        void Running(bool running) override { shown_.Running(running); }
+        void Line(const QString& line) override
+        {
+            also_(line);
+            shown_.Line(line);
         }
-        service.OnProgress = [this, progress = std::make_shared<ValidationProgress>(tables)](FbService*,
-                                                                                             const QString& line) {
-            if (!line.isEmpty()) frontEnd_.ServerLine(Job::Validation, line);
-            progress->Note(line);
-            frontEnd_.ShowProgress(progress->Current());
-        };
-        return;
-    }
-    if (job == Job::Restore)
-        estimate_.JobReady(job, ReadRecordCounts(backupFile), QFileInfo(backupFile).size());
-    else
-        estimate_.JobReady(job, std::nullopt, QFileInfo(database).size());
-    service.OnProgress = [this, job, backupFile](FbService* running, const QString& line) {
-        if (!line.isEmpty()) frontEnd_.ServerLine(job, line);
-        if (running && running->StopWaitsForEnd() && !stopWaitTold_) {
-            stopWaitTold_ = true;
-            frontEnd_.Log(running->TakesInput() ? kStopWaitsForRestore : kStopWaitsForOldRestore);
-        }
-        estimate_.Note(line);
-        if (const auto finished = estimate_.TakeFinishedJob(); finished && !measured_.isEmpty())
-            RecordJobHistory(measured_, finished->first, finished->second);
-        // After a second without output too: the window handles its events then.
-        if (estimate_.Due() || line.isEmpty())
-            frontEnd_.ShowProgress(estimate_.Current(job == Job::Backup ? QFileInfo(backupFile).size() : 0));
+        void StopWaitsForEnd(bool takesInput) override { shown_.StopWaitsForEnd(takesInput); }
+
+    private:
+        JobObserver& shown_;
+        const std::function<void(const QString&)>& also_;
     };
+    const TFDIBRestoreOptions options =
+        unchecked ? roDeactivateIdx | roNoValidity | roOneAtATime : TFDIBRestoreOptions(roDeactivateIdx);
+    const RestoreJob job{{backupFile}, database, options, true, Workers()};
+    // A rescue's restores are measured as one job: a second takes up where the first was refused.
+    if (!rescueProgress_) rescueProgress_ = progress_.Watch(Job::Restore, database, backupFile);
+    Told told(*rescueProgress_, alsoTold);
+    ServiceClient(library_, Address()).Run(job, told, result);
+}
+
+void Run::Validate(const QString& database, JobResult& result)
+{
+    // Measured by its tables, when the database tells how many.
+    int tables = 0;
+    try {
+        DatabaseAddress address = Address();
+        address.database = database;
+        tables = ReadUserTableCount(library_, address);
+    } catch (const Exception&) {
+        // A database the server cannot open: the validation itself tells why.
+    }
+    const auto observer = progress_.WatchValidation(tables);
+    ServiceClient(library_, Address()).Run(ValidationJob{database}, *observer, result);
+}
+
+void Run::BringOnline(const QString& database)
+{
+    // The front end hears nothing of it, and it is never stopped.
+    LineObserver unheard([](const QString&) {});
+    JobResult result;
+    ServiceClient(library_, Address()).Run(BringOnlineJob{database}, unheard, result);
 }
 
 uint32_t Run::Workers()
@@ -164,7 +170,7 @@ uint32_t Run::Workers()
         // The database in place tells the ceiling that its jobs get; a new one cannot yet. A
         // rescue never attaches to it: a 5.0 server writes the header of a database it opens.
         if (request_.procedure != Procedure::Resgatar && QFileInfo::exists(files_.database))
-            ceiling = ReadMaxParallelWorkers(FbClientLibrary::Instance(), address);
+            ceiling = ReadMaxParallelWorkers(library_, address);
     } catch (const Exception&) {
     }
     const WorkersChoice choice = ChooseWorkers(settings_.parallelWorkers, version, ceiling);
@@ -180,12 +186,13 @@ DatabaseAddress Run::Address() const
 
 const ServerVersion& Run::Server()
 {
-    if (!server_) server_ = ReadServerVersion(FbClientLibrary::Instance(), Address());
+    if (!server_) server_ = ReadServerVersion(library_, Address());
     return *server_;
 }
 
 DatabaseSafetyCopy& Run::KeepSafetyCopy(const QString& database)
 {
+    Q_ASSERT(DatabaseAsItWas()); // I5: a copy still held would be lost track of
     DatabaseSafetyCopy& copy =
         safetyCopy_.emplace(database, [this](const QString& kept) { journal_.AddTemporary(kept); });
     try {

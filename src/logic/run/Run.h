@@ -1,33 +1,39 @@
 #pragma once
 
-#include "FbService.h"
+#include "DatabaseAddress.h"
 #include "ServerVersion.h"
 #include "files/DatabaseLock.h"
 #include "files/DatabaseSafetyCopy.h"
 #include "files/RunRecord.h"
-#include "progress/ProgressEstimate.h"
 #include "run/ElapsedTime.h"
 #include "run/FrontEnd.h"
 #include "run/ParallelWorkers.h"
 #include "run/ProcedureTable.h"
 #include "run/RunNames.h"
+#include "run/RunProgress.h"
 #include "run/StartRequest.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class FbClientLibrary;
+class JobObserver;
+struct JobResult;
 struct SelectionState;
 
 // One Start command's run, from its checks passed to its outcome shown: the request,
-// the names it settled, its database's lock, its clock, its service jobs, the safety
-// copy of the database it replaces and the files it worked on. The procedures
+// the names it settled, its database's lock, its clock, the server work it asks for, the
+// safety copy of the database it replaces and the files it worked on. The procedures
 // (Procedures.h) work on it; it reaches the user only through the front end.
 class Run {
 public:
-    // Settles dirbkp from the chosen file's path, and with it every name of the run.
-    Run(FrontEnd& frontEnd, const SelectionState& state, const StartRequest& request, const RunSettings& settings);
+    // Settles dirbkp from the chosen file's path, and with it every name of the run. The
+    // server is reached through `library`.
+    Run(FbClientLibrary& library, FrontEnd& frontEnd, const SelectionState& state, const StartRequest& request,
+        const RunSettings& settings);
     // A run that ends before its work (refused, stopped, its copy failed) leaves the front
     // end idle too.
     ~Run();
@@ -45,16 +51,36 @@ public:
     void PlanProgress(const QString& database, const std::vector<Job>& jobs, const QString& priorBackup = {},
                       bool keepMeasures = true);
     // The records counted by the run's last backup job, to keep with its file.
-    RecordCounts BackupCounts() const { return estimate_.BackupCounts(); }
+    RecordCounts BackupCounts() const { return progress_.BackupCounts(); }
     bool StopRequested() const;
     // The server's version, asked once; raises Exception when the server cannot be asked.
     const ServerVersion& Server();
     // The server's address for the run's database, with its login.
     DatabaseAddress Address() const;
+    // The client library the run reaches the server through.
+    FbClientLibrary& Library() const { return library_; }
 
-    // The run's two service jobs; their lines go to the front end.
-    FbBackup Backup;
-    FbRestore Restore;
+    // The server's work, as a procedure asks for it. Each job's lines and progress go to
+    // the front end, a stop ends it on the server, and every failure raises Exception.
+    // Parallel workers, where the settings ask for them, are settled as the first backup
+    // or restore starts.
+    //
+    // A backup of `database` into `file`.
+    void BackUp(const QString& database, const QString& file);
+    // A restore of `backupFile` that replaces `database`, judged as RestoreCheck.h says.
+    void RestoreOver(const QString& database, const QString& backupFile);
+    // A restore of `backupFile` into the new database `database`, which it never replaces,
+    // judged as RestoreCheck.h says; `result` tells what the job learnt, however it ended.
+    void RestoreInto(const QString& database, const QString& backupFile, JobResult& result);
+    // A restore of `backupFile` into the new database `database` for a rescue, not judged:
+    // every index left inactive, and with `unchecked` also without validity checks and a
+    // table at a time. Each line also goes to `alsoTold`.
+    void RestoreForRescue(const QString& database, const QString& backupFile, bool unchecked, JobResult& result,
+                          const std::function<void(const QString&)>& alsoTold);
+    // The server's online validation of `database`, measured by its tables.
+    void Validate(const QString& database, JobResult& result);
+    // Brings `database` back online from whatever shutdown a restore left it in.
+    void BringOnline(const QString& database);
 
     // Takes the lock of the run's database, then puts right what a run that died left
     // there (InterruptedRun.h), telling the user; false after the procedure's error box
@@ -65,11 +91,6 @@ public:
     // (RunRecord.h): each file of its own before it is made, a replacement before the
     // server is asked for it. Gone when the run ends in its own way.
     RunJournal& Journal() { return journal_; }
-    // The login, the server and the files of a service job, always in this order; a null
-    // `backupFile` adds no entry. The front end is told of the job, ready to start.
-    void Configure(FbBackup& backup, const QString& database, const QString& backupFile);
-    void Configure(FbRestore& restore, const QString& database, const QString& backupFile);
-    void Configure(FbValidation& validation, const QString& database);
     // Keeps the database that a restore is about to replace (DatabaseSafetyCopy.h) for
     // as long as the run lasts or until the restore is judged; the journal has the copy
     // while it is made, then the replacement once the copy is on disk.
@@ -102,20 +123,23 @@ public:
     void Log(const QString& line);
 
 private:
-    void ConfigureJob(Job job, FbService& service, const QString& database, const QString& backupFile);
+    // A restore of `backupFile` into `database` with `replace`, judged (RestoreCheck.h).
+    void RestoreJudged(const QString& database, const QString& backupFile, bool replace, JobResult& result);
     void SetActivity(Activity activity);
     // What a dead run left beside the run's database, put right and told; raises Exception.
     void PutRightInterruptedRun();
     // The database let go, its record first: a run that finds the lock free finds no record of this one.
     void LetGo();
-    // The parallel workers every job of the run asks for, settled at its first job from
-    // the server's version and its ceiling for the run's database, and told once.
+    // The parallel workers every backup and restore of the run asks for, settled as its
+    // first one starts from the server's version and its ceiling for the run's database,
+    // and told once.
     uint32_t Workers();
     // The information box with the time spent to now (hFim) and `note` after it, the
     // database let go first.
     void ReportSuccess(const QString& note);
     void AppendClosingLines();
 
+    FbClientLibrary& library_;
     FrontEnd& frontEnd_;
     const SelectionState& state_;
     const StartRequest request_;
@@ -126,10 +150,9 @@ private:
     RunJournal journal_; // after the lock: gone before the lock is let go
     RunClock clock_;
     std::optional<DatabaseSafetyCopy> safetyCopy_;
-    ProgressEstimate estimate_;
-    QString measured_;                        // the database whose jobs' measures are kept
-    bool stopWaitTold_ = false;               // that a stop waits for a restore's end
-    Activity activity_ = Activity::Preparing; // a run is made once its Start command prepares
+    RunProgress progress_;
+    std::unique_ptr<JobObserver> rescueProgress_; // what hears of a rescue's restores
+    Activity activity_ = Activity::Preparing;     // a run is made once its Start command prepares
     std::optional<uint32_t> workers_;
     std::optional<ServerVersion> server_;
     QString rescuable_;

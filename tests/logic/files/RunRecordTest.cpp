@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -115,6 +116,80 @@ TEST_F(RunJournalTest, IsOnDiskFromTheFirstFileUntilTheRunEnds)
     EXPECT_FALSE(ReadRunRecord(database));
     EXPECT_TRUE(Entries().isEmpty()) << Entries().join(u' ').toStdString();
 }
+
+// A transition out of the order of the protocol's states (RunRecord.h) is a fault of the
+// program, which the tests' builds stop at once.
+struct OutOfOrder {
+    const char* name;
+    const char* assertion; // the condition that fails, as Q_ASSERT prints it
+    void (*transitions)(const QString& folder);
+};
+void PrintTo(const OutOfOrder& step, std::ostream* out) { *out << step.name; }
+
+class RunJournalOrder : public RunJournalTest, public testing::WithParamInterface<OutOfOrder> {};
+
+TEST_P(RunJournalOrder, Asserts)
+{
+#if defined(QT_NO_DEBUG) && !defined(QT_FORCE_ASSERTS)
+    GTEST_SKIP() << "Q_ASSERT is compiled out: configure with -DFORCE_ASSERTS=ON";
+#else
+    const OutOfOrder& step = GetParam();
+    std::string pattern = "ASSERT: \"";
+    for (const char* c = step.assertion; *c; ++c) {
+        if (std::strchr("\\.^$|()[]{}*+?", *c)) pattern += '\\';
+        pattern += *c;
+    }
+    EXPECT_DEATH(step.transitions(folder_.path() + u'/'), pattern + '"');
+#endif
+}
+
+const QString kDatabaseName = QStringLiteral("DUV.FDB");
+const QString kCopyName = QStringLiteral("DUV.ANTERIOR-AAAAAAAA.FDB");
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, RunJournalOrder,
+    testing::Values(OutOfOrder{"begun_twice", "!begun_",
+                               [](const QString& folder) {
+                                   RunJournal journal;
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
+                               }},
+                    // I3: a file noted in a journal not begun would be made with no record naming it.
+                    OutOfOrder{"noted_before_begun", "begun_",
+                               [](const QString& folder) { RunJournal().AddTemporary(folder + kCopyName); }},
+                    OutOfOrder{"writing_before_begun", "begun_",
+                               [](const QString& folder) { RunJournal().AddWriting(folder + kCopyName); }},
+                    OutOfOrder{"replacing_before_begun", "begun_",
+                               [](const QString&) { RunJournal().Replacing(QString()); }},
+                    // I3: the safety copy is noted before it is copied.
+                    OutOfOrder{"copy_never_noted", "name.isEmpty() || record_.temporaries.contains(name)",
+                               [](const QString& folder) {
+                                   RunJournal journal;
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
+                                   journal.Replacing(folder + kCopyName);
+                               }},
+                    // I6: a replacement is judged before the next begins, and before the record goes.
+                    OutOfOrder{"second_replacement", "!record_.replacing",
+                               [](const QString& folder) {
+                                   RunJournal journal;
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("reindexar"));
+                                   journal.Replacing(QString());
+                                   journal.Replacing(QString());
+                               }},
+                    OutOfOrder{"let_go_while_replacing", "!record_.replacing",
+                               [](const QString& folder) {
+                                   RunJournal journal;
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
+                                   journal.Replacing(QString());
+                                   journal.End();
+                               }},
+                    OutOfOrder{"judged_without_replacement", "record_.replacing",
+                               [](const QString& folder) {
+                                   RunJournal journal;
+                                   journal.Begin(folder + kDatabaseName, QStringLiteral("restaurar"));
+                                   journal.Replaced();
+                               }}),
+    [](const testing::TestParamInfo<OutOfOrder>& info) { return std::string(info.param.name); });
 
 TEST_F(RunJournalTest, RefusesAFileOutsideTheDatabasesFolder)
 {

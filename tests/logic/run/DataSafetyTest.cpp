@@ -235,8 +235,8 @@ private:
     bool ok_ = false;
 };
 
-// The run's record is written before the backup's file, which is made before the server
-// is asked, so the folder refuses the record first.
+// I3: the run's record is written before the backup's file, which is made before the
+// server is asked, so the folder refuses the record first.
 TEST_F(DataSafetyTest, ABackupIntoAFolderNobodyCanWriteKeepsTheEarlierBackup)
 {
     MakeDatabaseAndBackup(10);
@@ -411,6 +411,7 @@ TEST_F(ServerGoneTest, AServerKilledMidBackupLeavesTheEarlierBackup)
     EXPECT_EQ(Files(), (QStringList{kDuvBackup, kDuvDatabase}));
 }
 
+// I5, I7: the server that dies cannot judge the restore usable, so the copy goes back.
 TEST_F(ServerGoneTest, AServerKilledMidRestorePutsTheDatabaseBack)
 {
     MakeDatabaseAndBackup(200000);

@@ -1,7 +1,8 @@
 // What a run that died leaves, in each of the states a crash or a repair cut short can
-// leave it, put right by the next run on the real server before its own procedure; and
+// leave it, repaired by the next run on the real server before its own procedure; and
 // what is never done: judging without the server, acting on a record no run wrote, or
-// touching the database of a run that is still alive.
+// touching the database of a run that is still alive. The invariants cited are those of
+// the data-safety protocol (files/RunRecord.h).
 
 #include "QtPrinting.h"
 #include "SampleAccounts.h"
@@ -72,7 +73,8 @@ protected:
 
 class RepairTest : public InterruptedRunTest, public testing::WithParamInterface<RepairCase> {};
 
-// The next run, a backup here, puts right what it finds first, then backs up what stands.
+// The next run, a backup here, repairs what it finds first, then backs up what stands:
+// each row's own invariant, and I8 in all (the temporaries, then the record, gone).
 TEST_P(RepairTest, TheNextRunLeavesAUsableDatabaseAndNothingOfTheDeadRun)
 {
     const RepairCase& repair = GetParam();
@@ -100,17 +102,21 @@ TEST_P(RepairTest, TheNextRunLeavesAUsableDatabaseAndNothingOfTheDeadRun)
 
 INSTANTIATE_TEST_SUITE_P(
     States, RepairTest,
+    // I5: the copy the record names goes back over a path the server finds unusable.
     testing::Values(RepairCase{"truncated_put_back", true, false, AtPath::Truncated, "devolvido como estava",
                                "original"},
                     RepairCase{"gone_put_back", true, false, AtPath::Gone, "devolvido como estava", "original"},
+                    // I7: what the server finds usable stands, and the copy is discarded.
                     RepairCase{"finished_by_the_server", true, false, AtPath::Restored, "terminou sozinho", "restored"},
-                    // A repair (or the dead run itself) that had put the copy back before it died.
+                    // I8: a repair (or the dead run itself) that had put the copy back before it died.
                     RepairCase{"already_put_back", false, false, AtPath::Restored, "está utilizável", "restored"},
+                    // I5, with no copy: a new database the server cannot use goes.
                     RepairCase{"new_database_unusable", false, true, AtPath::Truncated, "incompleto", nullptr},
+                    // I7
                     RepairCase{"new_database_finished", false, true, AtPath::Restored, "que ela criou", "restored"}),
     [](const testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.name); });
 
-// Without the server nothing can be judged: nothing is changed, and monitoring keeps telling.
+// I7: without the server nothing can be judged: nothing is changed, and monitoring keeps telling.
 TEST_F(InterruptedRunTest, WithoutTheServerNothingChanges)
 {
     Crash({"", true, false, AtPath::Truncated, "", nullptr, false});
@@ -132,6 +138,7 @@ TEST_F(InterruptedRunTest, WithoutTheServerNothingChanges)
     EXPECT_TRUE(frontEnd_.startEnabled);
 }
 
+// I2: a record that names a file outside the folder is refused whole.
 TEST_F(InterruptedRunTest, ARecordNoRunWroteIsNotActedOn)
 {
     Crash({"", true, false, AtPath::Truncated, "", nullptr, false});
@@ -149,7 +156,7 @@ TEST_F(InterruptedRunTest, ARecordNoRunWroteIsNotActedOn)
     EXPECT_EQ(Files(), before);
 }
 
-// The window puts it right as soon as the database is chosen; not while a run works there.
+// I1: the window repairs it as soon as the database is chosen; not while a run holds the lock.
 TEST_F(InterruptedRunTest, ChoosingTheDatabasePutsItRightUnlessARunHoldsIt)
 {
     Crash({"", true, false, AtPath::Truncated, "", nullptr});
@@ -174,9 +181,9 @@ TEST_F(InterruptedRunTest, ChoosingTheDatabasePutsItRightUnlessARunHoldsIt)
     EXPECT_EQ(Marker(kDuvAccount, kDuvDatabase), QStringLiteral("original"));
 }
 
-// A dead run's safety copy of a database shut down before it (as an administrator does
-// before a restore) goes back byte for byte, in its shutdown: the server's refusal of it
-// is its own, told, and not waited out.
+// I5: a dead run's safety copy of a database shut down before it (as an administrator
+// does before a restore) goes back byte for byte, in its shutdown: the server's refusal
+// of it is its own, told, and not waited out (I7).
 TEST_F(InterruptedRunTest, AShutDownDatabaseIsPutBackInItsShutdown)
 {
     CreateDatabase(kDuvAccount, kDuvDatabase, QStringLiteral("original"));

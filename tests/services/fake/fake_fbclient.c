@@ -15,6 +15,7 @@ struct FakeScript* fake_script(void)
     script.query_fail_at = -1;
     script.major_version = 3;
     strcpy(script.server_version, "LI-V3.0.11.33703 Firebird 3.0");
+    strcpy(script.shutdown_mode, "0");
     return &script;
 }
 
@@ -33,11 +34,10 @@ static ISC_STATUS fail(ISC_STATUS* status, intptr_t code)
 ISC_STATUS isc_service_attach(ISC_STATUS* status, unsigned short name_length, const char* name, unsigned int* handle,
                               unsigned short spb_length, const char* spb)
 {
-    (void)name_length;
-    (void)name;
     (void)spb_length;
     (void)spb;
     ++script.attach_calls;
+    snprintf(script.last_attach_name, sizeof script.last_attach_name, "%.*s", (int)name_length, name);
     if (script.attach_status) return fail(status, script.attach_status);
     *handle = 42;
     return 0;
@@ -122,69 +122,116 @@ int isc_interprete(char* buffer, ISC_STATUS** vector)
 
 int isc_get_client_major_version(void) { return script.major_version; }
 
-/* The database calls are not scripted: each one is refused, as by a server that
-   takes no attachment. */
+/* The database calls, answered only while the script says so. */
 static ISC_STATUS refuse(ISC_STATUS* status) { return fail(status, 335544344); }
+
+/* The one column of a statement's row, as the client library lays it out. */
+typedef struct {
+    short sqltype, sqlscale, sqlsubtype, sqllen;
+    char* sqldata;
+    short* sqlind;
+    short sqlname_length;
+    char sqlname[32];
+    short relname_length;
+    char relname[32];
+    short ownname_length;
+    char ownname[32];
+    short aliasname_length;
+    char aliasname[32];
+} FakeSqlVar;
+
+typedef struct {
+    short version;
+    char sqldaid[8];
+    int sqldabc;
+    short sqln, sqld;
+    FakeSqlVar sqlvar[1];
+} FakeSqlDa;
+
+/* The rows of the statement prepared last, and how many were fetched. */
+static const char* rows[4];
+static int row_count, rows_fetched;
 
 ISC_STATUS isc_attach_database(ISC_STATUS* status, short name_length, const char* name, unsigned int* handle,
                                short dpb_length, const char* dpb)
 {
-    (void)name_length, (void)name, (void)handle, (void)dpb_length, (void)dpb;
-    return refuse(status);
+    (void)name_length, (void)name, (void)dpb_length, (void)dpb;
+    ++script.database_attach_calls;
+    if (!script.answer_databases) return refuse(status);
+    *handle = 7;
+    return 0;
 }
 
 ISC_STATUS isc_detach_database(ISC_STATUS* status, unsigned int* handle)
 {
-    (void)handle;
-    return refuse(status);
+    *handle = 0;
+    return script.answer_databases ? 0 : refuse(status);
 }
 
 ISC_STATUS isc_start_transaction(ISC_STATUS* status, unsigned int* handle, short count, ...)
 {
-    (void)handle, (void)count;
-    return refuse(status);
+    (void)count;
+    *handle = 8;
+    return script.answer_databases ? 0 : refuse(status);
 }
 
 ISC_STATUS isc_rollback_transaction(ISC_STATUS* status, unsigned int* handle)
 {
-    (void)handle;
-    return refuse(status);
+    *handle = 0;
+    return script.answer_databases ? 0 : refuse(status);
 }
 
 ISC_STATUS isc_commit_transaction(ISC_STATUS* status, unsigned int* handle)
 {
-    (void)handle;
-    return refuse(status);
+    *handle = 0;
+    return script.answer_databases ? 0 : refuse(status);
 }
 
 ISC_STATUS isc_dsql_allocate_statement(ISC_STATUS* status, unsigned int* database, unsigned int* statement)
 {
-    (void)database, (void)statement;
-    return refuse(status);
+    (void)database;
+    *statement = 9;
+    return script.answer_databases ? 0 : refuse(status);
 }
 
 ISC_STATUS isc_dsql_prepare(ISC_STATUS* status, unsigned int* transaction, unsigned int* statement,
                             unsigned short length, const char* text, unsigned short dialect, void* output)
 {
-    (void)transaction, (void)statement, (void)length, (void)text, (void)dialect, (void)output;
-    return refuse(status);
+    (void)transaction, (void)statement, (void)length, (void)dialect, (void)output;
+    if (!script.answer_databases) return refuse(status);
+    row_count = rows_fetched = 0;
+    if (strstr(text, "mon$shutdown_mode")) {
+        rows[row_count++] = script.shutdown_mode;
+    } else if (strstr(text, "rdb$index_inactive")) {
+        for (int i = 0; i < script.inactive_count && i < 4; ++i) rows[row_count++] = script.inactive_indexes[i];
+    }
+    return 0;
 }
 
 ISC_STATUS isc_dsql_execute(ISC_STATUS* status, unsigned int* transaction, unsigned int* statement,
                             unsigned short version, const void* input)
 {
     (void)transaction, (void)statement, (void)version, (void)input;
-    return refuse(status);
+    return script.answer_databases ? 0 : refuse(status);
 }
 
 ISC_STATUS isc_dsql_fetch(ISC_STATUS* status, unsigned int* statement, unsigned short version, const void* output)
 {
-    (void)statement, (void)version, (void)output;
-    return refuse(status);
+    (void)statement, (void)version;
+    if (!script.answer_databases) return refuse(status);
+    if (rows_fetched == row_count) return 100; /* no more rows */
+    const FakeSqlVar* column = &((const FakeSqlDa*)output)->sqlvar[0];
+    const char* value = rows[rows_fetched++];
+    const short length = (short)strlen(value);
+    memcpy(column->sqldata, &length, sizeof length);
+    memcpy(column->sqldata + sizeof length, value, (size_t)length);
+    *column->sqlind = 0;
+    return 0;
 }
 
 ISC_STATUS isc_dsql_free_statement(ISC_STATUS* status, unsigned int* statement, unsigned short option)
 {
-    (void)statement, (void)option;
-    return refuse(status);
+    (void)option;
+    *statement = 0;
+    return script.answer_databases ? 0 : refuse(status);
 }
