@@ -132,7 +132,7 @@ QString KeepFailedBackup(Run& run, const QString& reason, const QString& tempora
         return reason + FailedBackupNotKeptText(kept, failure.Message()) + NewBackupRejectedText(target, earlierExists);
     }
     (void)SyncFolder(DirectoryPart(target));
-    QString text = reason + FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
+    QString text = reason + FailedBackupKeptText(kept, target, earlierExists, QString::number(run.Request().port));
     try {
         RemoveFailedBackups(target, kept);
     } catch (const Exception& failure) {
@@ -215,7 +215,7 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
         const bool rescuable = dynamic_cast<const BackupDataRefused*>(&failure) != nullptr;
         if (rescuable) run.MarkRescuable(backupFile);
         RethrowWithMessage(failure, failure.Message() + recovered +
-                                        (rescuable ? RescueHintText(backupFile, run.Request().port) : QString()));
+                                        (rescuable ? RescueHintText(backupFile, QString::number(run.Request().port)) : QString()));
     }
     // A file the server could not have opened is named, now that the restore stands in its place.
     if (const QString note = safety.ReplacedNote(); !note.isEmpty()) run.Log(note);
@@ -250,7 +250,8 @@ QString ValidateDatabase(Run& run, const QString& database)
     const ServerVersion& server = run.Server();
     if (server.major > 0 && server.major < 3) throw Exception(NoOnlineValidationText(server.text, database));
     const QDateTime when = QDateTime::currentDateTimeUtc();
-    const QString rescue = DamagedDatabaseRescueText(database, run.Names().Backup(), run.Request().port);
+    const QString rescue =
+        DamagedDatabaseRescueText(database, run.Names().Backup(), QString::number(run.Request().port));
     JobResult validation;
     QStringList errors;
     QString found;

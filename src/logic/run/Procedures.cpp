@@ -122,7 +122,8 @@ void Verifica(Run& run)
         try {
             VerifyBackup(run, run.Request().path);
         } catch (const BackupDataRefused& refused) {
-            throw Exception(refused.Message() + RescueHintText(run.Request().path, run.Request().port));
+            throw Exception(refused.Message() +
+                            RescueHintText(run.Request().path, QString::number(run.Request().port)));
         }
     });
 }

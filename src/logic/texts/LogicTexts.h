@@ -374,7 +374,7 @@ inline QString PasswordFileNotWrittenText(const QString& reason)
 }
 
 // After the server's words when no server answered on the port, or it refused the login.
-inline QString ServerUnreachableHint(const QString& port)
+inline QString ServerUnreachableHint(int port)
 {
     return QStringLiteral("\r\nNenhum servidor Firebird respondeu em localhost na porta %1. Confira se o servidor "
                           "está rodando e em que porta ele escuta (RemoteServicePort no firebird.conf).")

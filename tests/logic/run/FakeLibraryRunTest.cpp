@@ -132,7 +132,7 @@ TEST_P(FakeRestore, ARestoreOverTheDatabaseKeepsItUntilJudged)
                                QStringLiteral("KORV"),     QStringLiteral("2021")};
     RunSettings settings;
     settings.parallelWorkers = 1;
-    ::Run run(library, frontEnd, state, {QStringLiteral("3050"), database, Procedure::Reindexar}, settings);
+    ::Run run(library, frontEnd, state, {3050, database, Procedure::Reindexar}, settings);
     ASSERT_TRUE(run.Lock());
     ExpectJudged([&] { RestoreKeeping(run, database, backup); }, QStringLiteral("RestoreKeeping"));
     // Refused data makes the backup one a rescue can still get the data out of.
