@@ -211,7 +211,11 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
         if (run.StopRequested()) throw Stopped(kStoppedAfterJob);
     } catch (const Exception& failure) {
         const QString recovered = safety.Recover();
-        run.Journal().Replaced();
+        // A copy that could not be put back stays named in the record, for the next run (I5).
+        if (safety.Holding())
+            run.Journal().LeaveForRepair();
+        else
+            run.Journal().Replaced();
         const bool rescuable = dynamic_cast<const BackupDataRefused*>(&failure) != nullptr;
         if (rescuable) run.MarkRescuable(backupFile);
         RethrowWithMessage(failure, failure.Message() + recovered +

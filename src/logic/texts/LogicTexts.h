@@ -176,7 +176,9 @@ inline QString DatabaseNotPutBackText(const QString& database, const QString& re
            (left ? QStringLiteral("; em %1 ficou o que a restauração deixou, incompleto: os sistemas não devem usá-lo, "
                                   "e ele pode ser substituído pelo anterior.")
                        .arg(database)
-                 : QStringLiteral("; não há arquivo em %1.").arg(database));
+                 : QStringLiteral("; não há arquivo em %1.").arg(database)) +
+           QStringLiteral(" A próxima execução com este banco de dados tenta devolvê-lo de novo, antes de qualquer "
+                          "outro trabalho.");
 }
 
 // Why the server could not open the database that a restore was to replace, read from the
