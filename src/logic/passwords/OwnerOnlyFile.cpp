@@ -1,5 +1,6 @@
 #include "passwords/OwnerOnlyFile.h"
 
+#include "Exception.h"
 #include "files/Descriptor.h"
 #include "texts/ErrnoText.h"
 #include "texts/LogicTexts.h"
@@ -30,14 +31,15 @@ bool WriteAll(int fd, const QByteArray& content)
     return true;
 }
 
-std::optional<QString> MakeOwnerOnlyFolders(const QString& folder)
+// The last failed call's reason, about `path`.
+Exception FailureOf(const QString& path) { return Exception(QStringLiteral("%1: %2").arg(path, ErrnoText())); }
+
+void MakeOwnerOnlyFolders(const QString& folder)
 {
     QStringList missing;
     for (QDir dir(folder); !dir.exists(); dir.setPath(QFileInfo(dir.path()).path())) missing.prepend(dir.path());
     for (const QString& path : missing)
-        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && errno != EEXIST)
-            return QStringLiteral("%1: %2").arg(path, ErrnoText());
-    return std::nullopt;
+        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && errno != EEXIST) throw FailureOf(path);
 }
 
 } // namespace
@@ -66,20 +68,20 @@ OwnerOnlyRead ReadOwnerOnlyFile(const QString& path)
     return {OwnerOnlyRead::Read, content, {}};
 }
 
-std::optional<QString> WriteOwnerOnlyFile(const QString& path, const QByteArray& content)
+void WriteOwnerOnlyFile(const QString& path, const QByteArray& content)
 {
     const QFileInfo target(path);
-    if (auto failure = MakeOwnerOnlyFolders(target.path())) return failure;
+    MakeOwnerOnlyFolders(target.path());
 
     QByteArray temporary =
         QFile::encodeName(target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     Descriptor fd(::mkstemp(temporary.data()));
-    if (fd.get() < 0) return QStringLiteral("%1: %2").arg(target.path(), ErrnoText());
+    if (fd.get() < 0) throw FailureOf(target.path());
     const bool written = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && WriteAll(fd.get(), content) &&
                          ::fsync(fd.get()) == 0 && fd.Close() &&
                          ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
-    if (written) return std::nullopt;
-    const QString reason = QStringLiteral("%1: %2").arg(path, ErrnoText());
+    if (written) return;
+    const Exception failure = FailureOf(path);
     ::unlink(temporary.constData());
-    return reason;
+    throw failure;
 }

@@ -1,5 +1,6 @@
 #include "passwords/PasswordSettings.h"
 
+#include "Exception.h"
 #include "names/UpperCaseAToZ.h"
 #include "passwords/OwnerOnlyFile.h"
 #include "passwords/PasswordLines.h"
@@ -59,7 +60,11 @@ std::optional<QString> PasswordSettings::ReadForChange(QString& text) const
 
 std::optional<QString> PasswordSettings::Write(const QString& text) const
 {
-    if (auto failure = WriteOwnerOnlyFile(path_, text.toUtf8())) return PasswordFileNotWrittenText(*failure);
+    try {
+        WriteOwnerOnlyFile(path_, text.toUtf8());
+    } catch (const Exception& failure) {
+        return PasswordFileNotWrittenText(failure.Message());
+    }
     return std::nullopt;
 }
 
