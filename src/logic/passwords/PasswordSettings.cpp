@@ -42,51 +42,43 @@ PasswordSettings::Lookup PasswordSettings::Find(const QString& account) const
     return {{}, UnreadablePasswordFileText(path_, file.reason, account)};
 }
 
-std::optional<QString> PasswordSettings::ReadForChange(QString& text) const
+QString PasswordSettings::ReadForChange() const
 {
     const OwnerOnlyRead file = ReadOwnerOnlyFile(path_);
     switch (file.status) {
     case OwnerOnlyRead::Read:
     case OwnerOnlyRead::Missing:
-        text = QString::fromUtf8(file.content);
-        return std::nullopt;
+        return QString::fromUtf8(file.content);
     case OwnerOnlyRead::OpenToOthers:
-        return OpenToOthersText(path_, kNothingChangedConsequence);
+        throw Exception(OpenToOthersText(path_, kNothingChangedConsequence));
     case OwnerOnlyRead::Unreadable:
         break;
     }
-    return UnreadableForChangeText(path_, file.reason);
+    throw Exception(UnreadableForChangeText(path_, file.reason));
 }
 
-std::optional<QString> PasswordSettings::Write(const QString& text) const
+void PasswordSettings::Write(const QString& text) const
 {
     try {
         WriteOwnerOnlyFile(path_, text.toUtf8());
     } catch (const Exception& failure) {
-        return PasswordFileNotWrittenText(failure.Message());
+        RethrowWithMessage(failure, PasswordFileNotWrittenText(failure.Message()));
     }
-    return std::nullopt;
 }
 
-std::optional<QString> PasswordSettings::ChangeRefused() const
-{
-    QString text;
-    return ReadForChange(text);
-}
+void PasswordSettings::RequireChangeable() const { ReadForChange(); }
 
-std::optional<QString> PasswordSettings::Set(const QString& account, const QString& password) const
+void PasswordSettings::Set(const QString& account, const QString& password) const
 {
-    QString text;
-    if (auto refused = ReadForChange(text)) return refused;
+    const QString text = ReadForChange();
     // An empty password would read back as none.
-    if (password.isEmpty()) return kNoPasswordGiven;
-    return Write(WithPassword(text, account, password));
+    if (password.isEmpty()) throw Exception(kNoPasswordGiven);
+    Write(WithPassword(text, account, password));
 }
 
-std::optional<QString> PasswordSettings::Remove(const QString& account) const
+void PasswordSettings::Remove(const QString& account) const
 {
-    QString text;
-    if (auto refused = ReadForChange(text)) return refused;
-    if (!FindPassword(text, account)) return NoPasswordToRemoveText(account, path_);
-    return Write(WithoutAccount(text, account));
+    const QString text = ReadForChange();
+    if (!FindPassword(text, account)) throw Exception(NoPasswordToRemoveText(account, path_));
+    Write(WithoutAccount(text, account));
 }
