@@ -48,24 +48,25 @@ OwnerOnlyRead ReadOwnerOnlyFile(const QString& path)
 {
     // Non-blocking so that a FIFO in the file's place cannot hang the program.
     Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        return errno == ENOENT ? OwnerOnlyRead{OwnerOnlyRead::Missing, {}, {}}
-                               : OwnerOnlyRead{OwnerOnlyRead::Unreadable, {}, ErrnoText()};
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return {OwnerOnlyRead::Missing, {}};
+        throw Exception(ErrnoText());
+    }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return {OwnerOnlyRead::Unreadable, {}, ErrnoText()};
-    if (!S_ISREG(info.st_mode)) return {OwnerOnlyRead::Unreadable, {}, kNotARegularFile};
-    if (info.st_mode & kGroupAndOthers) return {OwnerOnlyRead::OpenToOthers, {}, {}};
+    if (::fstat(fd.get(), &info) != 0) throw Exception(ErrnoText());
+    if (!S_ISREG(info.st_mode)) throw Exception(kNotARegularFile);
+    if (info.st_mode & kGroupAndOthers) return {OwnerOnlyRead::OpenToOthers, {}};
 
     QByteArray content;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {OwnerOnlyRead::Unreadable, {}, ErrnoText()};
+        if (n < 0) throw Exception(ErrnoText());
         if (n == 0) break;
         content.append(buffer, n);
     }
-    return {OwnerOnlyRead::Read, content, {}};
+    return {OwnerOnlyRead::Read, content};
 }
 
 void WriteOwnerOnlyFile(const QString& path, const QByteArray& content)

@@ -11,13 +11,12 @@ struct OwnerOnlyRead {
         Read,         // content holds the file
         Missing,      // there is no such file
         OpenToOthers, // group or others have some permission; nothing was read
-        Unreadable,   // reason says why
     };
     Status status;
     QByteArray content;
-    QString reason;
 };
 
+// Raises Exception with the reason when the file is there but cannot be read.
 OwnerOnlyRead ReadOwnerOnlyFile(const QString& path);
 
 // Replaces the file at once with `content` in mode 0600, creating missing folders

@@ -27,34 +27,34 @@ std::optional<QString> PasswordSettings::AccountName(const QString& typed)
 
 PasswordSettings::Lookup PasswordSettings::Find(const QString& account) const
 {
-    const OwnerOnlyRead file = ReadOwnerOnlyFile(path_);
-    switch (file.status) {
-    case OwnerOnlyRead::Read:
-        if (auto password = FindPassword(QString::fromUtf8(file.content), account)) return {*password, {}};
-        return {{}, NoPasswordText(account, path_) + SetPasswordHint(kToolName, account)};
-    case OwnerOnlyRead::Missing:
-        return {{}, NoPasswordFileText(account, path_) + SetPasswordHint(kToolName, account)};
-    case OwnerOnlyRead::OpenToOthers:
+    try {
+        const OwnerOnlyRead file = ReadOwnerOnlyFile(path_);
+        switch (file.status) {
+        case OwnerOnlyRead::Read:
+            if (auto password = FindPassword(QString::fromUtf8(file.content), account)) return {*password, {}};
+            return {{}, NoPasswordText(account, path_) + SetPasswordHint(kToolName, account)};
+        case OwnerOnlyRead::Missing:
+            return {{}, NoPasswordFileText(account, path_) + SetPasswordHint(kToolName, account)};
+        case OwnerOnlyRead::OpenToOthers:
+            break;
+        }
         return {{}, OpenToOthersText(path_, NotReadConsequence(account))};
-    case OwnerOnlyRead::Unreadable:
-        break;
+    } catch (const Exception& failure) {
+        return {{}, UnreadablePasswordFileText(path_, failure.Message(), account)};
     }
-    return {{}, UnreadablePasswordFileText(path_, file.reason, account)};
 }
 
 QString PasswordSettings::ReadForChange() const
 {
-    const OwnerOnlyRead file = ReadOwnerOnlyFile(path_);
-    switch (file.status) {
-    case OwnerOnlyRead::Read:
-    case OwnerOnlyRead::Missing:
-        return QString::fromUtf8(file.content);
-    case OwnerOnlyRead::OpenToOthers:
-        throw Exception(OpenToOthersText(path_, kNothingChangedConsequence));
-    case OwnerOnlyRead::Unreadable:
-        break;
+    OwnerOnlyRead file{};
+    try {
+        file = ReadOwnerOnlyFile(path_);
+    } catch (const Exception& failure) {
+        RethrowWithMessage(failure, UnreadableForChangeText(path_, failure.Message()));
     }
-    throw Exception(UnreadableForChangeText(path_, file.reason));
+    if (file.status == OwnerOnlyRead::OpenToOthers)
+        throw Exception(OpenToOthersText(path_, kNothingChangedConsequence));
+    return QString::fromUtf8(file.content);
 }
 
 void PasswordSettings::Write(const QString& text) const
