@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "CommandLineTexts.h"
+#include "Exception.h"
 #include "PasswordToolTexts.h"
 #include "passwords/PasswordSettings.h"
 #include "texts/LogicTexts.h"
@@ -103,11 +104,21 @@ QString ReadPassword(const QString& account)
     return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
 }
 
-int Done(const std::optional<QString>& failure, const QString& done)
+// Makes the change and gives its line for the user; raises Exception with why nothing
+// was changed.
+QString Change(const PasswordSettings& settings, PasswordCommand command, const QString& account)
 {
-    if (failure) return Fail(*failure);
-    Print(stdout, done);
-    return kDone;
+    switch (command) {
+    case PasswordCommand::Remove:
+        settings.Remove(account);
+        return PasswordRemovedText(account, settings.Path());
+    case PasswordCommand::Set:
+        break;
+    }
+    // Nobody types a password that the file would refuse.
+    settings.RequireChangeable();
+    settings.Set(account, ReadPassword(account));
+    return PasswordSetText(account, settings.Path());
 }
 
 } // namespace
@@ -145,14 +156,10 @@ int main(int argc, char** argv)
         return kUsage;
     }
 
-    const PasswordSettings settings;
-    switch (subcommand->command) {
-    case PasswordCommand::Remove:
-        return Done(settings.Remove(*account), PasswordRemovedText(*account, settings.Path()));
-    case PasswordCommand::Set:
-        break;
+    try {
+        Print(stdout, Change(PasswordSettings(), subcommand->command, *account));
+    } catch (const Exception& failure) {
+        return Fail(failure.Message());
     }
-    // Nobody types a password that the file would refuse.
-    if (auto refused = settings.ChangeRefused()) return Fail(*refused);
-    return Done(settings.Set(*account, ReadPassword(*account)), PasswordSetText(*account, settings.Path()));
+    return kDone;
 }

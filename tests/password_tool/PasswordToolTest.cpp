@@ -155,4 +155,20 @@ TEST_F(PasswordToolTest, OnATerminalThePasswordIsNotEchoed)
     EXPECT_EQ(Content(), QByteArray("MKLHEUR2=typed-secret\n"));
 }
 
+// Nobody types a password in vain: a file the change would refuse is told before the prompt.
+TEST_F(PasswordToolTest, OnATerminalAFileOthersCanReadIsToldBeforeThePrompt)
+{
+    WriteFile("MKLHEUR2=old\n", 0644);
+    PseudoTerminal terminal(QStringLiteral(PASSWORD_TOOL), {QStringLiteral("definir"), QStringLiteral("MKLHEUR2")},
+                            CommandEnvironment(ConfigHome()));
+    ASSERT_TRUE(terminal.Started());
+
+    const QByteArray shown = terminal.Read([](const QByteArray& s) { return s.contains("Senha da conta"); });
+
+    EXPECT_EQ(terminal.Wait(), 1) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Senha da conta")) << "a password was asked for: " << shown.toStdString();
+    EXPECT_TRUE(shown.contains("chmod 600")) << shown.toStdString();
+    EXPECT_EQ(Content(), QByteArray("MKLHEUR2=old\n"));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "passwords/OwnerOnlyFile.h"
 
+#include "Exception.h"
 #include "files/Descriptor.h"
 #include "texts/ErrnoText.h"
 #include "texts/LogicTexts.h"
@@ -30,14 +31,15 @@ bool WriteAll(int fd, const QByteArray& content)
     return true;
 }
 
-std::optional<QString> MakeOwnerOnlyFolders(const QString& folder)
+// The last failed call's reason, about `path`.
+Exception FailureOf(const QString& path) { return Exception(QStringLiteral("%1: %2").arg(path, ErrnoText())); }
+
+void MakeOwnerOnlyFolders(const QString& folder)
 {
     QStringList missing;
     for (QDir dir(folder); !dir.exists(); dir.setPath(QFileInfo(dir.path()).path())) missing.prepend(dir.path());
     for (const QString& path : missing)
-        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && errno != EEXIST)
-            return QStringLiteral("%1: %2").arg(path, ErrnoText());
-    return std::nullopt;
+        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && errno != EEXIST) throw FailureOf(path);
 }
 
 } // namespace
@@ -46,40 +48,41 @@ OwnerOnlyRead ReadOwnerOnlyFile(const QString& path)
 {
     // Non-blocking so that a FIFO in the file's place cannot hang the program.
     Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        return errno == ENOENT ? OwnerOnlyRead{OwnerOnlyRead::Missing, {}, {}}
-                               : OwnerOnlyRead{OwnerOnlyRead::Unreadable, {}, ErrnoText()};
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return {OwnerOnlyRead::Missing, {}};
+        throw Exception(ErrnoText());
+    }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return {OwnerOnlyRead::Unreadable, {}, ErrnoText()};
-    if (!S_ISREG(info.st_mode)) return {OwnerOnlyRead::Unreadable, {}, kNotARegularFile};
-    if (info.st_mode & kGroupAndOthers) return {OwnerOnlyRead::OpenToOthers, {}, {}};
+    if (::fstat(fd.get(), &info) != 0) throw Exception(ErrnoText());
+    if (!S_ISREG(info.st_mode)) throw Exception(kNotARegularFile);
+    if (info.st_mode & kGroupAndOthers) return {OwnerOnlyRead::OpenToOthers, {}};
 
     QByteArray content;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {OwnerOnlyRead::Unreadable, {}, ErrnoText()};
+        if (n < 0) throw Exception(ErrnoText());
         if (n == 0) break;
         content.append(buffer, n);
     }
-    return {OwnerOnlyRead::Read, content, {}};
+    return {OwnerOnlyRead::Read, content};
 }
 
-std::optional<QString> WriteOwnerOnlyFile(const QString& path, const QByteArray& content)
+void WriteOwnerOnlyFile(const QString& path, const QByteArray& content)
 {
     const QFileInfo target(path);
-    if (auto failure = MakeOwnerOnlyFolders(target.path())) return failure;
+    MakeOwnerOnlyFolders(target.path());
 
     QByteArray temporary =
         QFile::encodeName(target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     Descriptor fd(::mkstemp(temporary.data()));
-    if (fd.get() < 0) return QStringLiteral("%1: %2").arg(target.path(), ErrnoText());
+    if (fd.get() < 0) throw FailureOf(target.path());
     const bool written = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && WriteAll(fd.get(), content) &&
                          ::fsync(fd.get()) == 0 && fd.Close() &&
                          ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
-    if (written) return std::nullopt;
-    const QString reason = QStringLiteral("%1: %2").arg(path, ErrnoText());
+    if (written) return;
+    const Exception failure = FailureOf(path);
     ::unlink(temporary.constData());
-    return reason;
+    throw failure;
 }

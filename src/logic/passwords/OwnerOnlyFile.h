@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 // A file that holds secrets and so must be readable by its owner alone, as ssh and
 // libpq expect of their own.
 
@@ -13,15 +11,15 @@ struct OwnerOnlyRead {
         Read,         // content holds the file
         Missing,      // there is no such file
         OpenToOthers, // group or others have some permission; nothing was read
-        Unreadable,   // reason says why
     };
     Status status;
     QByteArray content;
-    QString reason;
 };
 
+// Raises Exception with the reason when the file is there but cannot be read.
 OwnerOnlyRead ReadOwnerOnlyFile(const QString& path);
 
 // Replaces the file at once with `content` in mode 0600, creating missing folders
-// with mode 0700. Returns the reason of a failure; the old file then stays.
-std::optional<QString> WriteOwnerOnlyFile(const QString& path, const QByteArray& content);
+// with mode 0700. Raises Exception with the reason of a failure; the old file then
+// stays.
+void WriteOwnerOnlyFile(const QString& path, const QByteArray& content);

@@ -1,5 +1,6 @@
 #include "passwords/PasswordSettings.h"
 
+#include "Exception.h"
 #include "names/UpperCaseAToZ.h"
 #include "passwords/OwnerOnlyFile.h"
 #include "passwords/PasswordLines.h"
@@ -26,62 +27,58 @@ std::optional<QString> PasswordSettings::AccountName(const QString& typed)
 
 PasswordSettings::Lookup PasswordSettings::Find(const QString& account) const
 {
-    const OwnerOnlyRead file = ReadOwnerOnlyFile(path_);
-    switch (file.status) {
-    case OwnerOnlyRead::Read:
-        if (auto password = FindPassword(QString::fromUtf8(file.content), account)) return {*password, {}};
-        return {{}, NoPasswordText(account, path_) + SetPasswordHint(kToolName, account)};
-    case OwnerOnlyRead::Missing:
-        return {{}, NoPasswordFileText(account, path_) + SetPasswordHint(kToolName, account)};
-    case OwnerOnlyRead::OpenToOthers:
+    try {
+        const OwnerOnlyRead file = ReadOwnerOnlyFile(path_);
+        switch (file.status) {
+        case OwnerOnlyRead::Read:
+            if (auto password = FindPassword(QString::fromUtf8(file.content), account)) return {*password, {}};
+            return {{}, NoPasswordText(account, path_) + SetPasswordHint(kToolName, account)};
+        case OwnerOnlyRead::Missing:
+            return {{}, NoPasswordFileText(account, path_) + SetPasswordHint(kToolName, account)};
+        case OwnerOnlyRead::OpenToOthers:
+            break;
+        }
         return {{}, OpenToOthersText(path_, NotReadConsequence(account))};
-    case OwnerOnlyRead::Unreadable:
-        break;
+    } catch (const Exception& failure) {
+        return {{}, UnreadablePasswordFileText(path_, failure.Message(), account)};
     }
-    return {{}, UnreadablePasswordFileText(path_, file.reason, account)};
 }
 
-std::optional<QString> PasswordSettings::ReadForChange(QString& text) const
+QString PasswordSettings::ReadForChange() const
 {
-    const OwnerOnlyRead file = ReadOwnerOnlyFile(path_);
-    switch (file.status) {
-    case OwnerOnlyRead::Read:
-    case OwnerOnlyRead::Missing:
-        text = QString::fromUtf8(file.content);
-        return std::nullopt;
-    case OwnerOnlyRead::OpenToOthers:
-        return OpenToOthersText(path_, kNothingChangedConsequence);
-    case OwnerOnlyRead::Unreadable:
-        break;
+    OwnerOnlyRead file{};
+    try {
+        file = ReadOwnerOnlyFile(path_);
+    } catch (const Exception& failure) {
+        RethrowWithMessage(failure, UnreadableForChangeText(path_, failure.Message()));
     }
-    return UnreadableForChangeText(path_, file.reason);
+    if (file.status == OwnerOnlyRead::OpenToOthers)
+        throw Exception(OpenToOthersText(path_, kNothingChangedConsequence));
+    return QString::fromUtf8(file.content);
 }
 
-std::optional<QString> PasswordSettings::Write(const QString& text) const
+void PasswordSettings::Write(const QString& text) const
 {
-    if (auto failure = WriteOwnerOnlyFile(path_, text.toUtf8())) return PasswordFileNotWrittenText(*failure);
-    return std::nullopt;
+    try {
+        WriteOwnerOnlyFile(path_, text.toUtf8());
+    } catch (const Exception& failure) {
+        RethrowWithMessage(failure, PasswordFileNotWrittenText(failure.Message()));
+    }
 }
 
-std::optional<QString> PasswordSettings::ChangeRefused() const
-{
-    QString text;
-    return ReadForChange(text);
-}
+void PasswordSettings::RequireChangeable() const { ReadForChange(); }
 
-std::optional<QString> PasswordSettings::Set(const QString& account, const QString& password) const
+void PasswordSettings::Set(const QString& account, const QString& password) const
 {
-    QString text;
-    if (auto refused = ReadForChange(text)) return refused;
+    const QString text = ReadForChange();
     // An empty password would read back as none.
-    if (password.isEmpty()) return kNoPasswordGiven;
-    return Write(WithPassword(text, account, password));
+    if (password.isEmpty()) throw Exception(kNoPasswordGiven);
+    Write(WithPassword(text, account, password));
 }
 
-std::optional<QString> PasswordSettings::Remove(const QString& account) const
+void PasswordSettings::Remove(const QString& account) const
 {
-    QString text;
-    if (auto refused = ReadForChange(text)) return refused;
-    if (!FindPassword(text, account)) return NoPasswordToRemoveText(account, path_);
-    return Write(WithoutAccount(text, account));
+    const QString text = ReadForChange();
+    if (!FindPassword(text, account)) throw Exception(NoPasswordToRemoveText(account, path_));
+    Write(WithoutAccount(text, account));
 }

@@ -31,22 +31,22 @@ public:
     // Reads the file afresh, so that a password set while the program runs counts.
     Lookup Find(const QString& account) const;
 
-    // The changes, each to an account as AccountName gives it. Each returns why nothing
-    // was changed, for the technician, and never a password. The file keeps its other
-    // lines as they are and is written whole, readable by its owner alone.
+    // The changes, each to an account as AccountName gives it. Each raises Exception with
+    // why nothing was changed, for the technician, and never with a password. The file
+    // keeps its other lines as they are and is written whole, readable by its owner alone.
 
-    // Why the file may not be changed as it is now (others may reach it, or it cannot
-    // be read); nothing when it may. Asked before a password is typed in vain.
-    std::optional<QString> ChangeRefused() const;
+    // Raises why the file may not be changed as it is now (others may reach it, or it
+    // cannot be read). Asked before a password is typed in vain.
+    void RequireChangeable() const;
     // Gives `account` the password, which may not be empty.
-    std::optional<QString> Set(const QString& account, const QString& password) const;
+    void Set(const QString& account, const QString& password) const;
     // Removes the password of `account`, which must have one.
-    std::optional<QString> Remove(const QString& account) const;
+    void Remove(const QString& account) const;
 
 private:
-    // The file's text, for a change; the refusal when it may not be changed.
-    std::optional<QString> ReadForChange(QString& text) const;
-    std::optional<QString> Write(const QString& text) const;
+    // The file's text, for a change; raises the refusal when it may not be changed.
+    QString ReadForChange() const;
+    void Write(const QString& text) const;
 
     QString path_;
 };

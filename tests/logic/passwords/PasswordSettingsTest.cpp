@@ -1,5 +1,6 @@
 #include "passwords/PasswordSettings.h"
 #include "QtPrinting.h"
+#include "Raised.h"
 #include "TestFiles.h"
 #include "TestPasswords.h"
 
@@ -155,10 +156,14 @@ TEST_P(PasswordChangeTest, ChangesTheOwnersFileOrSaysWhyNot)
     TestPasswords passwords;
     ASSERT_NO_FATAL_FAILURE(Lay(passwords, c.kind, c.mode, c.content));
     const PasswordSettings& settings = passwords.settings();
-    const std::optional<QString> refusedBefore = settings.ChangeRefused();
+    const std::optional<QString> refusedBefore = ReasonRaised([&] { settings.RequireChangeable(); });
 
-    const std::optional<QString> failure =
-        c.change == Change::Set ? settings.Set(kAccount, QString::fromUtf16(c.password)) : settings.Remove(kAccount);
+    const std::optional<QString> failure = ReasonRaised([&] {
+        if (c.change == Change::Set)
+            settings.Set(kAccount, QString::fromUtf16(c.password));
+        else
+            settings.Remove(kAccount);
+    });
 
     if (c.kind == EntryKind::Folder)
         EXPECT_TRUE(QFileInfo(passwords.Path()).isDir());
@@ -192,8 +197,8 @@ TEST(PasswordChange, AFileThatCannotBeWrittenIsReported)
 {
     // Nobody, root included, makes a folder in /proc.
     const PasswordSettings settings(QStringLiteral("/proc/utilitario-backup-teste/senhas"));
-    ASSERT_EQ(settings.ChangeRefused(), std::nullopt);
-    const std::optional<QString> failure = settings.Set(kAccount, QStringLiteral("s3cr3t"));
+    ASSERT_EQ(ReasonRaised([&] { settings.RequireChangeable(); }), std::nullopt);
+    const std::optional<QString> failure = ReasonRaised([&] { settings.Set(kAccount, QStringLiteral("s3cr3t")); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->startsWith(QStringLiteral("Não foi possível gravar o arquivo de senhas: /proc/")))
         << failure->toStdString();
