@@ -96,6 +96,13 @@ void CheckReindexSpace(const QString& database, const QString& lastBackup, bool 
 
 void CheckVerifySpace(const QString& backup) { Require(backup, VerifyNeed(SizeOf(backup).value_or(0))); }
 
+void CheckDamagedRescueSpace(const QString& database)
+{
+    const qint64 copy = SizeOf(database).value_or(0);
+    const qint64 backup = BackupEstimate(std::nullopt, copy);
+    Require(database, backup + std::max(copy, RestoredEstimate(backup)));
+}
+
 void CheckFetchSpace(const QString& database, qint64 copy)
 {
     Require(database, copy + RestoreNeed(SizeOf(database), copy, HeldOpen(database)));

@@ -44,6 +44,9 @@ void CheckRestoreSpace(const QString& backup, const QString& database);
 // `copyFirst`: the copy of the database offered before a reindex is still to be made.
 void CheckReindexSpace(const QString& database, const QString& lastBackup, bool copyFirst);
 void CheckVerifySpace(const QString& backup);
+// The rescue of a damaged database beside it: its copy and that copy's backup, then the
+// backup and the database restored from it.
+void CheckDamagedRescueSpace(const QString& database);
 // A copy of `copy` bytes brought back beside `database`, then restored over it.
 void CheckFetchSpace(const QString& database, qint64 copy);
 

@@ -147,13 +147,13 @@ void MakeWayOnOldServer(Run& run, DatabaseSafetyCopy& safety, const QString& dat
 
 } // namespace
 
-void BackupInto(Run& run, const QString& database, const QString& file)
+void BackupInto(Run& run, const QString& database, const QString& file, bool damaged)
 {
     run.Journal().AddTemporary(file);
     // A backup holds all the database holds: no other account may read it, while the
     // server writes it either, whatever the server's umask.
     if (const auto failure = CreateForServer(database, file)) throw Exception(BackupFileNotCreatedText(file, *failure));
-    RemovingOnFailure(file, [&] { run.BackUp(database, file); });
+    RemovingOnFailure(file, [&] { damaged ? run.BackUpDamaged(database, file) : run.BackUp(database, file); });
     // Where the file system keeps no record, a later restore is measured otherwise.
     KeepRecordCounts(file, run.BackupCounts());
 }
@@ -208,7 +208,7 @@ QString ValidateDatabase(Run& run, const QString& database)
     const ServerVersion& server = run.Server();
     if (server.major > 0 && server.major < 3) throw Exception(NoOnlineValidationText(server.text, database));
     const QDateTime when = QDateTime::currentDateTimeUtc();
-    const QString rescue = DamagedDatabaseRescueText(database, run.Names().Backup(), run.Request().port);
+    const QString rescue = DamagedDatabaseRescueText(database, run.Request().port);
     JobResult validation;
     QStringList errors;
     QString found;

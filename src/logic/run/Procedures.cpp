@@ -4,6 +4,8 @@
 #include "files/SpaceCheck.h"
 #include "run/FrontEnd.h"
 #include "run/ProcedureSteps.h"
+#include "ValidationFindings.h"
+#include "run/DamagedRescue.h"
 #include "run/Rescue.h"
 #include "run/RestoreCheck.h"
 #include "run/Run.h"
@@ -57,7 +59,12 @@ void GerarBackup(Run& run)
             const QString temporary = run.Names().NewBackup();
             run.StartClock();
             if (run.Settings().validate && DamageFoundBeforeBackup(run)) ending.successNote += kBackupAfterDamageNote;
-            BackupInto(run, run.Request().path, temporary);
+            try {
+                BackupInto(run, run.Request().path, temporary);
+            } catch (const Exception& failure) {
+                if (run.StopRequested() || !TellsDamage(failure.Message())) throw;
+                throw Exception(failure.Message() + DamagedBackupHintText(run.Request().path, run.Request().port));
+            }
             InstallBackup(run, temporary, target);
             installed = true;
             // The backup in place goes off the disk; one that failed its verification went under its own name.
@@ -152,13 +159,21 @@ void Resgata(Run& run)
     Run::Ending ending;
     run.Perform(
         [&run, &ending] {
-            const QString& backup = run.Request().path;
+            const QString& given = run.Request().path;
             const QString rescued = run.Names().Rescue(QDateTime::currentDateTime());
-            CheckVerifySpace(backup);
+            const bool damaged = !ReadsABackup(Procedure::Resgatar, given);
+            if (damaged)
+                CheckDamagedRescueSpace(given);
+            else
+                CheckVerifySpace(given);
             // Measured by the working database's restores; a restore without its indexes keeps no measure.
-            run.PlanProgress(run.Files().database, {Job::Restore}, {}, false);
+            run.PlanProgress(run.Files().database, damaged ? std::vector{Job::Backup, Job::Restore} : std::vector{Job::Restore},
+                             {}, false);
             run.StartClock();
-            RescueFromBackup(run, backup, rescued);
+            if (damaged)
+                RescueDamagedDatabase(run, given, rescued);
+            else
+                RescueFromBackup(run, given, rescued);
             ending.successNote = RescuedNote(rescued, RescueReport(rescued));
         },
         ending);

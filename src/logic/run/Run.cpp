@@ -39,7 +39,7 @@ void Run::SetActivity(Activity activity)
 RunFiles FilesOf(const StartRequest& request)
 {
     // A backup read is the path itself; the backup written is settled by its procedure.
-    return {request.path, ReadsABackup(request.procedure) ? request.path : QString()};
+    return {request.path, ReadsABackup(request.procedure, request.path) ? request.path : QString()};
 }
 
 bool Run::StopRequested() const { return frontEnd_.StopRequested(); }
@@ -48,7 +48,7 @@ bool Run::Lock()
 {
     std::optional<QString> problem;
     try {
-        if (ReadsABackup(request_.procedure)) files_.database = names_.Database();
+        if (ReadsABackup(request_.procedure, request_.path)) files_.database = names_.Database();
         problem = lock_.Acquire(files_.database, settings_.lockWaitSeconds, [this] { return StopRequested(); });
         if (!problem) {
             journal_.Begin(files_.database, QString::fromLatin1(RowOf(request_.procedure).word));
@@ -77,8 +77,17 @@ void Run::PlanProgress(const QString& database, const std::vector<Job>& jobs, co
 void Run::BackUp(const QString& database, const QString& file)
 {
     const OutputReading reading = settings_.backupOutputInBlocks ? OutputReading::InBlocks : OutputReading::LineByLine;
-    const BackupJob job{database, {file}, true, Workers(), reading};
-    const auto observer = progress_.Watch(Job::Backup, database, file);
+    BackUpAs({database, {file}, true, Workers(), reading});
+}
+
+void Run::BackUpDamaged(const QString& database, const QString& file)
+{
+    BackUpAs({database, {file}, true, Workers(), OutputReading::LineByLine, true});
+}
+
+void Run::BackUpAs(const BackupJob& job)
+{
+    const auto observer = progress_.Watch(Job::Backup, job.database, job.backupFiles.first());
     JobResult result;
     ServiceClient(library_, Address()).Run(job, *observer, result);
 }
@@ -143,6 +152,18 @@ void Run::Validate(const QString& database, JobResult& result)
     }
     const auto observer = progress_.WatchValidation(tables);
     ServiceClient(library_, Address()).Run(ValidationJob{database}, *observer, result);
+}
+
+void Run::ValidateFully(const QString& database, JobResult& result)
+{
+    const auto observer = progress_.WatchValidation(0);
+    ServiceClient(library_, Address()).Run(RepairJob{database, RepairAction::ValidateFull}, *observer, result);
+}
+
+void Run::Mend(const QString& database, JobResult& result)
+{
+    const auto observer = progress_.WatchValidation(0);
+    ServiceClient(library_, Address()).Run(RepairJob{database, RepairAction::Mend}, *observer, result);
 }
 
 void Run::BringOnline(const QString& database)

@@ -20,6 +20,7 @@
 
 class FbClientLibrary;
 class JobObserver;
+struct BackupJob;
 struct JobResult;
 struct SelectionState;
 
@@ -101,6 +102,9 @@ public:
     //
     // A backup of `database` into `file`.
     void BackUp(const QString& database, const QString& file);
+    // A backup of the damaged database `database` (a copy of the run's own) into `file`,
+    // without garbage collection, its lines shown but its measure not kept.
+    void BackUpDamaged(const QString& database, const QString& file);
     // A restore of `backupFile` that replaces `database`, judged as RestoreCheck.h says.
     void RestoreOver(const QString& database, const QString& backupFile);
     // A restore of `backupFile` into the new database `database`, which it never replaces,
@@ -113,6 +117,11 @@ public:
                           const std::function<void(const QString&)>& alsoTold);
     // The server's online validation of `database`, measured by its tables.
     void Validate(const QString& database, JobResult& result);
+    // The repair service on `database`, which nobody else uses: its full validation, then
+    // its mend; `result` keeps each one's summary. Neither can be ended by a stop, which
+    // the run tells.
+    void ValidateFully(const QString& database, JobResult& result);
+    void Mend(const QString& database, JobResult& result);
     // Brings `database` back online from whatever shutdown a restore left it in.
     void BringOnline(const QString& database);
 
@@ -157,6 +166,7 @@ public:
     void Log(const QString& line);
 
 private:
+    void BackUpAs(const BackupJob& job);
     // A restore of `backupFile` into `database` with `replace`, judged (RestoreCheck.h).
     void RestoreJudged(const QString& database, const QString& backupFile, bool replace, JobResult& result);
     void SetActivity(Activity activity);
