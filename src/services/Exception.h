@@ -25,6 +25,24 @@ private:
     ServerRefusal refusal_;
 };
 
+// A failure a stop caused: a job ended on request, a wait given up, or a step that found
+// the stop asked for between jobs. Caught by its type, so that no catch asks the front
+// end again what a failure meant.
+class Stopped : public Exception {
+public:
+    explicit Stopped(QString message) : Exception(std::move(message)) {}
+};
+
+inline bool IsStop(const Exception& failure) { return dynamic_cast<const Stopped*>(&failure) != nullptr; }
+
+// `failure` again, with `message` in place of its own: a stop stays a stop, a refusal
+// keeps its kind.
+[[noreturn]] inline void RethrowWithMessage(const Exception& failure, QString message)
+{
+    if (IsStop(failure)) throw Stopped(std::move(message));
+    throw Exception(std::move(message), failure.Refusal());
+}
+
 // A text that should have held a whole number.
 class EConvertError : public Exception {
 public:

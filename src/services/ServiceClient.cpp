@@ -92,7 +92,7 @@ public:
     {
         const RunningScope running(observer_);
         result_ = {};
-        if (Stopping()) throw Exception(JobStoppedText());
+        if (Stopping()) throw Stopped(JobStoppedText());
         library_.EnsureLoaded();
 
         // A host means TCP/IP; without one the server is reached locally.
@@ -122,7 +122,7 @@ public:
             if (IsErrorStatus(rc)) throw library_.Failure(status);
             result_.started = true;
             const OutputEnd end = ReadOutput(&handle, closingLine, fed);
-            if (stopped_ && !end.finished) throw Exception(JobStoppedText());
+            if (stopped_ && !end.finished) throw Stopped(JobStoppedText());
             if (!closingLine.isEmpty() && !end.finished) throw Exception(JobEndedEarlyText(end.lastLine));
         } catch (...) {
             failure = std::current_exception();

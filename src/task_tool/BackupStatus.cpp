@@ -193,8 +193,11 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
                     << QStringLiteral("tamanho=%1B").arg(newest.size);
     }
     if (facts.free) {
-        if (const auto shortfall = Shortfall(DirectoryPart(facts.backup), facts.needed, *facts.free))
-            find(StatusReport::Warning, *shortfall);
+        try {
+            RequireRoom(DirectoryPart(facts.backup), facts.needed, *facts.free);
+        } catch (const Exception& shortfall) {
+            find(StatusReport::Warning, shortfall.Message());
+        }
         performance << QStringLiteral("livre=%1B").arg(*facts.free);
     }
 

@@ -1,5 +1,6 @@
 #include "RunMetrics.h"
 
+#include "Exception.h"
 #include "texts/ErrnoText.h"
 
 #include <QFile>
@@ -116,18 +117,17 @@ QString MetricsText(const QString& earlier, const RunMetrics& run)
     return text;
 }
 
-std::optional<QString> WriteRunMetrics(const QString& file, const RunMetrics& run)
+void WriteRunMetrics(const QString& file, const RunMetrics& run)
 {
     QString earlier;
     QFile current(file);
     if (current.open(QIODevice::ReadOnly)) earlier = QString::fromUtf8(current.readAll());
     QSaveFile out(file);
     // The system's words, in Portuguese under any locale, as the other failures' are.
-    if (!out.open(QIODevice::WriteOnly)) return ErrnoText();
+    if (!out.open(QIODevice::WriteOnly)) throw Exception(ErrnoText());
     out.write(MetricsText(earlier, run).toUtf8());
     // Read by the collector, which runs as another user.
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                        QFileDevice::ReadOther);
-    if (!out.commit()) return ErrnoText();
-    return std::nullopt;
+    if (!out.commit()) throw Exception(ErrnoText());
 }

@@ -27,6 +27,6 @@ struct RunMetrics {
 // `earlier` holds stay, and a failed run (or copy) keeps its series' last success time.
 QString MetricsText(const QString& earlier, const RunMetrics& run);
 
-// Writes the metrics into `file` atomically (a temporary file, then a rename). Returns
-// the reason of a failure.
-std::optional<QString> WriteRunMetrics(const QString& file, const RunMetrics& run);
+// Writes the metrics into `file` atomically (a temporary file, then a rename). Raises
+// Exception with the reason of a failure.
+void WriteRunMetrics(const QString& file, const RunMetrics& run);

@@ -72,8 +72,11 @@ void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, dou
         run.validated = validation.when;
     }
     // The run's outcome stands whatever becomes of its metrics.
-    if (const auto failure = WriteRunMetrics(task.metrics, run))
-        std::fprintf(stderr, "%s\n", MetricsNotWrittenText(task.metrics, *failure).toLocal8Bit().constData());
+    try {
+        WriteRunMetrics(task.metrics, run);
+    } catch (const Exception& failure) {
+        std::fprintf(stderr, "%s\n", MetricsNotWrittenText(task.metrics, failure.Message()).toLocal8Bit().constData());
+    }
 }
 
 } // namespace

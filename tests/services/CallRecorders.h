@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "JobObserver.h"
+#include "Raised.h"
 
 #include <QString>
 
@@ -26,10 +27,5 @@ struct RecordingObserver : JobObserver {
 // The message of the failure that `call` raises, or "<no failure>".
 inline QString MessageOf(const std::function<void()>& call)
 {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no failure>");
+    return ReasonRaised(call).value_or(QStringLiteral("<no failure>"));
 }

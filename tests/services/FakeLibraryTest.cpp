@@ -124,7 +124,10 @@ TEST_P(FakeFailures, ReachTheCallerWithTheirText)
     script->query_fail_at = c.queryFailAt;
     script->query_status = 335544000;
     SetLine(script, 0, "line before the failure");
-    EXPECT_EQ(MessageOf([&] { Backup(); }), c.message) << c.name;
+    const std::optional<Raised> raised = RaisedBy([&] { Backup(); });
+    ASSERT_TRUE(raised) << c.name;
+    EXPECT_EQ(raised->message, c.message) << c.name;
+    EXPECT_FALSE(raised->stop) << c.name << ": no stop was asked for";
     EXPECT_EQ(script->start_calls, c.starts) << c.name;
     EXPECT_EQ(script->detach_calls, c.detaches) << c.name;
     EXPECT_EQ(lines.size(), c.linesKept) << c.name;
@@ -159,7 +162,10 @@ TEST_F(FakeLibrary, AStoppedJobsFailingDetachAddsNothingToTheStop)
     SetLine(script, 0, "gbak:writing data for table T");
     backup.verbose = true;
     calls.stopWanted = [this] { return !lines.isEmpty(); };
-    EXPECT_EQ(MessageOf([&] { Backup(); }), JobStoppedText());
+    const std::optional<Raised> raised = RaisedBy([&] { Backup(); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->message, JobStoppedText());
+    EXPECT_TRUE(raised->stop) << "a job ended on request fails as a stop";
     EXPECT_EQ(script->detach_calls, 1);
 }
 

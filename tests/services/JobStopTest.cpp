@@ -77,7 +77,9 @@ protected:
             if (text.contains(QString::fromUtf8(line))) wanted = true;
         };
         observer.stopWanted = [&] { return wanted.load(); };
-        return MessageOf([&] { Client().Run(job, observer, result); });
+        const std::optional<Raised> raised = RaisedBy([&] { Client().Run(job, observer, result); });
+        raisedAsStop = raised && raised->stop;
+        return raised ? raised->message : QStringLiteral("<no failure>");
     }
 
     // The client addresses of the attachments on `database` other than the reader's own
@@ -92,6 +94,7 @@ protected:
     static inline QString folder, source, sourceBackup;
     QStringList lines;
     JobResult result;
+    bool raisedAsStop = false; // what RunStopped's job raised was a Stopped
 };
 
 TEST_P(JobStop, EndsTheJobOnTheServer)
@@ -108,6 +111,7 @@ TEST_P(JobStop, EndsTheJobOnTheServer)
         sizeAtReturn = QFileInfo(target + QStringLiteral(".fdb")).size();
     }
     const QString output = lines.join(u'\n');
+    EXPECT_EQ(raisedAsStop, message.startsWith(JobStoppedText())) << "a stopped job, and only it, fails as a stop";
     // A restore's last line: 2.5 ends on its work's end, later releases on the database
     // set online. 2.5 lets no part of a restore be ended: it reads its file itself.
     const bool old = PrivateFirebird::Shared().Version() == QStringLiteral("2.5");
@@ -187,7 +191,10 @@ TEST_F(JobStop, AStopWantedBeforeTheStartStartsNothing)
     const QString file = folder + QStringLiteral("/nunca.fbk");
     RecordingObserver observer;
     observer.stopWanted = [] { return true; };
-    EXPECT_EQ(MessageOf([&] { Client().Run(BackupJob{source, {file}}, observer, result); }), JobStoppedText());
+    const std::optional<Raised> raised = RaisedBy([&] { Client().Run(BackupJob{source, {file}}, observer, result); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->message, JobStoppedText());
+    EXPECT_TRUE(raised->stop);
     EXPECT_FALSE(result.started);
     EXPECT_FALSE(QFileInfo::exists(file));
 }

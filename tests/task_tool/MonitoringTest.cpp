@@ -246,6 +246,18 @@ TEST_F(MonitoringTest, TheVerificationRecordFollowsTheFileAndNothingElse)
 
 // The metrics file of each run, read as node_exporter would: well formed (also for
 // promtool, where the test command could fetch it), and telling what the run did.
+// Metrics that cannot be written are told, and the run's outcome stands.
+TEST_F(MonitoringTest, MetricsThatCannotBeWrittenAreToldAndTheRunStands)
+{
+    CreateDatabase(kDuvDatabase, QStringLiteral("dados"));
+    const QString metrics = Path(QStringLiteral("sem-pasta/utilitario-backup.prom"));
+    const CommandRun run = Task(On("backup", kDuvDatabase, {QStringLiteral("--metricas"), metrics}));
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Não foi possível gravar as métricas em %1: ").arg(metrics)))
+        << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path(kDuvBackup)));
+}
+
 TEST_F(MonitoringTest, EachRunWritesItsMetrics)
 {
     CreateDatabase(kDuvDatabase, QStringLiteral("dados"), 2000);

@@ -17,6 +17,7 @@
 #include "BenchmarkFigures.h"
 #include "BenchmarkOptions.h"
 #include "BenchmarkSchemas.h"
+#include "Exception.h"
 #include "FbClientLibrary.h"
 #include "JobObserver.h"
 #include "PrivateFirebird.h"
@@ -96,8 +97,13 @@ public:
         const double seconds = Timed(job, [&](const QString& line) {
             own.restart();
             estimate.Note(line);
-            if (const auto finished = estimate.TakeFinishedJob())
-                RecordJobHistory(database, finished->first, finished->second);
+            // As a run keeps them; a folder that keeps no record takes nothing from the timing.
+            if (const auto finished = estimate.TakeFinishedJob()) {
+                try {
+                    RecordJobHistory(database, finished->first, finished->second);
+                } catch (const Exception&) {
+                }
+            }
             if (estimate.Due())
                 shown += estimate.Current(job == Job::Backup ? QFileInfo(backupFile_).size() : 0).fraction.has_value();
             ownNs += own.nsecsElapsed();
@@ -115,7 +121,11 @@ public:
             }
         });
         own.restart();
-        if (job == Job::Backup) KeepRecordCounts(backupFile_, estimate.BackupCounts());
+        try {
+            if (job == Job::Backup) KeepRecordCounts(backupFile_, estimate.BackupCounts());
+        } catch (const Exception&) {
+            // Likewise: a restore is then measured without them.
+        }
         ownNs += own.nsecsElapsed();
         if (ownSeconds) *ownSeconds = ownNs / 1e9;
         return seconds;

@@ -9,6 +9,7 @@
 #include "BenchmarkFigures.h"
 #include "BenchmarkOptions.h"
 #include "BenchmarkSchemas.h"
+#include "Exception.h"
 #include "FbClientLibrary.h"
 #include "FreeSpaceLow.h"
 #include "JobObserver.h"
@@ -66,7 +67,12 @@ const char* CopyWayName(const QString& file)
 {
     const QString copy = file + QStringLiteral(".copia");
     CopyWay way = CopyWay::ReadWrite;
-    const bool copied = !CopyFileReplacing(file, copy, &way);
+    bool copied = true;
+    try {
+        CopyFileReplacing(file, copy, &way);
+    } catch (const Exception&) {
+        copied = false;
+    }
     QFile::remove(copy);
     if (!copied) return "copy failed";
     switch (way) {

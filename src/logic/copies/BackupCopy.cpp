@@ -67,10 +67,7 @@ QList<DestinationFile> CheckedDestination(CopyDestination& destination, const QS
 {
     if (destination.SharesDiskWith(backup)) throw Exception(SameDiskText(destination.Describe(), backup));
     const QList<DestinationFile> files = destination.List();
-    if (const auto free = destination.FreeSpace()) {
-        if (const auto shortfall = Shortfall(destination.Describe(), QFileInfo(backup).size(), *free))
-            throw Exception(*shortfall);
-    }
+    if (const auto free = destination.FreeSpace()) RequireRoom(destination.Describe(), QFileInfo(backup).size(), *free);
     return files;
 }
 

@@ -77,15 +77,21 @@ bool FolderDestination::SharesDiskWith(const QString& local) const
 void FolderDestination::Send(const QString& local, const QString& name)
 {
     // On the disk before it takes its name, with the backup's mode.
-    if (const auto failure = CopyFileReplacing(local, Where(name)))
-        throw Exception(Because(CopyNotWrittenText(Where(name)), *failure) + WriteRefusedHint(folder_));
+    try {
+        CopyFileReplacing(local, Where(name));
+    } catch (const Exception& failure) {
+        throw Exception(Because(CopyNotWrittenText(Where(name)), failure.Message()) + WriteRefusedHint(folder_));
+    }
     SyncFolder(folder_);
 }
 
 void FolderDestination::Fetch(const QString& name, const QString& local)
 {
-    if (const auto failure = CopyFileReplacing(Where(name), local))
-        throw Exception(Because(CopyNotFetchedText(Where(name)), *failure));
+    try {
+        CopyFileReplacing(Where(name), local);
+    } catch (const Exception& failure) {
+        throw Exception(Because(CopyNotFetchedText(Where(name)), failure.Message()));
+    }
 }
 
 QString FolderDestination::Md5(const QString& name)
@@ -104,8 +110,11 @@ QString FolderDestination::Md5(const QString& name)
 
 void FolderDestination::Rename(const QString& from, const QString& to)
 {
-    if (const auto failure = MoveReplacing(Where(from), Where(to)))
-        throw Exception(Because(CopyNotRenamedText(Where(from), Where(to)), *failure));
+    try {
+        MoveReplacing(Where(from), Where(to));
+    } catch (const Exception& failure) {
+        throw Exception(Because(CopyNotRenamedText(Where(from), Where(to)), failure.Message()));
+    }
     SyncFolder(folder_);
 }
 

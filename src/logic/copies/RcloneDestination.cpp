@@ -138,7 +138,7 @@ RcloneDestination::Outcome RcloneDestination::Call(const QStringList& arguments,
             rclone.terminate();
             if (!rclone.waitForFinished(10000)) rclone.kill();
             rclone.waitForFinished();
-            throw Exception(kCopyStoppedText);
+            throw Stopped(kCopyStoppedText);
         }
     }
     Outcome outcome;

@@ -1,5 +1,6 @@
 #include "files/BackupGenerations.h"
 
+#include "Exception.h"
 #include "files/FileOperations.h"
 #include "names/FolderNames.h"
 #include "names/GenerationNames.h"
@@ -20,21 +21,20 @@ QStringList PickedInFolder(const QString& backup, QStringList (*among)(const QSt
     return found;
 }
 
-std::optional<QString> Remove(const QString& path)
+void Remove(const QString& path)
 {
     QFile file(path);
-    if (!file.remove()) return QStringLiteral("%1: %2").arg(path, ErrnoText());
-    return std::nullopt;
+    if (!file.remove()) throw Exception(QStringLiteral("%1: %2").arg(path, ErrnoText()));
 }
 
 } // namespace
 
 QStringList Generations(const QString& backup) { return PickedInFolder(backup, GenerationsAmong); }
 
-std::optional<QString> KeepAsGeneration(const QString& backup)
+void KeepAsGeneration(const QString& backup)
 {
     const QFileInfo current(backup);
-    if (!current.exists()) return std::nullopt;
+    if (!current.exists()) return;
     const QDateTime written = current.lastModified();
     // Two backups in one minute: the second's name carries its seconds, and so on.
     QString dated;
@@ -42,26 +42,22 @@ std::optional<QString> KeepAsGeneration(const QString& backup)
         dated = GenerationName(backup, written, format);
         if (!ExistsIgnoringCase(dated)) return MoveReplacing(backup, dated);
     }
-    return AlreadyExistsText(dated);
+    throw Exception(AlreadyExistsText(dated));
 }
 
-std::optional<QString> PruneGenerations(const QString& backup, int keep)
+void PruneGenerations(const QString& backup, int keep)
 {
     const QStringList generations = Generations(backup);
-    for (qsizetype i = 0; i < generations.size() - keep; ++i)
-        if (auto failure = Remove(generations[i])) return failure;
-    return std::nullopt;
+    for (qsizetype i = 0; i < generations.size() - keep; ++i) Remove(generations[i]);
 }
 
 QStringList FailedBackups(const QString& backup) { return PickedInFolder(backup, FailedBackupsAmong); }
 
-std::optional<QString> RemoveFailedBackups(const QString& backup, const QString& except)
+void RemoveFailedBackups(const QString& backup, const QString& except)
 {
     const QString kept = QFileInfo(except).fileName();
     for (const QString& failed : FailedBackups(backup))
-        if (except.isEmpty() || QFileInfo(failed).fileName() != kept)
-            if (auto failure = Remove(failed)) return failure;
-    return std::nullopt;
+        if (except.isEmpty() || QFileInfo(failed).fileName() != kept) Remove(failed);
 }
 
 std::optional<QString> NewerFailedBackup(const QString& backup)

@@ -12,21 +12,21 @@
 QStringList Generations(const QString& backup);
 
 // Renames the current `backup`, if there is one, to the dated name of when it was
-// written. Returns the reason of a failure; the backup then stays where it was.
-std::optional<QString> KeepAsGeneration(const QString& backup);
+// written. Raises Exception with the reason of a failure; the backup then stays where it was.
+void KeepAsGeneration(const QString& backup);
 
-// Removes all but the `keep` newest earlier backups. Returns the reason of the
-// first removal that failed.
-std::optional<QString> PruneGenerations(const QString& backup, int keep);
+// Removes all but the `keep` newest earlier backups. Raises Exception with the reason
+// of the first removal that failed.
+void PruneGenerations(const QString& backup, int keep);
 
 // The backups of `backup` kept after they failed their verification (FailedBackupName),
 // oldest first: one, but a run that died between keeping a new one and removing the
 // older one leaves two.
 QStringList FailedBackups(const QString& backup);
 
-// Removes the failed backups of `backup` but `except`. Returns the reason of the first
-// removal that failed.
-std::optional<QString> RemoveFailedBackups(const QString& backup, const QString& except = {});
+// Removes the failed backups of `backup` but `except`. Raises Exception with the reason
+// of the first removal that failed.
+void RemoveFailedBackups(const QString& backup, const QString& except = {});
 
 // The newest failed backup of `backup` when it is newer than `backup` (or `backup` is not
 // there): the newest data is in it. Nothing when a verified backup took its place since.

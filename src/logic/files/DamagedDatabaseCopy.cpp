@@ -32,8 +32,17 @@ bool CopyUnheldDatabase(const QString& database, const QString& copy)
         throw Exception(CopyFailedText(database, copy, ErrnoText()));
     }
     // The lock lasts until the descriptor closes, after the copy.
-    if (const auto failure = CopyFileReplacing(database, copy)) throw Exception(CopyFailedText(database, copy, *failure));
+    CopyDatabase(database, copy);
     return true;
+}
+
+void CopyDatabase(const QString& database, const QString& copy)
+{
+    try {
+        CopyFileReplacing(database, copy);
+    } catch (const Exception& failure) {
+        throw Exception(CopyFailedText(database, copy, failure.Message()));
+    }
 }
 
 void ClearBackupLockState(const QString& path)

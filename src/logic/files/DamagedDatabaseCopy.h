@@ -12,6 +12,8 @@
 // and SuperClassic; an exclusive flock of our own is granted only when no server holds
 // one. Raises Exception when the file cannot be read or the copy made.
 bool CopyUnheldDatabase(const QString& database, const QString& copy);
+// The same copy, made whatever holds the file (under the server's lock for file copies).
+void CopyDatabase(const QString& database, const QString& copy);
 
 // Clears the state "backup lock" (or "backup merge") from the header of the database file
 // at `path`, as nbackup -F does: a file copied under ALTER DATABASE BEGIN BACKUP carries

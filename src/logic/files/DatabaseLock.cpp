@@ -1,5 +1,6 @@
 #include "files/DatabaseLock.h"
 
+#include "Exception.h"
 #include "names/FolderNames.h"
 #include "texts/ErrnoText.h"
 #include "texts/LogicTexts.h"
@@ -20,20 +21,21 @@ void DatabaseLock::Release()
     fd_ = -1;
 }
 
-std::optional<QString> DatabaseLock::Acquire(const QString& database, int seconds, const std::function<bool()>& stop)
+void DatabaseLock::Acquire(const QString& database, int seconds, const std::function<bool()>& stop)
 {
     const QString path = SpelledInFolder(database + QStringLiteral(".lock"));
     const QByteArray name = QFile::encodeName(path);
     fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd_ < 0) fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd_ < 0) return LockNotOpenedText(path, ErrnoText());
+    if (fd_ < 0) throw Exception(LockNotOpenedText(path, ErrnoText()));
     for (int tries = seconds * 10; tries >= 0; --tries) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return std::nullopt;
-        if (errno != EWOULDBLOCK && errno != EINTR) return LockFailedText(path, ErrnoText());
-        if (tries == 0 || stop()) break;
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno != EWOULDBLOCK && errno != EINTR) throw Exception(LockFailedText(path, ErrnoText()));
+        if (tries == 0) break;
+        if (stop()) throw Stopped(LockHeldText(database, path));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return LockHeldText(database, path);
+    throw Exception(LockHeldText(database, path));
 }
 
 bool DatabaseLock::HeldByARun(const QString& database)

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 // An advisory lock on a file beside a database, held while the object lives, so that
 // two runs on one database (the window's, a command's) never overlap. The lock file
@@ -16,9 +15,10 @@ public:
     DatabaseLock& operator=(const DatabaseLock&) = delete;
 
     // Waits up to `seconds` (0: tries once) for the lock on `database` + ".lock", as
-    // the folder spells that name. Returns the reason when it could not be had; raises
-    // Exception when the folder cannot tell which file that is.
-    std::optional<QString> Acquire(const QString& database, int seconds, const std::function<bool()>& stop);
+    // the folder spells that name, unless `stop` ends the wait (Stopped). Raises Exception
+    // with the reason when it could not be had, or when the folder cannot tell which
+    // file that is.
+    void Acquire(const QString& database, int seconds, const std::function<bool()>& stop);
     // Lets the lock go before the object does.
     void Release();
 

@@ -49,12 +49,14 @@ DatabaseSafetyCopy::DatabaseSafetyCopy(const QString& database,
         ReleasePin();
         throw;
     }
-    const auto failure = CopyFileReplacing(database, kept_);
-    if (failure || identity_.hasBirthTime) ReleasePin();
-    if (failure) {
+    try {
+        CopyFileReplacing(database, kept_);
+    } catch (const Exception& failure) {
+        ReleasePin();
         kept_.clear();
-        throw Exception(SafetyCopyFailedText(database, *failure));
+        throw Exception(SafetyCopyFailedText(database, failure.Message()));
     }
+    if (identity_.hasBirthTime) ReleasePin();
     header_ = ReadDatabaseHeader(kept_);
 }
 
@@ -72,11 +74,10 @@ void DatabaseSafetyCopy::Discard()
     kept_.clear();
 }
 
-std::optional<QString> DatabaseSafetyCopy::ClearPath()
+void DatabaseSafetyCopy::ClearPath()
 {
     Q_ASSERT(Holding());
-    if (::unlink(QFile::encodeName(database_).constData()) != 0) return ErrnoText();
-    return std::nullopt;
+    if (::unlink(QFile::encodeName(database_).constData()) != 0) throw Exception(ErrnoText());
 }
 
 bool DatabaseSafetyCopy::Replaced() const
@@ -114,8 +115,11 @@ QString DatabaseSafetyCopy::Recover()
         text = SameContents(database_, kept_) ? DatabaseUnchangedText(database_) : DatabaseNotReplacedText(database_);
         Discard();
     } else {
-        if (const auto failure = MoveReplacing(kept_, database_))
-            return DatabaseNotPutBackText(database_, *failure, kept_, QFileInfo::exists(database_));
+        try {
+            MoveReplacing(kept_, database_);
+        } catch (const Exception& failure) {
+            return DatabaseNotPutBackText(database_, failure.Message(), kept_, QFileInfo::exists(database_));
+        }
         text = DatabasePutBackText(database_);
         kept_.clear();
     }

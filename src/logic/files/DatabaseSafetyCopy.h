@@ -39,8 +39,8 @@ public:
     bool Holding() const { return !kept_.isEmpty(); }
     // Removes the file at the database's path, which the copy holds, so that the restore
     // makes a new database there instead of replacing it; only while a copy is kept.
-    // Returns the reason of a failure.
-    std::optional<QString> ClearPath();
+    // Raises Exception with the reason of a failure.
+    void ClearPath();
     // The copy's path while one is kept; empty when there was no database to keep.
     const QString& Kept() const { return kept_; }
 

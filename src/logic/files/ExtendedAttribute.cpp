@@ -1,5 +1,6 @@
 #include "files/ExtendedAttribute.h"
 
+#include "Exception.h"
 #include "texts/ErrnoText.h"
 
 #include <QFile>
@@ -7,12 +8,11 @@
 #include <cerrno>
 #include <sys/xattr.h>
 
-std::optional<QString> WriteAttribute(const QString& path, const QByteArray& name, const QByteArray& value)
+void WriteAttribute(const QString& path, const QByteArray& name, const QByteArray& value)
 {
     if (::setxattr(QFile::encodeName(path).constData(), name.constData(), value.constData(),
                    static_cast<size_t>(value.size()), 0) != 0)
-        return ErrnoText();
-    return std::nullopt;
+        throw Exception(ErrnoText());
 }
 
 AttributeLookUp LookUpAttribute(const QString& path, const QByteArray& name)

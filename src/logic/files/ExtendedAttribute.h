@@ -10,8 +10,8 @@
 // a file about 4 KB together.
 constexpr qsizetype kAttributeLimit = 4096;
 
-// Returns the reason when the file system keeps no such attribute.
-std::optional<QString> WriteAttribute(const QString& path, const QByteArray& name, const QByteArray& value);
+// Raises Exception with the reason when the file system keeps no such attribute.
+void WriteAttribute(const QString& path, const QByteArray& name, const QByteArray& value);
 
 // What looking for an attribute found: its value, none, or that this account may not
 // read the file's attributes (a file it cannot read), which says nothing of the value.

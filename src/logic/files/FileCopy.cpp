@@ -1,5 +1,6 @@
 #include "files/FileCopy.h"
 
+#include "Exception.h"
 #include "texts/ErrnoText.h"
 
 #include <linux/fs.h>
@@ -18,21 +19,21 @@ bool KernelCannotCopy(int error)
     return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL;
 }
 
-std::optional<QString> ReadAndWrite(int from, int to)
+void ReadAndWrite(int from, int to)
 {
     std::vector<char> chunk(1 << 20);
     for (;;) {
         const ssize_t got = ::read(from, chunk.data(), chunk.size());
-        if (got == 0) return std::nullopt;
+        if (got == 0) return;
         if (got < 0) {
             if (errno == EINTR) continue;
-            return ErrnoText();
+            throw Exception(ErrnoText());
         }
         for (ssize_t written = 0; written < got;) {
             const ssize_t put = ::write(to, chunk.data() + written, size_t(got - written));
             if (put < 0) {
                 if (errno == EINTR) continue;
-                return ErrnoText();
+                throw Exception(ErrnoText());
             }
             written += put;
         }
@@ -41,10 +42,10 @@ std::optional<QString> ReadAndWrite(int from, int to)
 
 } // namespace
 
-std::optional<QString> CopyContent(int from, int to, CopyWay& way)
+void CopyContent(int from, int to, CopyWay& way)
 {
     way = CopyWay::SharedBlocks;
-    if (::ioctl(to, FICLONE, from) == 0) return std::nullopt;
+    if (::ioctl(to, FICLONE, from) == 0) return;
     // Any failure of the clone leaves `to` as it was; the kernel then copies.
     way = CopyWay::KernelCopy;
     for (;;) {
@@ -52,11 +53,11 @@ std::optional<QString> CopyContent(int from, int to, CopyWay& way)
         // and write goes on from there.
         const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
         if (copied > 0) continue;
-        if (copied == 0) return std::nullopt;
+        if (copied == 0) return;
         if (errno == EINTR) continue;
-        if (!KernelCannotCopy(errno)) return ErrnoText();
+        if (!KernelCannotCopy(errno)) throw Exception(ErrnoText());
         break;
     }
     way = CopyWay::ReadWrite;
-    return ReadAndWrite(from, to);
+    ReadAndWrite(from, to);
 }

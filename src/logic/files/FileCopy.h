@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QString>
-
-#include <optional>
-
 // How the content of a file was copied: the cheapest way that the file systems allowed.
 enum class CopyWay {
     SharedBlocks, // FICLONE: the copy shares the file's blocks (XFS, btrfs) until either changes
@@ -12,5 +8,5 @@ enum class CopyWay {
 };
 
 // Copies the whole of `from`, open at its start, into the empty file `to`, trying each
-// way in the order above. Returns the reason of a failure.
-std::optional<QString> CopyContent(int from, int to, CopyWay& way);
+// way in the order above. Raises Exception with the reason of a failure.
+void CopyContent(int from, int to, CopyWay& way);

@@ -117,29 +117,29 @@ std::optional<RunRecord> ReadRunRecord(const QString& database)
     }
 }
 
-std::optional<QString> SyncFolder(const QString& folder)
+bool SyncFolder(const QString& folder)
 {
     const Descriptor descriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (descriptor.get() < 0 || ::fsync(descriptor.get()) != 0) return ErrnoText();
-    return std::nullopt;
+    return descriptor.get() >= 0 && ::fsync(descriptor.get()) == 0;
 }
 
-std::optional<QString> WriteFileDurably(const QString& path, const QByteArray& text)
+void WriteFileDurably(const QString& path, const QByteArray& text)
 {
     const QString temporary = UnusedFileName(path + u'.', QString());
     Descriptor out(::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (out.get() < 0) return ErrnoText();
-    std::optional<QString> failure;
-    // Only names: readable by the monitoring's account, whatever the umask.
-    if (::fchmod(out.get(), 0644) != 0 || ::write(out.get(), text.constData(), size_t(text.size())) != text.size() ||
-        ::fsync(out.get()) != 0 || !out.Close())
-        failure = ErrnoText();
-    if (!failure) failure = MoveReplacing(temporary, path);
-    if (failure) {
+    if (out.get() < 0) throw Exception(ErrnoText());
+    try {
+        // Only names: readable by the monitoring's account, whatever the umask.
+        if (::fchmod(out.get(), 0644) != 0 ||
+            ::write(out.get(), text.constData(), size_t(text.size())) != text.size() || ::fsync(out.get()) != 0 ||
+            !out.Close())
+            throw Exception(ErrnoText());
+        MoveReplacing(temporary, path);
+    } catch (const Exception&) {
         QFile::remove(temporary);
-        return failure;
+        throw;
     }
-    return SyncFolder(DirectoryPart(path));
+    if (!SyncFolder(DirectoryPart(path))) throw Exception(ErrnoText());
 }
 
 void RemoveRunRecord(const QString& database)
@@ -209,8 +209,11 @@ void RunJournal::Write()
 {
     if (!begun_) return;
     const QString path = RunRecordPath(folder_ + record_.database);
-    if (const auto failure = WriteFileDurably(path, RecordText(record_)))
-        throw Exception(RunRecordNotWrittenText(path, *failure));
+    try {
+        WriteFileDurably(path, RecordText(record_));
+    } catch (const Exception& failure) {
+        throw Exception(RunRecordNotWrittenText(path, failure.Message()));
+    }
     written_ = true;
 }
 

@@ -163,8 +163,9 @@ private:
     bool written_ = false;
 };
 
-// Writes `text` into `path` as its whole content, durably (I2): a temporary file beside
-// it, synced, renamed over it, the folder synced. Returns the reason of a failure.
-std::optional<QString> WriteFileDurably(const QString& path, const QByteArray& text);
-// Syncs the folder `folder`, so that the renames and removals in it survive a crash.
-std::optional<QString> SyncFolder(const QString& folder);
+// Writes `text` into `path` as its whole content, durably (I2): a temporary file beside it,
+// synced, renamed over it, the folder synced. Raises Exception with the reason of a failure.
+void WriteFileDurably(const QString& path, const QByteArray& text);
+// Syncs the folder `folder`, so that the renames and removals in it survive a crash;
+// false when it could not be, with errno telling why.
+bool SyncFolder(const QString& folder);

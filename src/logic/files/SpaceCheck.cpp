@@ -34,7 +34,7 @@ void Require(const QString& fileBeside, qint64 needed)
     const QString folder = QFileInfo(fileBeside).absolutePath();
     const auto free = FreeSpace(folder);
     if (!free) return;
-    if (const auto text = Shortfall(folder, needed, *free)) throw Exception(*text);
+    RequireRoom(folder, needed, *free);
 }
 
 } // namespace
@@ -71,11 +71,11 @@ qint64 ReindexNeed(std::optional<qint64> lastBackup, qint64 database, bool heldO
 
 qint64 VerifyNeed(qint64 backup) { return RestoredEstimate(backup); }
 
-std::optional<QString> Shortfall(const QString& folder, qint64 needed, qint64 free)
+void RequireRoom(const QString& folder, qint64 needed, qint64 free)
 {
-    if (needed <= free) return std::nullopt;
+    if (needed <= free) return;
     // Needed rounded up and free rounded down, so that the two never read the same.
-    return InsufficientSpaceText(folder, SizeText(needed, Rounding::Up), SizeText(free, Rounding::Down));
+    throw Exception(InsufficientSpaceText(folder, SizeText(needed, Rounding::Up), SizeText(free, Rounding::Down)));
 }
 
 void CheckBackupSpace(const QString& database, const QString& backup, bool verify)

@@ -31,8 +31,9 @@ qint64 RestoreNeed(std::optional<qint64> database, qint64 backup, bool heldOpen)
 qint64 ReindexNeed(std::optional<qint64> lastBackup, qint64 database, bool heldOpen);
 qint64 VerifyNeed(qint64 backup);
 
-// The error text when `needed` bytes do not fit in the `free` bytes of `folder`.
-std::optional<QString> Shortfall(const QString& folder, qint64 needed, qint64 free);
+// Raises Exception with the shortfall's text when `needed` bytes do not fit in the
+// `free` bytes of `folder`.
+void RequireRoom(const QString& folder, qint64 needed, qint64 free);
 
 // The checks of the procedures, from the files as they are now. Each raises
 // Exception with the shortfall; where the free space cannot be read, the procedure

@@ -1,5 +1,6 @@
 #include "files/ValidationRecord.h"
 
+#include "Exception.h"
 #include "files/DatabaseHeader.h"
 #include "files/ExtendedAttribute.h"
 #include "files/FileIdentity.h"
@@ -33,16 +34,15 @@ std::optional<QByteArray> IdentityStamp(const QString& database)
 
 } // namespace
 
-std::optional<QString> RecordValidation(const QString& database, const QDateTime& when, int errors,
-                                        const QString& summary)
+void RecordValidation(const QString& database, const QDateTime& when, int errors, const QString& summary)
 {
     const std::optional<QByteArray> stamp = IdentityStamp(database);
-    if (!stamp) return ErrnoText();
+    if (!stamp) throw Exception(ErrnoText());
     QByteArray text = QByteArray(kValidationFormat) + ' ' + QByteArray::number(errors) + ' ' +
                       QByteArray::number(when.toSecsSinceEpoch()) + ' ' + *stamp;
     const QByteArray line = errors > 0 ? OneLineText(summary, kSummaryLength).toUtf8() : QByteArray();
     if (!line.isEmpty()) text += ' ' + line;
-    return WriteAttribute(database, kValidationAttribute, text);
+    WriteAttribute(database, kValidationAttribute, text);
 }
 
 Validation ReadValidation(const QString& database)

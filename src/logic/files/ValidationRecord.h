@@ -21,10 +21,9 @@ struct Validation {
 };
 
 // Records a validation of `database` at `when` that found `errors` (none: clean), with
-// the server's lines that tell them, on one line and shortened. Returns the reason when
-// the file system keeps no such record.
-std::optional<QString> RecordValidation(const QString& database, const QDateTime& when, int errors,
-                                        const QString& summary = {});
+// the server's lines that tell them, on one line and shortened. Raises Exception with the
+// reason when the file system keeps no such record.
+void RecordValidation(const QString& database, const QDateTime& when, int errors, const QString& summary = {});
 
 // The last validation recorded for the database file that `database` names now.
 Validation ReadValidation(const QString& database);

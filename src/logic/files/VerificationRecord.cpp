@@ -1,5 +1,6 @@
 #include "files/VerificationRecord.h"
 
+#include "Exception.h"
 #include "files/ExtendedAttribute.h"
 #include "files/FileStamp.h"
 #include "files/OneLineText.h"
@@ -39,12 +40,11 @@ Verification ParseVerification(const QByteArray& text, const QByteArray& stamp)
 
 } // namespace
 
-std::optional<QString> RecordVerification(const QString& backup, bool passed, const QDateTime& when,
-                                          const QString& failure)
+void RecordVerification(const QString& backup, bool passed, const QDateTime& when, const QString& failure)
 {
     const std::optional<QByteArray> stamp = FileStamp(backup, StampInode::Named);
-    if (!stamp) return ErrnoText();
-    return WriteAttribute(backup, kAttribute, VerificationText(passed, when, *stamp, failure));
+    if (!stamp) throw Exception(ErrnoText());
+    WriteAttribute(backup, kAttribute, VerificationText(passed, when, *stamp, failure));
 }
 
 Verification ReadVerification(const QString& backup)

@@ -19,10 +19,9 @@ struct Verification {
 };
 
 // Records the outcome of a verification of `backup` as the file is now, with the
-// reason of a failure (kept on one line, and shortened). Returns the reason when the
-// file system keeps no such record (the backup is then "never verified").
-std::optional<QString> RecordVerification(const QString& backup, bool passed, const QDateTime& when,
-                                          const QString& failure = {});
+// reason of a failure (kept on one line, and shortened). Raises Exception with the reason
+// when the file system keeps no such record (the backup is then "never verified").
+void RecordVerification(const QString& backup, bool passed, const QDateTime& when, const QString& failure = {});
 
 // The verification that vouches for `backup` as it is now, or that this account may not
 // read its record.

@@ -83,11 +83,11 @@ std::optional<JobMeasure> ReadJobHistory(const QString& database, Job job)
     return std::nullopt;
 }
 
-std::optional<QString> RecordJobHistory(const QString& database, Job job, const JobMeasure& measure)
+void RecordJobHistory(const QString& database, Job job, const JobMeasure& measure)
 {
     QList<QByteArray> lines{kHistoryFormat};
     for (const QByteArray& line : MeasureLines(database))
         if (!line.startsWith(Letter(job))) lines << line;
     lines << MeasureLine(job, measure);
-    return WriteAttribute(Folder(database), AttributeName(database), lines.join('\n'));
+    WriteAttribute(Folder(database), AttributeName(database), lines.join('\n'));
 }

@@ -42,5 +42,5 @@ struct JobMeasure {
 // kept apart, whichever procedure ran them.
 
 std::optional<JobMeasure> ReadJobHistory(const QString& database, Job job);
-// Returns the reason when the folder keeps no record.
-std::optional<QString> RecordJobHistory(const QString& database, Job job, const JobMeasure& measure);
+// Raises Exception with the reason when the folder keeps no record.
+void RecordJobHistory(const QString& database, Job job, const JobMeasure& measure);

@@ -1,5 +1,6 @@
 #include "progress/RecordCounts.h"
 
+#include "Exception.h"
 #include "files/ExtendedAttribute.h"
 #include "files/FileStamp.h"
 #include "texts/ErrnoText.h"
@@ -27,10 +28,10 @@ RecordCounts CountsOfTables(const QList<std::pair<QString, qint64>>& tables)
     return counts;
 }
 
-std::optional<QString> KeepRecordCounts(const QString& backup, const RecordCounts& counts)
+void KeepRecordCounts(const QString& backup, const RecordCounts& counts)
 {
     const std::optional<QByteArray> stamp = FileStamp(backup, kStamp);
-    if (!stamp) return ErrnoText();
+    if (!stamp) throw Exception(ErrnoText());
     QByteArray record = QByteArray(kCountsFormat) + ' ' + *stamp + ' ' + QByteArray::number(counts.total) + ' ' +
                         QByteArray::number(counts.tables);
     for (const auto& [name, count] : counts.largest) {
@@ -39,7 +40,7 @@ std::optional<QString> KeepRecordCounts(const QString& backup, const RecordCount
         if (record.size() + line.size() > kRecordLimit) break;
         record += line;
     }
-    return WriteAttribute(backup, kAttribute, record);
+    WriteAttribute(backup, kAttribute, record);
 }
 
 std::optional<RecordCounts> ReadRecordCounts(const QString& backup)

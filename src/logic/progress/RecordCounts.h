@@ -24,8 +24,8 @@ RecordCounts CountsOfTables(const QList<std::pair<QString, qint64>>& tables);
 // largest tables while the record stays within 2 KB (ext4 gives all of a file's
 // attributes about 4 KB, and the verification record needs its own). The record names
 // the file's size and modification time, so that a file written since, or another
-// file given the attribute, finds nothing. Returns the reason of a failure.
-std::optional<QString> KeepRecordCounts(const QString& backup, const RecordCounts& counts);
+// file given the attribute, finds nothing. Raises Exception with the reason of a failure.
+void KeepRecordCounts(const QString& backup, const RecordCounts& counts);
 
 // The counts kept with `backup` as it is now; nothing without a record that vouches for it.
 std::optional<RecordCounts> ReadRecordCounts(const QString& backup);

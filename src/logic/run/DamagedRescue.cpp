@@ -6,7 +6,6 @@
 #include "PhysicalBackupLock.h"
 #include "ServiceJobs.h"
 #include "files/DamagedDatabaseCopy.h"
-#include "files/FileOperations.h"
 #include "run/ProcedureSteps.h"
 #include "run/Rescue.h"
 #include "run/Run.h"
@@ -19,7 +18,7 @@ namespace {
 
 void StopIfAsked(Run& run)
 {
-    if (run.StopRequested()) throw Exception(kStoppedAfterJob);
+    if (run.StopRequested()) throw Stopped(kStoppedAfterJob);
 }
 
 // The damaged database copied to `copy`, whole, and the copy in the normal state.
@@ -32,8 +31,7 @@ void CopyDamaged(Run& run, const QString& database, const QString& copy)
     }
     run.Log(DamagedRescueLockedCopyLine(database, copy));
     PhysicalBackupLock lock(run.Library(), run.Address());
-    if (const auto failure = CopyFileReplacing(database, copy))
-        throw Exception(CopyFailedText(database, copy, *failure));
+    CopyDatabase(database, copy);
     lock.End();
     ClearBackupLockState(copy);
 }

@@ -45,7 +45,7 @@ bool Usable(FbClientLibrary& library, const DatabaseAddress& address, const QStr
         if (!HeldOpenByServer(address.database)) return false;
         if (!told) wait.told(ServerStillWorkingText(address.database));
         told = true;
-        if (!wait.goOn()) throw Exception(NotJudgedText(interrupted, address.database, kRepairWaitStopped));
+        if (!wait.goOn()) throw Stopped(NotJudgedText(interrupted, address.database, kRepairWaitStopped));
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
 }
@@ -99,8 +99,11 @@ QString SettleReplacement(FbClientLibrary& library, const DatabaseAddress& addre
     // A file the server could not open before the run (shut down, of another structure, no
     // database) is refused after it too: that refusal is not waited out.
     const QString unopenable = UnopenableNote(ReadDatabaseHeader(kept), ReadDatabaseHeader(database));
-    if (const auto failure = MoveReplacing(kept, database))
-        throw Exception(NotPutBackAfterInterruptionText(interrupted, database, *failure, kept));
+    try {
+        MoveReplacing(kept, database);
+    } catch (const Exception& failure) {
+        throw Exception(NotPutBackAfterInterruptionText(interrupted, database, failure.Message(), kept));
+    }
     (void)SyncFolder(DirectoryPart(database));
     const QString putBack = PutBackAfterInterruptionText(database, kept);
     if (!unopenable.isEmpty()) return putBack + unopenable;

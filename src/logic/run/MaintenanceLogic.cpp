@@ -56,8 +56,11 @@ void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
         if (!ParsePort(port))
             return frontEnd_.Show({Outcome::Notice, InterruptedRunNeedsPortText(InterruptedRunText(*record))});
         DatabaseLock lock;
-        // A run working there has put right what it found, and holds its own record.
-        if (lock.Acquire(database, 0, [] { return false; })) return;
+        try {
+            lock.Acquire(database, 0, [] { return false; });
+        } catch (const Exception&) {
+            return; // a run working there has put right what it found, and holds its own record
+        }
         ::PutRightInterruptedRun(library_, frontEnd_,
                                  {QStringLiteral("localhost"), StrToInt(port), database, state_.usuario, state_.senha},
                                  Activity::Idle);
@@ -111,11 +114,15 @@ bool MaintenanceLogic::CopyOriginal(Run& run)
         // Checked with the reindex that follows, so that a reindex refused leaves no copy.
         CheckReindexSpace(source, run.Names().Backup(), true);
         run.Journal().AddWriting(copy);
-        const auto failure = CopyFileReplacing(source, copy);
-        if (!failure) return true;
-        run.ShowFailure(CopyFailedText(source, copy, *failure));
+        try {
+            CopyFileReplacing(source, copy);
+        } catch (const Exception& failure) {
+            run.ShowFailure(Exception(CopyFailedText(source, copy, failure.Message())));
+            return false;
+        }
+        return true;
     } catch (const Exception& failure) {
-        run.ShowFailure(failure.Message());
+        run.ShowFailure(failure);
     }
     return false;
 }

@@ -51,32 +51,38 @@ std::unique_ptr<CopyDestination> Destination(Run& run)
 // before it is made, and removed with what it holds however the step ends.
 class PrivateFolder {
 public:
+    // Raises Exception with the reason when the folder cannot be made.
     PrivateFolder(Run& run, const QString& prefix) : path_(UnusedFileName(prefix, QString()))
     {
         run.Journal().AddTemporary(path_);
-        failure_ = MakePrivateFolder(path_);
+        MakePrivateFolder(path_);
     }
-    ~PrivateFolder()
-    {
-        if (!failure_) QDir(path_).removeRecursively();
-    }
+    ~PrivateFolder() { QDir(path_).removeRecursively(); }
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
 
-    const std::optional<QString>& Failure() const { return failure_; }
     QString FilePath(const QString& name) const { return path_ + u'/' + name; }
 
 private:
     QString path_;
-    std::optional<QString> failure_;
 };
+
+// Raises `failure`, of a file's part in the fetch of `local`, as that fetch's.
+[[noreturn]] void NotFetched(const QString& local, const Exception& failure)
+{
+    throw Exception(Because(CopyNotFetchedText(local), failure.Message()));
+}
 
 // Puts the checked copy `fetched` in place as `local`, the server's to read; returns the
 // backup that is there.
 QString PutInPlace(Run& run, const QString& fetched, const QString& local, const QString& hash)
 {
     // A backup brought back is the server's to read, as its folder's files are.
-    if (const auto failure = GiveToFolder(fetched)) throw Exception(Because(CopyNotFetchedText(local), *failure));
+    try {
+        GiveToFolder(fetched);
+    } catch (const Exception& failure) {
+        NotFetched(local, failure);
+    }
     if (ExistsIgnoringCase(local)) {
         // The same backup may be there already; any other file of that name stays.
         const QString there = SpelledInFolder(local);
@@ -84,8 +90,11 @@ QString PutInPlace(Run& run, const QString& fetched, const QString& local, const
         run.Log(FetchedLine(there, hash));
         return there;
     }
-    if (const auto failure = MoveReplacing(fetched, local))
-        throw Exception(Because(CopyNotFetchedText(local), *failure));
+    try {
+        MoveReplacing(fetched, local);
+    } catch (const Exception& failure) {
+        NotFetched(local, failure);
+    }
     run.Log(FetchedLine(local, hash));
     return local;
 }
@@ -100,30 +109,54 @@ QString CopyFailedBackup(Run& run, const QString& kept, const QString& target)
         const SentCopy sent = SendFailedCopy(*destination, kept, target);
         run.Log(CopyCheckedLine(sent.where, sent.hash));
         return FailedBackupCopiedText(sent.where);
+    } catch (const Stopped& stop) {
+        throw Stopped(FailedBackupNotCopiedText(stop.Message()));
     } catch (const Exception& failure) {
         return FailedBackupNotCopiedText(failure.Message());
     }
 }
 
-// Keeps the backup `temporary`, which failed its verification, beside `target` under a
-// name that says so, in place of an older failed one; returns what became of it. The
+// Keeps the backup `temporary`, which failed its verification for `reason`, beside
+// `target` under a name that says so, in place of an older failed one; returns `reason`
+// and what became of it, or raises them as a stop when a stop ended its copy. The
 // rename comes first: a run that dies between the two leaves both failed backups named,
 // and the next one kept, or the next verified backup, removes the older.
-QString KeepFailedBackup(Run& run, const QString& temporary, const QString& target)
+QString KeepFailedBackup(Run& run, const QString& reason, const QString& temporary, const QString& target)
 {
     const bool earlierExists = QFileInfo::exists(target);
     const QString kept = FailedBackupName(target, QFileInfo(temporary).lastModified());
-    if (const auto failure = MoveReplacing(temporary, kept)) {
+    try {
+        MoveReplacing(temporary, kept);
+    } catch (const Exception& failure) {
         QFile::remove(temporary);
-        return FailedBackupNotKeptText(kept, *failure) + NewBackupRejectedText(target, earlierExists);
+        return reason + FailedBackupNotKeptText(kept, failure.Message()) + NewBackupRejectedText(target, earlierExists);
     }
     (void)SyncFolder(DirectoryPart(target));
-    QString text = FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
-    if (const auto failure = RemoveFailedBackups(target, kept))
-        text += QStringLiteral("\r\n") + GenerationNotRemovedText(*failure);
+    QString text = reason + FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
+    try {
+        RemoveFailedBackups(target, kept);
+    } catch (const Exception& failure) {
+        text += QStringLiteral("\r\n") + GenerationNotRemovedText(failure.Message());
+    }
     // Off the disk too: when the disk dies it may be all that is left of the newest data.
-    if (!run.Settings().copies.isEmpty()) text += CopyFailedBackup(run, kept, target);
+    if (!run.Settings().copies.isEmpty()) {
+        try {
+            text += CopyFailedBackup(run, kept, target);
+        } catch (const Stopped& stop) {
+            throw Stopped(text + stop.Message());
+        }
+    }
     return text;
+}
+
+// The outcome of a verification of `backup`, kept with it (RecordVerification); where the
+// file system keeps no record, the backup stays "never verified".
+void KeepVerification(const QString& backup, bool passed, const QDateTime& when, const QString& failure = {})
+{
+    try {
+        RecordVerification(backup, passed, when, failure);
+    } catch (const Exception&) {
+    }
 }
 
 // A 2.5 server asked to replace a file it cannot attach to (shut down, damaged, no
@@ -141,8 +174,11 @@ void MakeWayOnOldServer(Run& run, DatabaseSafetyCopy& safety, const QString& dat
         if (refused.Refusal() != ServerRefusal::None) return;
         run.Log(OldServerMakesWayLine(database, OnOneLine(refused.Message())));
     }
-    if (const auto failure = safety.ClearPath())
-        throw Exception(Because(OldServerCannotMakeWayText(database), *failure));
+    try {
+        safety.ClearPath();
+    } catch (const Exception& failure) {
+        throw Exception(Because(OldServerCannotMakeWayText(database), failure.Message()));
+    }
 }
 
 } // namespace
@@ -152,10 +188,17 @@ void BackupInto(Run& run, const QString& database, const QString& file, bool dam
     run.Journal().AddTemporary(file);
     // A backup holds all the database holds: no other account may read it, while the
     // server writes it either, whatever the server's umask.
-    if (const auto failure = CreateForServer(database, file)) throw Exception(BackupFileNotCreatedText(file, *failure));
+    try {
+        CreateForServer(database, file);
+    } catch (const Exception& failure) {
+        throw Exception(BackupFileNotCreatedText(file, failure.Message()));
+    }
     RemovingOnFailure(file, [&] { damaged ? run.BackUpDamaged(database, file) : run.BackUp(database, file); });
-    // Where the file system keeps no record, a later restore is measured otherwise.
-    KeepRecordCounts(file, run.BackupCounts());
+    try {
+        KeepRecordCounts(file, run.BackupCounts());
+    } catch (const Exception&) {
+        // Where the file system keeps no record, a later restore is measured otherwise.
+    }
 }
 
 void RestoreKeeping(Run& run, const QString& database, const QString& backupFile)
@@ -165,15 +208,14 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
         if (safety.Holding() && run.Server().major < 3) MakeWayOnOldServer(run, safety, database);
         run.RestoreOver(database, backupFile);
         // A restore that ended before the stop could reach it is undone all the same.
-        if (run.StopRequested()) throw Exception(kStoppedAfterJob);
+        if (run.StopRequested()) throw Stopped(kStoppedAfterJob);
     } catch (const Exception& failure) {
         const QString recovered = safety.Recover();
         run.Journal().Replaced();
         const bool rescuable = dynamic_cast<const BackupDataRefused*>(&failure) != nullptr;
         if (rescuable) run.MarkRescuable(backupFile);
-        throw Exception(failure.Message() + recovered +
-                            (rescuable ? RescueHintText(backupFile, run.Request().port) : QString()),
-                        failure.Refusal());
+        RethrowWithMessage(failure, failure.Message() + recovered +
+                                        (rescuable ? RescueHintText(backupFile, run.Request().port) : QString()));
     }
     // A file the server could not have opened is named, now that the restore stands in its place.
     if (const QString note = safety.ReplacedNote(); !note.isEmpty()) run.Log(note);
@@ -190,17 +232,17 @@ void VerifyBackup(Run& run, const QString& backupFile)
     try {
         RemovingOnFailure(scratch, [&] {
             run.RestoreInto(scratch, backupFile, restore);
-            if (run.StopRequested()) throw Exception(kStoppedAfterJob);
+            if (run.StopRequested()) throw Stopped(kStoppedAfterJob);
         });
+    } catch (const Stopped& stop) {
+        // Neither a stop nor a server that could not be reached says anything of the backup.
+        throw Stopped(stop.Message() + kVerificationStopped);
     } catch (const Exception& failure) {
-        // Neither a server that could not be reached nor a stop says anything of the backup.
-        if (run.StopRequested()) throw Exception(failure.Message() + kVerificationStopped);
-        if (restore.started) RecordVerification(backupFile, false, when, failure.Message());
+        if (restore.started) KeepVerification(backupFile, false, when, failure.Message());
         throw;
     }
     QFile::remove(scratch);
-    // Where the file system keeps no record, the backup stays "never verified".
-    RecordVerification(backupFile, true, when);
+    KeepVerification(backupFile, true, when);
 }
 
 QString ValidateDatabase(Run& run, const QString& database)
@@ -216,9 +258,10 @@ QString ValidateDatabase(Run& run, const QString& database)
         run.Validate(database, validation);
         errors = validation.validation.Errors();
         if (!errors.isEmpty()) found = ValidationErrorsText(database, errors, rescue);
+    } catch (const Stopped& stop) {
+        // Neither a stop nor a server that could not be reached says anything of the database.
+        throw Stopped(stop.Message() + kValidationStopped);
     } catch (const Exception& failure) {
-        // Neither a server that could not be reached nor a stop says anything of the database.
-        if (run.StopRequested()) throw Exception(failure.Message() + kValidationStopped);
         if (!TellsDamage(failure.Message())) throw;
         // The server could not read the database's own pages, before its report or in it.
         errors = validation.validation.Errors();
@@ -226,9 +269,12 @@ QString ValidateDatabase(Run& run, const QString& database)
         found = UnopenableForValidationText(database, failure.Message(), rescue);
     }
     // A validation that ended before a stop could reach it is left unrecorded all the same.
-    if (run.StopRequested()) throw Exception(kStoppedAfterJob + kValidationStopped);
-    if (const auto problem = RecordValidation(database, when, int(errors.size()), errors.join(u'\n')))
-        run.Log(ValidationNotRecordedText(database, *problem));
+    if (run.StopRequested()) throw Stopped(kStoppedAfterJob + kValidationStopped);
+    try {
+        RecordValidation(database, when, int(errors.size()), errors.join(u'\n'));
+    } catch (const Exception& problem) {
+        run.Log(ValidationNotRecordedText(database, problem.Message()));
+    }
     return found;
 }
 
@@ -238,7 +284,7 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
     // A backup whose job ended before the stop could reach it replaces nothing.
     if (run.StopRequested()) {
         QFile::remove(temporary);
-        throw Exception(kStoppedAfterJob);
+        throw Stopped(kStoppedAfterJob);
     }
     // A backup that does not restore is no backup: the earlier one stays.
     if (settings.verify) {
@@ -246,28 +292,32 @@ void InstallBackup(Run& run, const QString& temporary, const QString& target)
         run.Log(VerificationLine(temporary, target, run.Names().Scratch()));
         try {
             VerifyBackup(run, temporary);
+        } catch (const Stopped&) {
+            QFile::remove(temporary);
+            throw; // the procedure tells what became of the backups
         } catch (const Exception& failure) {
-            if (run.StopRequested()) {
-                QFile::remove(temporary);
-                throw; // the procedure tells what became of the backups
-            }
             // It never takes the place of the earlier backup, but it may hold the only fresh copy of the data.
-            throw Exception(failure.Message() + KeepFailedBackup(run, temporary, target));
+            throw Exception(KeepFailedBackup(run, failure.Message(), temporary, target));
         }
     }
     if (settings.keep >= 0) {
-        if (const auto failure = KeepAsGeneration(target))
-            throw Exception(GenerationNotKeptText(target, *failure, temporary));
+        try {
+            KeepAsGeneration(target);
+        } catch (const Exception& failure) {
+            throw Exception(GenerationNotKeptText(target, failure.Message(), temporary));
+        }
     }
-    if (const auto failure = MoveReplacing(temporary, target))
-        throw Exception(BackupNotMovedText(target, *failure, temporary));
-    if (settings.keep >= 0) {
-        if (const auto failure = PruneGenerations(target, settings.keep))
-            throw Exception(GenerationNotRemovedText(*failure));
+    try {
+        MoveReplacing(temporary, target);
+    } catch (const Exception& failure) {
+        throw Exception(BackupNotMovedText(target, failure.Message(), temporary));
     }
-    // A failed backup older than a verified one is of no more use.
-    if (settings.verify) {
-        if (const auto failure = RemoveFailedBackups(target)) throw Exception(GenerationNotRemovedText(*failure));
+    try {
+        if (settings.keep >= 0) PruneGenerations(target, settings.keep);
+        // A failed backup older than a verified one is of no more use.
+        if (settings.verify) RemoveFailedBackups(target);
+    } catch (const Exception& failure) {
+        throw Exception(GenerationNotRemovedText(failure.Message()));
     }
 }
 
@@ -275,13 +325,13 @@ void CopyOffDisk(Run& run, const QString& backup)
 {
     try {
         // A backup installed before the stop could reach it stays, uncopied.
-        if (run.StopRequested()) throw Exception(kCopyStoppedText);
+        if (run.StopRequested()) throw Stopped(kCopyStoppedText);
         const auto destination = Destination(run);
         run.Log(CopySendingLine(backup, destination->Describe()));
         const SentCopy sent = SendCopy(*destination, backup, run.Settings().keepCopies);
         run.Log(CopyCheckedLine(sent.where, sent.hash));
     } catch (const Exception& failure) {
-        throw Exception(BackupCopyFailedText(failure.Message(), backup));
+        RethrowWithMessage(failure, BackupCopyFailedText(failure.Message(), backup));
     }
 }
 
@@ -296,9 +346,13 @@ QString FetchBackupCopy(Run& run, const QString& database)
         const QString local = DirectoryPart(database) + chosen.name;
         run.Log(FetchingLine(destination->Where(chosen.name), local));
         // Fetched where no other account can read it, until it is checked and private.
-        const PrivateFolder privateFolder(run, DirectoryPart(database) + QStringLiteral(".RECUPERA-"));
-        if (const auto failure = privateFolder.Failure()) throw Exception(Because(CopyNotFetchedText(local), *failure));
-        const QString fetched = privateFolder.FilePath(chosen.name);
+        std::optional<PrivateFolder> privateFolder;
+        try {
+            privateFolder.emplace(run, DirectoryPart(database) + QStringLiteral(".RECUPERA-"));
+        } catch (const Exception& failure) {
+            NotFetched(local, failure);
+        }
+        const QString fetched = privateFolder->FilePath(chosen.name);
         QString hash;
         try {
             hash = FetchCopy(*destination, chosen.name, fetched);

@@ -28,8 +28,9 @@ bool DamageFoundBeforeBackup(Run& run)
         if (found.isEmpty()) return false;
         run.Log(BackupAfterDamageText(found));
         return true;
+    } catch (const Stopped&) {
+        throw;
     } catch (const Exception& failure) {
-        if (run.StopRequested()) throw;
         run.Log(failure.Message());
         return false;
     }
@@ -42,10 +43,10 @@ void GerarBackup(Run& run)
     bool installed = false;
     Run::Ending ending;
     if (run.Settings().verify) ending.successNote = kBackupVerifiedNote;
-    ending.failureNote = [&run, &installed] {
+    ending.failureNote = [&run, &installed](bool stopped) {
         // What became of the backups after a stop; an installed one stays, and its copy says so.
         const QString& target = run.Files().backupFile;
-        return run.StopRequested() && !installed ? BackupStoppedText(target, QFileInfo::exists(target)) : QString();
+        return stopped && !installed ? BackupStoppedText(target, QFileInfo::exists(target)) : QString();
     };
     run.Perform(
         [&run, &installed, &ending] {
@@ -62,8 +63,9 @@ void GerarBackup(Run& run)
             try {
                 BackupInto(run, run.Request().path, temporary);
             } catch (const Exception& failure) {
-                if (run.StopRequested() || !TellsDamage(failure.Message())) throw;
-                throw Exception(failure.Message() + DamagedBackupHintText(run.Request().path, run.Request().port));
+                if (IsStop(failure) || !TellsDamage(failure.Message())) throw;
+                RethrowWithMessage(failure,
+                                   failure.Message() + DamagedBackupHintText(run.Request().path, run.Request().port));
             }
             InstallBackup(run, temporary, target);
             installed = true;
@@ -93,9 +95,9 @@ void Reindexa(Run& run)
     const QString temporary = run.Names().ReindexBackup();
     Run::Ending ending;
     ending.afterSuccess = [&temporary] { QFile::remove(temporary); };
-    ending.failureNote = [&run, &temporary] {
+    ending.failureNote = [&run, &temporary](bool stopped) {
         // A stop leaves no file behind once the database is as it was, and says so.
-        if (run.StopRequested() && run.DatabaseAsItWas()) {
+        if (stopped && run.DatabaseAsItWas()) {
             QFile::remove(temporary);
             return kReindexStoppedNote;
         }
@@ -112,7 +114,7 @@ void Reindexa(Run& run)
             if (run.StopRequested()) {
                 // The database is untouched yet: leave it so, and the backup has no use.
                 QFile::remove(temporary);
-                throw Exception(kStoppedAfterJob);
+                throw Stopped(kStoppedAfterJob);
             }
             RestoreKeeping(run, database, temporary);
         },
@@ -138,7 +140,7 @@ void Recupera(Run& run)
     QString fetched;
     Run::Ending ending;
     // A copy brought back and checked stays, whatever became of its restore.
-    ending.failureNote = [&fetched] {
+    ending.failureNote = [&fetched](bool) {
         return !fetched.isEmpty() && QFileInfo::exists(fetched) ? RecoveredBackupKeptText(fetched) : QString();
     };
     run.Perform(

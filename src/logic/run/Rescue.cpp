@@ -28,12 +28,12 @@ public:
     {
         run_.Log(RescueLine(backupFile_, rescued_));
         RestoreData();
-        if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
+        if (run_.StopRequested()) throw Stopped(kStoppedAfterJob);
         DatabaseAddress address = run_.Address();
         address.database = rescued_;
         if (!ReadDatabaseState(run_.Library(), address).Online()) run_.BringOnline(rescued_);
         const QList<RescueIndexFailure> failures = ActivateIndexes(address);
-        if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
+        if (run_.StopRequested()) throw Stopped(kStoppedAfterJob);
         report_ =
             RescueReportText(backupFile_, rescued_, activated_, failures, refusedData_, TableRows(address), damage_);
         for (const QString& line : report_.split(QStringLiteral("\r\n"))) run_.Log(line);
@@ -61,7 +61,7 @@ private:
     {
         QList<RescueIndexFailure> failures;
         for (const InactiveIndex& index : ReadInactiveIndexes(run_.Library(), address)) {
-            if (run_.StopRequested()) throw Exception(kStoppedAfterJob);
+            if (run_.StopRequested()) throw Stopped(kStoppedAfterJob);
             run_.Log(ActivatingIndexLine(index.name));
             const auto reason = ActivateIndex(run_.Library(), address, index.name);
             if (!reason) {
@@ -105,8 +105,10 @@ private:
     {
         try {
             Restore(false, restore);
+        } catch (const Stopped&) {
+            throw;
         } catch (const Exception& failure) {
-            if (run_.StopRequested() || !restore.started) throw;
+            if (!restore.started) throw;
             firstFailure_ = failure.Message();
             return false;
         }

@@ -3,7 +3,6 @@
 #include "DatabaseState.h"
 #include "Exception.h"
 #include "ServiceClient.h"
-#include "ServiceTexts.h"
 #include "texts/LogicTexts.h"
 
 namespace {
@@ -32,10 +31,11 @@ void RestoreAndCheck(FbClientLibrary& library, const DatabaseAddress& server, co
 {
     try {
         ServiceClient(library, server).Run(restore, observer, result);
-    } catch (const Exception& failure) {
+    } catch (const Stopped&) {
         // What the server says of a stop is the stop's own echo: each attachment it ended
         // (a 5.0 restore's parallel workers have one each) tells it was killed.
-        if (failure.Message() == JobStoppedText()) throw;
+        throw;
+    } catch (const Exception& failure) {
         QStringList untold;
         for (const QString& line : result.restore.Problems())
             if (!failure.Message().contains(line)) untold << line;

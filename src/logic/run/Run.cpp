@@ -46,20 +46,16 @@ bool Run::StopRequested() const { return frontEnd_.StopRequested(); }
 
 bool Run::Lock()
 {
-    std::optional<QString> problem;
     try {
         if (ReadsABackup(request_.procedure, request_.path)) files_.database = names_.Database();
-        problem = lock_.Acquire(files_.database, settings_.lockWaitSeconds, [this] { return StopRequested(); });
-        if (!problem) {
-            journal_.Begin(files_.database, QString::fromLatin1(RowOf(request_.procedure).word));
-            PutRightInterruptedRun();
-        }
+        lock_.Acquire(files_.database, settings_.lockWaitSeconds, [this] { return StopRequested(); });
+        journal_.Begin(files_.database, QString::fromLatin1(RowOf(request_.procedure).word));
+        PutRightInterruptedRun();
     } catch (const Exception& failure) {
-        problem = FailureText(failure, request_.port, state_);
+        ShowFailure(failure);
+        return false;
     }
-    if (!problem) return true;
-    ShowFailure(*problem);
-    return false;
+    return true;
 }
 
 void Run::PutRightInterruptedRun()
@@ -240,7 +236,7 @@ void Run::Perform(const std::function<void()>& work, const Ending& ending)
         SetActivity(Activity::Idle);
     } catch (const Exception& failure) {
         SetActivity(Activity::Idle);
-        ShowFailure(FailureText(failure, request_.port, state_) + (ending.failureNote ? ending.failureNote() : QString()));
+        ShowFailure(failure, ending.failureNote ? ending.failureNote(IsStop(failure)) : QString());
     }
 }
 
@@ -252,12 +248,13 @@ void Run::LetGo()
     lock_.Release();
 }
 
-void Run::ShowFailure(const QString& reason)
+void Run::ShowFailure(const Exception& failure, const QString& note)
 {
     LetGo();
-    const bool stopped = StopRequested();
+    const bool stopped = IsStop(failure);
     const ProcedureRow& row = RowOf(request_.procedure);
-    const QString text = (stopped ? row.stoppedHeading : row.errorHeading) + QStringLiteral("\r\n") + reason;
+    const QString text = (stopped ? row.stoppedHeading : row.errorHeading) + QStringLiteral("\r\n") +
+                         FailureText(failure, request_.port, state_) + note;
     frontEnd_.Show({stopped ? Outcome::Stopped : Outcome::Failure, text, stopped});
 }
 

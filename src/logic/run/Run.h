@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class Exception;
 class FbClientLibrary;
 class JobObserver;
 struct BackupJob;
@@ -149,20 +150,20 @@ public:
     // The procedure's work as one block, after the stop check, with the buttons off:
     // `work` runs the jobs; then the success box with the time spent, `afterSuccess`,
     // the closing lines. A failure (Exception) shows in the procedure's error box, with
-    // `failureNote`, when given, added.
+    // `failureNote`, when given, added: it is told whether the failure was a stop's.
     struct Ending {
         std::function<void()> afterSuccess;
-        std::function<QString()> failureNote;
+        std::function<QString(bool stopped)> failureNote;
         QString successNote; // after the time spent
     };
     void Perform(const std::function<void()>& work, const Ending& ending = {});
 
     // The time spent starts (hIni).
     void StartClock();
-    // The procedure's error box, its heading then `reason`, or the report of a run a stop
-    // signal ends; the run's database is let go first, so that a box left open holds no
-    // other run up.
-    void ShowFailure(const QString& reason);
+    // The procedure's error box, its heading then the failure's text and `note`, or for a
+    // stop (Stopped) the report of a stopped run; the run's database is let go first, so
+    // that a box left open holds no other run up.
+    void ShowFailure(const Exception& failure, const QString& note = {});
     void Log(const QString& line);
 
 private:

@@ -1,5 +1,6 @@
 #include "run/RunProgress.h"
 
+#include "Exception.h"
 #include "JobObserver.h"
 #include "progress/JobHistory.h"
 #include "progress/RecordCounts.h"
@@ -35,8 +36,13 @@ public:
         if (!line.isEmpty()) frontEnd_.ServerLine(job_, line);
         ProgressEstimate& estimate = progress_.estimate_;
         estimate.Note(line);
-        if (const auto finished = estimate.TakeFinishedJob(); finished && !progress_.measured_.isEmpty())
-            RecordJobHistory(progress_.measured_, finished->first, finished->second);
+        if (const auto finished = estimate.TakeFinishedJob(); finished && !progress_.measured_.isEmpty()) {
+            try {
+                RecordJobHistory(progress_.measured_, finished->first, finished->second);
+            } catch (const Exception&) {
+                // Where the folder keeps no record, the next run measures by its other means.
+            }
+        }
         // After a second without output too: the window handles its events then.
         if (estimate.Due() || line.isEmpty())
             frontEnd_.ShowProgress(estimate.Current(job_ == Job::Backup ? QFileInfo(backupFile_).size() : 0));

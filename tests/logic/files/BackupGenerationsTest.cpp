@@ -45,11 +45,11 @@ TEST_F(BackupGenerationsTest, KeepsTheBackupUnderItsOwnSpellingAndAFreeNameOfAny
 {
     Make({QStringLiteral("duv.fbk")});
     Make({QStringLiteral("DUV.2026-12-15T0300.FBK")}, QDateTime(QDate(2026, 12, 1), QTime(3, 0)));
-    EXPECT_EQ(KeepAsGeneration(Path(QStringLiteral("duv.fbk"))), std::nullopt);
+    EXPECT_NO_THROW(KeepAsGeneration(Path(QStringLiteral("duv.fbk"))));
     EXPECT_EQ(FolderEntries(folder_.path()),
               (QStringList{QStringLiteral("DUV.2026-12-15T0300.FBK"), QStringLiteral("duv.2026-12-15T030000.fbk")}));
 
-    EXPECT_EQ(PruneGenerations(Path(QStringLiteral("duv.fbk")), 1), std::nullopt);
+    EXPECT_NO_THROW(PruneGenerations(Path(QStringLiteral("duv.fbk")), 1));
     EXPECT_EQ(FolderEntries(folder_.path()), QStringList{QStringLiteral("duv.2026-12-15T030000.fbk")});
 }
 
@@ -72,8 +72,8 @@ TEST_F(BackupGenerationsTest, FailedBackupsAreTheirOwnAndNoGeneration)
     }
     EXPECT_EQ(NewerFailedBackup(backup), Path(QStringLiteral("duv.falhou-2026-12-16T0300.fbk")));
 
-    EXPECT_EQ(PruneGenerations(backup, 0), std::nullopt);
-    EXPECT_EQ(RemoveFailedBackups(backup, Path(QStringLiteral("duv.falhou-2026-12-16T0300.fbk"))), std::nullopt);
+    EXPECT_NO_THROW(PruneGenerations(backup, 0));
+    EXPECT_NO_THROW(RemoveFailedBackups(backup, Path(QStringLiteral("duv.falhou-2026-12-16T0300.fbk"))));
     EXPECT_EQ(FolderEntries(folder_.path()),
               (QStringList{QStringLiteral("duv.falhou-2026-12-16T0300.fbk"), QStringLiteral("duv.fbk"),
                            QStringLiteral("duvx.FALHOU-2026-12-16T0300.fbk")}));

@@ -1,5 +1,6 @@
 #include "FolderEntries.h"
 #include "QtPrinting.h"
+#include "Raised.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
 #include "files/FileOperations.h"
@@ -29,7 +30,7 @@ TEST_F(CopyFileReplacingTest, CopiesContentAndPermissions)
     WriteTestFile(Path("DUV.FDB"), database_);
     QFile::setPermissions(Path("DUV.FDB"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 
-    EXPECT_EQ(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")), std::nullopt);
+    EXPECT_NO_THROW(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")));
     EXPECT_EQ(FileContent(Path("DUVORIGINAL.FDB")), database_);
     EXPECT_EQ(QFile::permissions(Path("DUVORIGINAL.FDB")), QFile::permissions(Path("DUV.FDB")));
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
@@ -40,7 +41,7 @@ TEST_F(CopyFileReplacingTest, ReplacesAnEarlierCopy)
     WriteTestFile(Path("DUV.FDB"), database_);
     WriteTestFile(Path("DUVORIGINAL.FDB"), "earlier copy, longer than nothing");
 
-    EXPECT_EQ(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")), std::nullopt);
+    EXPECT_NO_THROW(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")));
     EXPECT_EQ(FileContent(Path("DUVORIGINAL.FDB")), database_);
 }
 
@@ -48,7 +49,7 @@ TEST_F(CopyFileReplacingTest, AFailureKeepsTheEarlierCopyAndLeavesNothingBehind)
 {
     WriteTestFile(Path("DUVORIGINAL.FDB"), "earlier copy");
 
-    const auto failure = CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB"));
+    const auto failure = ReasonRaised([&] { CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_FALSE(failure->isEmpty());
     EXPECT_EQ(FileContent(Path("DUVORIGINAL.FDB")), QByteArray("earlier copy"));
@@ -60,8 +61,9 @@ TEST_F(CopyFileReplacingTest, FailsWhenTheCopyCannotBeWritten)
     WriteTestFile(Path("DUV.FDB"), database_);
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("DUVORIGINAL.FDB")));
 
-    EXPECT_TRUE(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")).has_value());
-    EXPECT_TRUE(CopyFileReplacing(Path("DUV.FDB"), Path("sem-pasta/DUVORIGINAL.FDB")).has_value());
+    EXPECT_TRUE(ReasonRaised([&] { CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB")); }).has_value());
+    EXPECT_TRUE(
+        ReasonRaised([&] { CopyFileReplacing(Path("DUV.FDB"), Path("sem-pasta/DUVORIGINAL.FDB")); }).has_value());
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("DUV.FDB"), QStringLiteral("DUVORIGINAL.FDB")}));
 }
 
@@ -69,7 +71,7 @@ TEST_F(CopyFileReplacingTest, TheKernelCopiesWithinOneFileSystem)
 {
     WriteTestFile(Path("DUV.FDB"), database_);
     CopyWay way = CopyWay::ReadWrite;
-    EXPECT_EQ(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB"), &way), std::nullopt);
+    EXPECT_NO_THROW(CopyFileReplacing(Path("DUV.FDB"), Path("DUVORIGINAL.FDB"), &way));
     // Shared blocks on XFS and btrfs, the kernel's copy elsewhere.
     EXPECT_NE(way, CopyWay::ReadWrite);
     EXPECT_EQ(FileContent(Path("DUVORIGINAL.FDB")), database_);
@@ -86,7 +88,7 @@ TEST_F(CopyFileReplacingTest, ReadsAndWritesWhereTheKernelCannotCopy)
     WriteTestFile(Path("disk/DUV.FDB"), database_);
 
     CopyWay way = CopyWay::KernelCopy;
-    EXPECT_EQ(CopyFileReplacing(Path("disk/DUV.FDB"), Path("DUVORIGINAL.FDB"), &way), std::nullopt);
+    EXPECT_NO_THROW(CopyFileReplacing(Path("disk/DUV.FDB"), Path("DUVORIGINAL.FDB"), &way));
     EXPECT_EQ(way, CopyWay::ReadWrite);
     EXPECT_EQ(FileContent(Path("DUVORIGINAL.FDB")), database_);
 }
@@ -100,7 +102,7 @@ TEST_F(CopyFileReplacingTest, ACopyThatDoesNotFitLeavesNothingHalfMade)
     WriteTestFile(Path("disk/DUV.FDB"), database_);
     WriteTestFile(Path("disk/DUVORIGINAL.FDB"), "earlier copy");
 
-    const auto failure = CopyFileReplacing(Path("disk/DUV.FDB"), Path("disk/DUVORIGINAL.FDB"));
+    const auto failure = ReasonRaised([&] { CopyFileReplacing(Path("disk/DUV.FDB"), Path("disk/DUVORIGINAL.FDB")); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_FALSE(failure->isEmpty());
     EXPECT_EQ(FileContent(Path("disk/DUVORIGINAL.FDB")), QByteArray("earlier copy"));

@@ -9,6 +9,7 @@
 #include "files/DatabaseLock.h"
 #include "files/Leftovers.h"
 #include "files/RunRecord.h"
+#include "texts/LogicTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,7 +251,7 @@ TEST_F(RunJournalTest, TheProbesSeeALockHeldAndLetGo)
     EXPECT_FALSE(DatabaseLock::HeldByARun(database)) << "no lock file yet";
     {
         DatabaseLock lock;
-        ASSERT_FALSE(lock.Acquire(database, 0, [] { return false; }));
+        ASSERT_NO_THROW(lock.Acquire(database, 0, [] { return false; }));
         EXPECT_TRUE(DatabaseLock::HeldByARun(database));
     }
     EXPECT_FALSE(DatabaseLock::HeldByARun(database));
@@ -262,6 +263,31 @@ TEST_F(RunJournalTest, TheProbesSeeALockHeldAndLetGo)
     EXPECT_TRUE(HeldOpenByServer(database));
     ::close(held);
     EXPECT_FALSE(HeldOpenByServer(database));
+}
+
+// A lock another run holds is refused with the same words whether the wait ran out or a
+// stop ended it; only the stop fails as one.
+TEST_F(RunJournalTest, ALockHeldElsewhereFailsAsAStopOnlyWhenAStopEndsTheWait)
+{
+    const QString database = Path(QStringLiteral("DUV.FDB"));
+    WriteTestFile(database, "x");
+    DatabaseLock holder;
+    ASSERT_NO_THROW(holder.Acquire(database, 0, [] { return false; }));
+    const struct {
+        const char* name;
+        int seconds;
+        bool stop;
+    } cases[] = {{"tried once", 0, false}, {"wait stopped", 60, true}};
+    for (const auto& c : cases) {
+        DatabaseLock waiting;
+        try {
+            waiting.Acquire(database, c.seconds, [&c] { return c.stop; });
+            ADD_FAILURE() << c.name << ": the lock was had twice";
+        } catch (const Exception& refused) {
+            EXPECT_EQ(refused.Message(), LockHeldText(database, database + QStringLiteral(".lock"))) << c.name;
+            EXPECT_EQ(IsStop(refused), c.stop) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ByteSizes.h"
 #include "QtPrinting.h"
+#include "Raised.h"
 #include "SmallDisk.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ class ShortfallTest : public testing::TestWithParam<ShortfallCase> {};
 
 TEST_P(ShortfallTest, SaysHowMuchIsNeededAndHowMuchIsFree)
 {
-    const auto text = Shortfall(QStringLiteral("/dados"), GetParam().needed, GetParam().free);
+    const auto text = ReasonRaised([] { RequireRoom(QStringLiteral("/dados"), GetParam().needed, GetParam().free); });
     if (GetParam().text)
         EXPECT_EQ(text, QString::fromUtf8(GetParam().text));
     else

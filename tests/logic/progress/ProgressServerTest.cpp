@@ -175,7 +175,7 @@ TEST_F(ProgressTest, NothingMeasuresARestoreOfABackupWithoutCountsOrHistory)
          [this](const QString& backup) {
              const QString other = Path(QStringLiteral("outro.fbk"));
              ASSERT_TRUE(QFile::copy(backup, other));
-             ASSERT_FALSE(KeepRecordCounts(other, CountsOfTables({{QStringLiteral("X"), 5}})).has_value());
+             ASSERT_NO_THROW(KeepRecordCounts(other, CountsOfTables({{QStringLiteral("X"), 5}})));
              char value[4096];
              const ssize_t size = ::getxattr(QFile::encodeName(other).constData(), "user.utilitario-backup.registros",
                                              value, sizeof value);
@@ -298,12 +298,12 @@ TEST_F(ProgressTest, TheKeptIndexesAreTheSlowestThatFit)
     };
     const QString database = Path(kDatabase);
     const JobMeasure backup{10, 20, 30, 40, 5, 0.5, 0.25, 30, 0, 0, {}, 283115520};
-    ASSERT_FALSE(RecordJobHistory(database, Job::Backup, backup).has_value());
+    ASSERT_NO_THROW(RecordJobHistory(database, Job::Backup, backup));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         JobMeasure measure{100, 200, 3000, 400, 5, 1.5, 0.125, 700, 0, c.indexes.size(), c.indexes};
         for (const auto& index : c.indexes) measure.indexesMs += index.second;
-        ASSERT_FALSE(RecordJobHistory(database, Job::Restore, measure).has_value());
+        ASSERT_NO_THROW(RecordJobHistory(database, Job::Restore, measure));
         const std::optional<JobMeasure> kept = ReadJobHistory(database, Job::Restore);
         ASSERT_TRUE(kept.has_value());
         EXPECT_EQ(kept->beforeIndexesMs, 700);

@@ -5,6 +5,7 @@
 #include "ScriptedFrontEnd.h"
 #include "TestFiles.h"
 #include "TestPasswords.h"
+#include "files/DatabaseLock.h"
 #include "run/ProcedureTable.h"
 
 #include <QDir>
@@ -207,6 +208,36 @@ TEST_F(StartCommandTest, AFailedCopyStopsTheReindex)
         EXPECT_TRUE(frontEnd_.jobs.empty()) << "the reindex was configured";
         // The reindex never began: the choice still stands.
         EXPECT_FALSE(frontEnd_.AsksForANewChoice(Procedure::Backup));
+    }
+}
+
+// Another run holds the database: the run gives up with the same words whether its wait
+// ran out or a stop ended it, and only the stop shows as one.
+TEST_F(StartCommandTest, AStopEndsTheWaitForAnotherRunsLockAsAStop)
+{
+    WriteTestFile(Path(QStringLiteral("DUV.FDB")), "the database");
+    DatabaseLock otherRun;
+    ASSERT_NO_THROW(otherRun.Acquire(Path(QStringLiteral("DUV.FDB")), 0, [] { return false; }));
+    const struct {
+        const char* what;
+        int lockWaitSeconds;
+        bool stop;
+        QString shown;
+    } cases[] = {{"the wait ran out", 0, false, QStringLiteral("error: ") + kBackupHeading},
+                 {"a stop ended the wait", 60, true, QStringLiteral("stopped: ") + kBackupStopped}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frontEnd_.logic.settings.lockWaitSeconds = c.lockWaitSeconds;
+        frontEnd_.stopRequested = c.stop;
+        ChooseAndPreparePort(QStringLiteral("DUV.FDB"));
+        frontEnd_.Start(Procedure::Backup);
+
+        const QString refused = c.shown + QStringLiteral("\r\nOutra execução está trabalhando com o banco de dados ") +
+                                Path(QStringLiteral("DUV.FDB"));
+        const QStringList told = frontEnd_.events.filter(QStringLiteral("Outra execução"));
+        ASSERT_EQ(told.size(), 1) << frontEnd_.events.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().startsWith(refused)) << told.first().toStdString();
+        EXPECT_TRUE(frontEnd_.jobs.empty());
     }
 }
 
