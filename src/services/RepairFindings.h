@@ -10,6 +10,10 @@ class RepairFindings {
 public:
     // One line of the repair's output, as it came.
     void Note(const QString& line);
+    // The text of the job's failure: a validation that found errors ends with its summary
+    // as the failure ("Summary of validation errors", then the counts). Whether it was that
+    // summary, whose counts are then kept.
+    bool NoteFailure(const QString& failure);
 
     const QStringList& Counts() const { return counts_; }
     bool FoundErrors() const { return errors_; }

@@ -25,7 +25,9 @@ void StopIfAsked(Run& run)
 void CopyDamaged(Run& run, const QString& database, const QString& copy)
 {
     run.Journal().AddWriting(copy);
-    if (CopyUnheldDatabase(database, copy)) {
+    // A server before 3.0 locks no database file: nothing tells that none has it open.
+    const bool locksFiles = run.Server().major == 0 || run.Server().major >= 3;
+    if (locksFiles && CopyUnheldDatabase(database, copy)) {
         run.Log(DamagedRescueDirectCopyLine(database, copy));
         return;
     }

@@ -49,7 +49,7 @@ const ProcedureRow* RowOfWord(const QString& word)
 bool ReadsABackup(Procedure procedure, const QString& path)
 {
     const FileKind takes = RowOf(procedure).takes;
-    return takes == FileKind::Backup || (takes == FileKind::Either && FileTypeText(path) != u".FDB");
+    return takes == FileKind::Backup || (takes == FileKind::Either && FileTypeText(path).toUpper() != u".FDB");
 }
 
 bool FileTypeFits(const QString& fileType, Procedure procedure)

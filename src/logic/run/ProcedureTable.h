@@ -37,7 +37,7 @@ const ProcedureRow* RowOfWord(const QString& word);
 
 // Whether the procedure reads a backup (a restore, a verification) when given `path`: it
 // then works for the database that the backup's name stands for. One that takes either
-// reads a backup unless `path` names a database.
+// reads a backup unless `path` names a database (".FDB", in any case).
 bool ReadsABackup(Procedure procedure, const QString& path);
 
 // Whether a file of this file-type text may go through the procedure: a database

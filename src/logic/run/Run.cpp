@@ -152,14 +152,20 @@ void Run::Validate(const QString& database, JobResult& result)
 
 void Run::ValidateFully(const QString& database, JobResult& result)
 {
-    const auto observer = progress_.WatchValidation(0);
-    ServiceClient(library_, Address()).Run(RepairJob{database, RepairAction::ValidateFull}, *observer, result);
+    Repair(RepairJob{database, RepairAction::ValidateFull}, result);
 }
 
-void Run::Mend(const QString& database, JobResult& result)
+void Run::Mend(const QString& database, JobResult& result) { Repair(RepairJob{database, RepairAction::Mend}, result); }
+
+void Run::Repair(const RepairJob& job, JobResult& result)
 {
     const auto observer = progress_.WatchValidation(0);
-    ServiceClient(library_, Address()).Run(RepairJob{database, RepairAction::Mend}, *observer, result);
+    try {
+        ServiceClient(library_, Address()).Run(job, *observer, result);
+    } catch (const Exception& failure) {
+        // The damage it found is its report, not its failure.
+        if (IsStop(failure) || !result.repair.NoteFailure(failure.Message())) throw;
+    }
 }
 
 void Run::BringOnline(const QString& database)

@@ -22,6 +22,7 @@ class Exception;
 class FbClientLibrary;
 class JobObserver;
 struct BackupJob;
+struct RepairJob;
 struct JobResult;
 struct SelectionState;
 
@@ -168,6 +169,8 @@ public:
 
 private:
     void BackUpAs(const BackupJob& job);
+    // The repair service's `job`, whose summary of the damage found is kept in `result`.
+    void Repair(const RepairJob& job, JobResult& result);
     // A restore of `backupFile` into `database` with `replace`, judged (RestoreCheck.h).
     void RestoreJudged(const QString& database, const QString& backupFile, bool replace, JobResult& result);
     void SetActivity(Activity activity);
