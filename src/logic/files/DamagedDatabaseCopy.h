@@ -5,8 +5,8 @@
 // The copy of a damaged database that a rescue works on, so that the server never
 // writes to the damaged file itself (it writes the header of every database it attaches).
 
-// Copies `database` to `copy` (named in the run's record as written through a temporary
-// sibling) when no server has it open, and keeps any server from opening it until the
+// Copies `database` to `copy` (named in the run's record first: the copy is written
+// through a temporary sibling, FileOperations.h) when no server has it open, and keeps any server from opening it until the
 // copy is whole; false, with nothing made, when one has it open. A Firebird server locks
 // every database file it opens with flock: exclusively in SuperServer, shared in Classic
 // and SuperClassic; an exclusive flock of our own is granted only when no server holds

@@ -24,7 +24,7 @@ void StopIfAsked(Run& run)
 // The damaged database copied to `copy`, whole, and the copy in the normal state.
 void CopyDamaged(Run& run, const QString& database, const QString& copy)
 {
-    run.Journal().AddWriting(copy);
+    run.Journal().AddTemporary(copy); // its temporary sibling too, while the copy is made
     // A server before 3.0 locks no database file: nothing tells that none has it open.
     const bool locksFiles = run.Server().major == 0 || run.Server().major >= 3;
     if (locksFiles && CopyUnheldDatabase(database, copy)) {
