@@ -21,7 +21,6 @@
 
 namespace {
 
-
 constexpr int kRows = 5000;
 
 std::string Said(const CommandRun& run) { return (run.out + run.err).toStdString(); }
@@ -44,7 +43,8 @@ protected:
             QStringLiteral("create table T2 (ID integer not null primary key, NOME varchar(60));\n"
                            "create index T2_NOME on T2 (NOME);\ncommit;\n") +
                 RowsSql(QStringLiteral("T2"), QStringLiteral(":i, 'linha ' || :i"), kRows) +
-                QStringLiteral("grant select on T to user %1;\ngrant select on T2 to user %1;\ncommit;\n").arg(unrestorable::kReader));
+                QStringLiteral("grant select on T to user %1;\ngrant select on T2 to user %1;\ncommit;\n")
+                    .arg(unrestorable::kReader));
     }
     QString Single(const QString& account, const QString& database, const QString& sql) const
     {
@@ -84,10 +84,10 @@ TEST_P(DamagedRescueTest, GivesBackEveryRowTheZeroedPagesDidNotHold)
     // The backup fails, as the server cannot read those pages, and names the rescue.
     const CommandRun backup = Task(On("backup", kDuvDatabase));
     EXPECT_EQ(backup.status, 1) << Said(backup);
-    EXPECT_TRUE(backup.err.contains(
-        QStringLiteral("O banco está danificado. Para tirar os dados dele para um banco novo: "
-                       "utilitario-backup-tarefa resgatar %1 --porta %2")
-            .arg(database, Port())))
+    EXPECT_TRUE(
+        backup.err.contains(QStringLiteral("O banco está danificado. Para tirar os dados dele para um banco novo: "
+                                           "utilitario-backup-tarefa resgatar %1 --porta %2")
+                                .arg(database, Port())))
         << Said(backup);
     const QByteArray before = FileContent(database);
     std::optional<DatabaseAttachment> user;
@@ -129,7 +129,9 @@ TEST_P(DamagedRescueTest, GivesBackEveryRowTheZeroedPagesDidNotHold)
     ASSERT_FALSE(rescued.isEmpty()) << Files().join(u' ').toStdString();
     EXPECT_TRUE(run.out.contains(Path(rescued))) << Said(run);
     // Online, read by an account that only reads, with the rows the mend kept.
-    EXPECT_EQ(Single(unrestorable::kReader, rescued, QStringLiteral("select count(*) from T2;")), QString::number(kRows - lost)) << Said(run);
+    EXPECT_EQ(Single(unrestorable::kReader, rescued, QStringLiteral("select count(*) from T2;")),
+              QString::number(kRows - lost))
+        << Said(run);
     EXPECT_EQ(Single(unrestorable::kReader, rescued, QStringLiteral("select V from T;")), QStringLiteral("danificado"));
     // Only the damaged database, the rescued one and its report are left.
     const QString report = rescued.chopped(4) + QStringLiteral(".txt");
@@ -137,10 +139,10 @@ TEST_P(DamagedRescueTest, GivesBackEveryRowTheZeroedPagesDidNotHold)
     RecordProperty("ls", Listing().toStdString());
 
     const QString text = QString::fromUtf8(FileContent(Path(report)));
-    for (const QString& told : {QStringLiteral("RESGATE DO BANCO DANIFICADO %1").arg(database),
-                                QStringLiteral("Number of data page errors"),
-                                QStringLiteral("(no banco resgatado / no banco danificado)"),
-                                QStringLiteral("- T2: %1 / ").arg(kRows - lost), QStringLiteral("- T: 1 / 1")}) {
+    for (const QString& told :
+         {QStringLiteral("RESGATE DO BANCO DANIFICADO %1").arg(database), QStringLiteral("Number of data page errors"),
+          QStringLiteral("(no banco resgatado / no banco danificado)"), QStringLiteral("- T2: %1 / ").arg(kRows - lost),
+          QStringLiteral("- T: 1 / 1")}) {
         EXPECT_TRUE(text.contains(told)) << told.toStdString() << "\n" << text.toStdString();
         EXPECT_TRUE(run.out.contains(told)) << told.toStdString() << "\n" << run.out.toStdString();
     }

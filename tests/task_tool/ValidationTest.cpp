@@ -58,10 +58,10 @@ TEST_P(ValidationTest, RecordsWhatTheServerFoundAndEstadoTellsIt)
     EXPECT_EQ(run.status, c.status) << Said(run);
     EXPECT_TRUE((c.status == 0 ? run.LastLine() : run.err).contains(QString::fromUtf8(c.told))) << Said(run);
     if (c.status != 0) {
-        EXPECT_TRUE(
-            run.err.contains(QStringLiteral("Para tirar os dados dele para um banco novo: utilitario-backup-tarefa "
-                                            "resgatar %1 --porta %2 (o resgate trabalha numa cópia e não altera o banco)")
-                                 .arg(database, Port())))
+        EXPECT_TRUE(run.err.contains(
+            QStringLiteral("Para tirar os dados dele para um banco novo: utilitario-backup-tarefa "
+                           "resgatar %1 --porta %2 (o resgate trabalha numa cópia e não altera o banco)")
+                .arg(database, Port())))
             << Said(run);
     }
     // The server's report is in the output.

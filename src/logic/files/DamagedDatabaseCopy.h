@@ -6,11 +6,12 @@
 // writes to the damaged file itself (it writes the header of every database it attaches).
 
 // Copies `database` to `copy` (named in the run's record first: the copy is written
-// through a temporary sibling, FileOperations.h) when no server has it open, and keeps any server from opening it until the
-// copy is whole; false, with nothing made, when one has it open. A Firebird server locks
-// every database file it opens with flock: exclusively in SuperServer, shared in Classic
-// and SuperClassic; an exclusive flock of our own is granted only when no server holds
-// one. Raises Exception when the file cannot be read or the copy made.
+// through a temporary sibling, FileOperations.h) when no server has it open, and keeps
+// any server from opening it until the copy is whole; false, with nothing made, when one
+// has it open. A Firebird server locks every database file it opens with flock:
+// exclusively in SuperServer, shared in Classic and SuperClassic; an exclusive flock of
+// our own is granted only when no server holds one. Raises Exception when the file
+// cannot be read or the copy made.
 bool CopyUnheldDatabase(const QString& database, const QString& copy);
 // The same copy, made whatever holds the file (under the server's lock for file copies).
 void CopyDatabase(const QString& database, const QString& copy);

@@ -1,11 +1,11 @@
 #include "run/Procedures.h"
 
 #include "Exception.h"
+#include "ValidationFindings.h"
 #include "files/SpaceCheck.h"
+#include "run/DamagedRescue.h"
 #include "run/FrontEnd.h"
 #include "run/ProcedureSteps.h"
-#include "ValidationFindings.h"
-#include "run/DamagedRescue.h"
 #include "run/Rescue.h"
 #include "run/RestoreCheck.h"
 #include "run/Run.h"
@@ -36,6 +36,19 @@ bool DamageFoundBeforeBackup(Run& run)
     }
 }
 
+// A backup of `database` into `file`; one that fails because the server cannot read the
+// database's pages names its rescue, which the window then offers.
+void BackUpNamingRescue(Run& run, const QString& database, const QString& file)
+{
+    try {
+        BackupInto(run, database, file);
+    } catch (const Exception& failure) {
+        if (IsStop(failure) || !TellsDamage(failure.Message())) throw;
+        run.MarkRescuable(database);
+        RethrowWithMessage(failure, failure.Message() + DamagedBackupHintText(database, run.Request().port));
+    }
+}
+
 } // namespace
 
 void GerarBackup(Run& run)
@@ -60,13 +73,7 @@ void GerarBackup(Run& run)
             const QString temporary = run.Names().NewBackup();
             run.StartClock();
             if (run.Settings().validate && DamageFoundBeforeBackup(run)) ending.successNote += kBackupAfterDamageNote;
-            try {
-                BackupInto(run, run.Request().path, temporary);
-            } catch (const Exception& failure) {
-                if (IsStop(failure) || !TellsDamage(failure.Message())) throw;
-                RethrowWithMessage(failure,
-                                   failure.Message() + DamagedBackupHintText(run.Request().path, run.Request().port));
-            }
+            BackUpNamingRescue(run, run.Request().path, temporary);
             InstallBackup(run, temporary, target);
             installed = true;
             // The backup in place goes off the disk; one that failed its verification went under its own name.
@@ -110,7 +117,7 @@ void Reindexa(Run& run)
             const QString database = run.Request().path;
             run.PlanProgress(database, {Job::Backup, Job::Restore}, run.Names().Backup());
             CheckReindexSpace(database, run.Names().Backup(), false);
-            BackupInto(run, database, temporary);
+            BackUpNamingRescue(run, database, temporary);
             if (run.StopRequested()) {
                 // The database is untouched yet: leave it so, and the backup has no use.
                 QFile::remove(temporary);
@@ -169,8 +176,8 @@ void Resgata(Run& run)
             else
                 CheckVerifySpace(given);
             // Measured by the working database's restores; a restore without its indexes keeps no measure.
-            run.PlanProgress(run.Files().database, damaged ? std::vector{Job::Backup, Job::Restore} : std::vector{Job::Restore},
-                             {}, false);
+            run.PlanProgress(run.Files().database,
+                             damaged ? std::vector{Job::Backup, Job::Restore} : std::vector{Job::Restore}, {}, false);
             run.StartClock();
             if (damaged)
                 RescueDamagedDatabase(run, given, rescued);

@@ -18,5 +18,5 @@ struct RescueDamage;
 // well: its `damage` goes in the report, and the rows of each table are then compared
 // with `damagedRows`, the damaged database's where they could be counted. On failure or a
 // stop nothing of the rescue stays. Raises Exception.
-void RescueFromBackup(Run& run, const QString& backupFile, const QString& rescued,
-                      const RescueDamage* damage = nullptr, const QMap<QString, std::optional<qint64>>& damagedRows = {});
+void RescueFromBackup(Run& run, const QString& backupFile, const QString& rescued, const RescueDamage* damage = nullptr,
+                      const QMap<QString, std::optional<qint64>>& damagedRows = {});

@@ -140,8 +140,9 @@ public:
     // as long as the run lasts or until the restore is judged; the journal has the copy
     // while it is made, then the replacement once the copy is on disk.
     DatabaseSafetyCopy& KeepSafetyCopy(const QString& database);
-    // The backup a restore of the run could not restore for its own data, which a rescue
-    // can still get the data out of; empty when there is none.
+    // The backup a restore of the run could not restore for its own data, or the database
+    // it could not back up for its damage, which a rescue can still get the data out of;
+    // empty when there is none.
     void MarkRescuable(const QString& backup) { rescuable_ = backup; }
     const QString& Rescuable() const { return rescuable_; }
     // Whether the database the run replaces is as it was: no safety copy of it is still

@@ -762,6 +762,13 @@ inline QString RescueQuestion(const QString& backup)
                           "o banco em uso não serão alterados.")
         .arg(backup);
 }
+// The window's offer after a backup or a reindex that failed for the database's damage.
+inline QString DamagedRescueQuestion(const QString& database)
+{
+    return QStringLiteral("Deseja resgatar os dados do banco danificado %1 para um banco de dados novo, ao lado dele? "
+                          "O banco danificado não será alterado.")
+        .arg(database);
+}
 // A unique index of no constraint, as the report names what it no longer enforces.
 inline QString RescueUniqueIndexText(const QString& index)
 {
@@ -794,14 +801,16 @@ inline QString RescueDamageText(const RescueDamage& damage)
     QString text = br + QStringLiteral("Danos que a validação completa encontrou na cópia do banco danificado:") + br;
     if (damage.validation.isEmpty()) text += QStringLiteral("- nenhum contado pelo servidor.") + br;
     for (const QString& line : damage.validation) text += QStringLiteral("- ") + line + br;
-    text += br + QStringLiteral("O conserto (mend) da cópia descartou as páginas e os registros que o servidor não "
-                                "conseguiu ler; ele contou:") +
+    text += br +
+            QStringLiteral("O conserto (mend) da cópia descartou as páginas e os registros que o servidor não "
+                           "conseguiu ler; ele contou:") +
             br;
     if (damage.mended.isEmpty()) text += QStringLiteral("- nada.") + br;
     for (const QString& line : damage.mended) text += QStringLiteral("- ") + line + br;
     if (!damage.rowsCounted)
-        text += br + QStringLiteral("Os registros do banco danificado não puderam ser contados: o servidor não "
-                                    "consegue ler as suas tabelas.") +
+        text += br +
+                QStringLiteral("Os registros do banco danificado não puderam ser contados: o servidor não "
+                               "consegue ler as suas tabelas.") +
                 br;
     return text;
 }
