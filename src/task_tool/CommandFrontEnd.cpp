@@ -27,12 +27,11 @@ CommandFrontEnd::CommandFrontEnd(PasswordSettings& passwords, const TaskArgument
 
 bool CommandFrontEnd::Choose()
 {
-    logic_.ValidaSistema(task_.path);
     // No one is there to set a missing password: the server is not asked in vain.
-    return recognised_ && logic_.HasPassword();
+    return logic_.ValidaSistema(task_.path) && logic_.HasPassword();
 }
 
-void CommandFrontEnd::Start() { logic_.Start({task_.port, task_.path, *task_.procedure}); }
+std::optional<Outcome> CommandFrontEnd::Start() { return logic_.Start({task_.port, task_.path, *task_.procedure}); }
 
 void CommandFrontEnd::Log(const QString& line) { status_.Print(QString(), line); }
 
@@ -56,25 +55,10 @@ void CommandFrontEnd::Show(const Outcome& outcome)
 {
     if (outcome.kind == Outcome::Failure || outcome.kind == Outcome::Stopped)
         status_.Failed(OnOneLine(outcome.text), outcome.stopped);
-    if (outcome.stopped) {
+    if (outcome.stopped)
         PrintError(StoppedBySignalText(kCommandName, outcome.text));
-        exitStatus_ = outcome.kind == Outcome::Success ? int(Succeeded) : StoppedBySignal + StopSignals::First();
-        return;
-    }
-    switch (outcome.kind) {
-    case Outcome::Notice:
+    else if (outcome.kind != Outcome::Success) // a success is the last line of the output (EndingOf)
         PrintError(outcome.text);
-        break;
-    case Outcome::Success:
-        successText_ = OnOneLine(outcome.text);
-        exitStatus_ = Succeeded;
-        break;
-    case Outcome::Failure:
-    case Outcome::Stopped: // not without a signal
-        PrintError(outcome.text);
-        exitStatus_ = Failed;
-        break;
-    }
 }
 
 bool CommandFrontEnd::Ask(const QString& /*question*/) { return task_.copy; }
@@ -85,8 +69,6 @@ void CommandFrontEnd::SetActivity(Activity activity)
     if (activity != Activity::Working) status_.Clear();
 }
 
-void CommandFrontEnd::Recognised(std::optional<SystemLabel> system) { recognised_ = system.has_value(); }
-
 bool CommandFrontEnd::StopRequested() const { return StopSignals::Requested(); }
 
 void CommandFrontEnd::PrintError(const QString& text)
@@ -94,4 +76,16 @@ void CommandFrontEnd::PrintError(const QString& text)
     status_.Clear();
     std::fprintf(stderr, "%s\n", WithNewlines(text).toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+CommandEnding EndingOf(const std::optional<Outcome>& outcome)
+{
+    // Nothing ran: a check's notice, or a stop that came before the procedure.
+    if (!outcome || outcome->kind == Outcome::Notice) return {};
+    if (outcome->stopped)
+        return {outcome->kind == Outcome::Success ? int(CommandFrontEnd::Succeeded)
+                                                  : CommandFrontEnd::StoppedBySignal + StopSignals::First(),
+                {}};
+    if (outcome->kind == Outcome::Success) return {CommandFrontEnd::Succeeded, OnOneLine(outcome->text)};
+    return {CommandFrontEnd::Failed, {}}; // a failure, or a stop without a signal
 }

@@ -17,8 +17,8 @@ public:
     // Identifies the file; false, after the notice, when it is not recognised or its
     // account has no password.
     bool Choose();
-    // Runs the procedure asked for.
-    void Start();
+    // Runs the procedure asked for; what it showed last (MaintenanceLogic::Start).
+    std::optional<Outcome> Start();
 
     // What the run worked on.
     const RunFiles& Files() const { return logic_.LastRun(); }
@@ -26,9 +26,6 @@ public:
     // The exit status of a run.
     // A run a stop signal ended fails with 128 and the signal's number, as a shell tells it.
     enum ExitStatus { Succeeded = 0, Failed = 1, NotRun = 2, StoppedBySignal = 128 };
-    int exitStatus() const { return exitStatus_; }
-    // The success box's text on one line, for the last line of the output.
-    const QString& successText() const { return successText_; }
 
 private:
     void Log(const QString& line) override;
@@ -40,7 +37,8 @@ private:
     // The command's error names resgatar: a timer has no one to answer.
     bool OfferRescue(const QString& /*question*/) override { return false; }
     void SetActivity(Activity activity) override;
-    void Recognised(std::optional<SystemLabel> system) override;
+    // The command has no labels to show the system in.
+    void Recognised(std::optional<SystemLabel> /*system*/) override {}
     bool StopRequested() const override;
 
     // A failure or a notice, on standard error once the status line is gone.
@@ -49,7 +47,13 @@ private:
     TaskArguments task_;
     StatusLine status_;
     MaintenanceLogic logic_;
-    bool recognised_ = false;
-    int exitStatus_ = NotRun;
-    QString successText_;
 };
+
+// How the command ends after its run showed `outcome`: the exit status, and for a
+// success that no stop ended, the success box's text on one line, for the last line of
+// the output.
+struct CommandEnding {
+    int exitStatus = CommandFrontEnd::NotRun;
+    QString successLine;
+};
+CommandEnding EndingOf(const std::optional<Outcome>& outcome);

@@ -56,11 +56,12 @@ const char* const kSettingsFileVariable = "UTILITARIO_BACKUP_CONFIGURACAO";
 
 std::optional<QString> ReadPort(TaskArguments& task, const QString&, const QString& value)
 {
-    if (!ParsePort(value)) {
+    const std::optional<int> port = ParsePort(value);
+    if (!port) {
         const QString settings = qEnvironmentVariable(kSettingsFileVariable);
         return settings.isEmpty() ? BadPortText(value) : BadPortSettingText(settings, value);
     }
-    task.port = value;
+    task.port = *port;
     return std::nullopt;
 }
 

@@ -14,7 +14,7 @@ struct TaskArguments {
     // Nothing for estado, the subcommand that reports on a database's backups.
     std::optional<Procedure> procedure;
     QString path; // absolute
-    QString port; // as typed; the logic converts it as the window does
+    int port = 0; // read as the window reads its field (ParsePort)
     bool verify = false;
     bool validate = false; // backup: the server validates the database first
     int keep = -1;         // below 0: no earlier backups kept

@@ -38,14 +38,13 @@ int PrintStatus(const StatusReport& report)
     return report.code;
 }
 
-void WriteMetrics(const TaskArguments& task, const CommandFrontEnd& command, double seconds)
+void WriteMetrics(const TaskArguments& task, const RunFiles& files, bool succeeded, double seconds)
 {
-    const RunFiles& files = command.Files();
     RunMetrics run;
     run.database = files.database;
     run.procedure = TaskName(task.procedure);
     run.end = QDateTime::currentDateTimeUtc();
-    run.succeeded = command.exitStatus() == CommandFrontEnd::Succeeded;
+    run.succeeded = succeeded;
     run.seconds = seconds;
     const QFileInfo backup(files.backupFile);
     if (run.succeeded && !files.backupFile.isEmpty() && backup.isFile()) run.backupSize = backup.size();
@@ -111,9 +110,9 @@ int main(int argc, char* argv[])
 
     QElapsedTimer clock;
     clock.start();
-    command.Start();
-    if (!task.metrics.isEmpty()) WriteMetrics(task, command, clock.elapsed() / 1000.0);
-    if (command.exitStatus() == CommandFrontEnd::Succeeded && !command.successText().isEmpty())
-        return Report(CommandFrontEnd::Succeeded, command.successText());
-    return command.exitStatus();
+    const CommandEnding ending = EndingOf(command.Start());
+    if (!task.metrics.isEmpty())
+        WriteMetrics(task, command.Files(), ending.exitStatus == CommandFrontEnd::Succeeded, clock.elapsed() / 1000.0);
+    if (!ending.successLine.isEmpty()) return Report(CommandFrontEnd::Succeeded, ending.successLine);
+    return ending.exitStatus;
 }

@@ -248,7 +248,7 @@ void TForm1::btnSelBancoClick()
 {
     if (odDirBase->Execute()) edtDirBanco->setText(odDirBase->FileName());
     // What a run that died left beside the database is put right before anything else.
-    if (logic_.ValidaSistema(odDirBase->FileName())) logic_.PutRightInterruptedRun(edtPorta->text());
+    if (logic_.ValidaSistema(odDirBase->FileName())) logic_.PutRightInterruptedRun(TypedPort());
 }
 
 void TForm1::odDirBaseCanClose()
@@ -261,7 +261,8 @@ void TForm1::btnProcedimentoClick()
 {
     if (ValidaCampos()) {
         log_->Clear();
-        logic_.Start({edtPorta->text(), edtDirBanco->text(), Procedure(procedureItems_->checkedId())});
+        // ValidaCampos has seen a port there.
+        logic_.Start({*TypedPort(), edtDirBanco->text(), Procedure(procedureItems_->checkedId())});
     }
     btnProcedimento->setEnabled(true);
 }
@@ -273,7 +274,7 @@ bool TForm1::ValidaCampos()
         edtPorta->setFocus();
         return false;
     }
-    if (!ParsePort(edtPorta->text())) {
+    if (!TypedPort()) {
         ShowNoticeBox(BadPortText(edtPorta->text()));
         edtPorta->setFocus();
         return false;
@@ -285,6 +286,8 @@ bool TForm1::ValidaCampos()
     }
     return true;
 }
+
+std::optional<int> TForm1::TypedPort() const { return ParsePort(edtPorta->text()); }
 
 void TForm1::HabilitaBotoes(bool bHabilitar)
 {

@@ -81,6 +81,9 @@ private:
     void HabilitaBotoes(bool bHabilitar);
     // The port and the path are filled in; false after the notice that says which is not.
     bool ValidaCampos();
+    // The port typed in edtPorta, read once for all the window does with it; nothing when
+    // it is no port.
+    std::optional<int> TypedPort() const;
     void CreateControls();
     void CreateSystemLabels();
     void CreateProcedureGroup();

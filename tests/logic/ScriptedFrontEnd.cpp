@@ -14,10 +14,23 @@ void ScriptedFrontEnd::Choose(const QString& path)
     logic.ValidaSistema(path);
 }
 
+namespace {
+
+std::string Described(const std::optional<Outcome>& outcome)
+{
+    if (!outcome) return "nothing";
+    return testing::PrintToString(int(outcome->kind)) + (outcome->stopped ? " stopped: " : ": ") +
+           outcome->text.toStdString();
+}
+
+} // namespace
+
 void ScriptedFrontEnd::Start(Procedure procedure)
 {
     log.clear();
-    logic.Start({port, dirBanco, procedure});
+    shown_.reset();
+    const std::optional<Outcome> returned = logic.Start({port, dirBanco, procedure});
+    EXPECT_EQ(Described(returned), Described(shown_)) << "the Start command returned another outcome than it showed";
 }
 
 bool ScriptedFrontEnd::AsksForANewChoice(Procedure procedure)
@@ -63,6 +76,7 @@ void ScriptedFrontEnd::ShowProgress(const Progress& shown)
 
 void ScriptedFrontEnd::Show(const Outcome& outcome)
 {
+    shown_ = outcome;
     static const char* const kKinds[] = {"notice: ", "info: ", "error: ", "stopped: "};
     Record((outcome.stopped ? QStringLiteral("stopped: ") : QLatin1String(kKinds[outcome.kind])) + outcome.text);
 }

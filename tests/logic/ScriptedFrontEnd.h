@@ -20,7 +20,8 @@ public:
 
     // Identifies `path` as the file accepted in the dialog and typed in the path field.
     void Choose(const QString& path);
-    // The Start command with `procedure`, the fields as they stand.
+    // The Start command with `procedure`, the fields as they stand; whatever its path, it
+    // must return the outcome it showed last.
     void Start(Procedure procedure);
     // Whether the Start command with `procedure` now asks for the file to be chosen
     // again, and does nothing else: no names of an earlier identification are left.
@@ -28,8 +29,8 @@ public:
 
     MaintenanceLogic logic;
 
-    // What the user typed, chose and will answer.
-    QString port;
+    // What the user typed (the port as the window reads its field), chose and will answer.
+    int port = 0;
     QString dirBanco;
     std::deque<bool> confirmAnswers;
     std::deque<bool> rescueAnswers; // the rescue's offers; declined once none is left
@@ -71,4 +72,6 @@ private:
     bool StopRequested() const override { return stopRequested; }
 
     void Record(const QString& event);
+
+    std::optional<Outcome> shown_; // the last outcome shown by the running Start command
 };

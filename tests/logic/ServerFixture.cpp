@@ -11,7 +11,7 @@
 ServerFixture::ServerFixture(PrivateFirebird& server) : ServerFolder(server, QStringLiteral("caseXXXXXX"))
 {
     passwords_.Write(Server().Passwords(RecognisedAccounts()));
-    frontEnd_.port = QString::number(Server().Port());
+    frontEnd_.port = Server().Port();
 }
 
 QByteArray ServerFixture::Bytes(const QString& name) const { return FileContent(Path(name)); }

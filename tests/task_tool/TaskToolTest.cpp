@@ -214,6 +214,11 @@ TEST_P(TaskRefusalTest, SaysWhatToCheckOrSet)
 {
     const RefusalCase& c = GetParam();
     CreateDatabase(QStringLiteral("DUV.FDB"), QStringLiteral("original"));
+    // A procedure that reads a backup is refused at its restore, the server's first call.
+    const bool readsBackup = QLatin1String(c.procedure) == QLatin1String("verificar");
+    if (readsBackup) {
+        ASSERT_EQ(Task(On("backup", QStringLiteral("DUV.FDB"))).status, 0);
+    }
     const QString passwordFile = config_.filePath(QStringLiteral("utilitario-backup/senhas"));
     if (!c.passwords)
         ASSERT_TRUE(QFile::remove(passwordFile));
@@ -222,7 +227,8 @@ TEST_P(TaskRefusalTest, SaysWhatToCheckOrSet)
     const QString port = c.serverThere ? Port() : ClosedPort();
     const QStringList before = Files();
 
-    const CommandRun run = Task(OnPort(c.procedure, QStringLiteral("DUV.FDB"), port, c.more));
+    const CommandRun run =
+        Task(OnPort(c.procedure, readsBackup ? QStringLiteral("DUV.FBK") : QStringLiteral("DUV.FDB"), port, c.more));
 
     EXPECT_EQ(run.status, c.status) << run.err.toStdString();
     EXPECT_TRUE(run.err.endsWith(c.expected(port, passwordFile))) << run.err.toStdString();
@@ -241,18 +247,24 @@ QString NoPasswordInTheFile(const QString&, const QString& file)
         .arg(file);
 }
 
+QString NoServerOnThePort(const QString& port, const QString&)
+{
+    return QStringLiteral("\nNenhum servidor Firebird respondeu em localhost na porta %1. Confira se o servidor está "
+                          "rodando e em que porta ele escuta (RemoteServicePort no firebird.conf).\n")
+        .arg(port);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Logins, TaskRefusalTest,
     testing::Values(
         RefusalCase{"no server on the port", "", false, "backup", {}, 1,
                     kBackupHeading + u'\n' + kErrorPrefix +
                         QStringLiteral("Unable to complete network request to host \"localhost\"."),
-                    [](const QString& port, const QString&) {
-                        return QStringLiteral("\nNenhum servidor Firebird respondeu em localhost na porta %1. Confira "
-                                              "se o servidor está rodando e em que porta ele escuta "
-                                              "(RemoteServicePort no firebird.conf).\n")
-                            .arg(port);
-                    }},
+                    NoServerOnThePort},
+        RefusalCase{"no server on the port for a restore", "", false, "verificar", {}, 1,
+                    kVerifyHeading + u'\n' + kErrorPrefix +
+                        QStringLiteral("Unable to complete network request to host \"localhost\"."),
+                    NoServerOnThePort},
         RefusalCase{"a wrong password", "QMTDUV=errada\n", true, "backup", {}, 1, kBackupHeading + u'\n' + kErrorPrefix,
                     [](const QString&, const QString& file) {
                         return QStringLiteral("\nO servidor recusou a conta QMTDUV com a senha do arquivo de senhas "

@@ -1,6 +1,10 @@
 #include "ExpectedTexts.h"
 #include "FormFixture.h"
+#include "TestFiles.h"
+#include "files/RunRecord.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +121,36 @@ TEST_P(BadPortInTheWindow, IsNamedInTheNoticeAndFocused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, BadPortInTheWindow, testing::Values("abc", "99999", "65536", "0", "-1", "30 50"));
+
+// A dead run's record beside the chosen database is put right as soon as the file is
+// chosen, but only at a port: with none in the field, or one the server could never
+// listen on, the notice asks for it and the record stays for the procedure to come.
+class RepairWithoutAPort : public FormFixture, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RepairWithoutAPort, AsksForThePortAndLeavesTheRecord)
+{
+    const QString database = ScratchFile(QStringLiteral("DUV.FDB"));
+    const QString record = RunRecordPath(database);
+    RunRecord dead;
+    dead.procedure = QStringLiteral("backup");
+    dead.started = QDateTime::currentDateTimeUtc();
+    dead.process = 99999;
+    dead.database = QStringLiteral("DUV.FDB");
+    WriteTestFile(record, RecordText(dead));
+    QTest::keyClicks(form->edtPorta, QString::fromUtf8(GetParam()));
+    answers.AcceptFile(database);
+    answers.PressInBox(QStringLiteral("OK"));
+    QTest::mouseClick(form->btnSelBanco, Qt::LeftButton);
+    EXPECT_TRUE(answers.AllAnswered());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].text.endsWith(QStringLiteral(
+        ". Informe a porta do Firebird: o banco de dados será conferido quando um procedimento começar.")))
+        << answers.boxes[0].text.toStdString();
+    EXPECT_EQ(answers.boxes[0].icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(QFileInfo::exists(record));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, RepairWithoutAPort, testing::Values("", "abc", "0", "70000"));
 
 // A cancelled dialog identifies again the file it last accepted, and before the first
 // one an empty name, which is not recognised; the path field keeps what was typed.

@@ -217,6 +217,14 @@ void RunJournal::Write()
     written_ = true;
 }
 
+void RunJournal::LeaveForRepair()
+{
+    Q_ASSERT(record_.replacing);
+    // What is on disk is the repair's: nothing of this run writes or removes it again.
+    written_ = false;
+    record_.replacing.reset();
+}
+
 void RunJournal::End()
 {
     Q_ASSERT(!record_.replacing); // I6: a replacement not yet judged keeps its record

@@ -94,9 +94,8 @@
 //   (I7); for REPLACING, SettleReplacement judges and discards or puts back (I5); then
 //   RemoveLeftovers, then RemoveRunRecord (I8)──▶ NONE
 //
-// Known gap: where the file system refuses the put-back's rename (Recover), the error
-// names the safety copy, but Replaced still clears `substituindo=` and the run lets go,
-// so no later run repairs it (I5 holds only as far as that rename).
+//   REPLACING ──RestoreKeeping: DatabaseSafetyCopy::Recover refused its rename, then
+//               RunJournal::LeaveForRepair (I5)──▶ a dead run's REPLACING, on disk
 
 // What a run is doing to its database's folder (the record above). The names are the
 // folder's entries, without their folder.
@@ -151,6 +150,10 @@ public:
     // To JUDGED: the replacement has been judged, and its copy put back or discarded
     // (I6); never raises.
     void Replaced();
+    // From REPLACING, where the copy could not be put back (the file system refused the
+    // rename): the record stays on disk as it is, naming the copy, and the next holder of
+    // the lock repairs it as a dead run's (I5); the live run lets go of it all the same.
+    void LeaveForRepair();
     // To NONE: the run lets go (I8), never while a replacement is under way (I6).
     void End();
 

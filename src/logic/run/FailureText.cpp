@@ -5,11 +5,11 @@
 #include "run/SelectionState.h"
 #include "texts/LogicTexts.h"
 
-QString FailureText(const Exception& failure, const QString& port, const SelectionState& login)
+QString FailureText(const Exception& failure, int port, const SelectionState& login)
 {
     switch (failure.Refusal()) {
     case ServerRefusal::Unreachable:
-        return failure.Message() + ServerUnreachableHint(port.trimmed());
+        return failure.Message() + ServerUnreachableHint(port);
     case ServerRefusal::Login:
         // Without a password, why there is none, and how to set it.
         return failure.Message() +

@@ -3,7 +3,6 @@
 #include "DatabaseState.h"
 #include "Exception.h"
 #include "FbClientLibrary.h"
-#include "IntegerText.h"
 #include "files/DatabaseLock.h"
 #include "files/FileOperations.h"
 #include "files/SpaceCheck.h"
@@ -13,7 +12,7 @@
 #include "run/FailureText.h"
 #include "run/FrontEnd.h"
 #include "run/InterruptedRun.h"
-#include "run/PortNumber.h"
+#include "run/Run.h"
 #include "texts/LogicTexts.h"
 
 MaintenanceLogic::MaintenanceLogic(FrontEnd& frontEnd, PasswordSettings& passwords)
@@ -45,7 +44,7 @@ bool MaintenanceLogic::ValidaSistema(const QString& chosenPath)
     return true;
 }
 
-void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
+void MaintenanceLogic::PutRightInterruptedRun(std::optional<int> port)
 {
     if (identifiedPath_.isEmpty()) return;
     try {
@@ -53,26 +52,26 @@ void MaintenanceLogic::PutRightInterruptedRun(const QString& port)
         const QString database = FileTypeText(identifiedPath_) == u".FBK" ? names.Database() : identifiedPath_;
         const std::optional<RunRecord> record = ReadRunRecord(database);
         if (!record) return;
-        if (!ParsePort(port))
-            return frontEnd_.Show({Outcome::Notice, InterruptedRunNeedsPortText(InterruptedRunText(*record))});
+        if (!port) return frontEnd_.Show({Outcome::Notice, InterruptedRunNeedsPortText(InterruptedRunText(*record))});
         DatabaseLock lock;
         try {
             lock.Acquire(database, 0, [] { return false; });
         } catch (const Exception&) {
             return; // a run working there has put right what it found, and holds its own record
         }
-        ::PutRightInterruptedRun(library_, frontEnd_,
-                                 {QStringLiteral("localhost"), StrToInt(port), database, state_.usuario, state_.senha},
+        ::PutRightInterruptedRun(library_, frontEnd_, {kServerHost, *port, database, state_.usuario, state_.senha},
                                  Activity::Idle);
     } catch (const Exception& failure) {
-        frontEnd_.Show({Outcome::Failure, FailureText(failure, port, state_)});
+        // Only the server's refusals name the port, and the server is asked only with one.
+        frontEnd_.Show({Outcome::Failure, port ? FailureText(failure, *port, state_) : failure.Message()});
     }
 }
 
-void MaintenanceLogic::Start(const StartRequest& request)
+std::optional<Outcome> MaintenanceLogic::Start(const StartRequest& request)
 {
+    frontEnd_.Forget();
     lastRun_ = FilesOf(request);
-    if (!ValidaArqProc(request) || !SelectionIsIdentified(request)) return;
+    if (!ValidaArqProc(request) || !SelectionIsIdentified(request)) return frontEnd_.Last();
     frontEnd_.SetActivity(Activity::Preparing);
     // Asked before the database is taken: a question left open holds no other run up.
     const bool copyFirst = request.procedure == Procedure::Reindexar && frontEnd_.Ask(kCopyQuestion);
@@ -90,6 +89,7 @@ void MaintenanceLogic::Start(const StartRequest& request)
         ForgetSelection();
     }
     lastRun_ = run.Files();
+    return frontEnd_.Last();
 }
 
 bool MaintenanceLogic::ValidaArqProc(const StartRequest& request)
@@ -129,7 +129,7 @@ bool MaintenanceLogic::CopyOriginal(Run& run)
     return false;
 }
 
-void MaintenanceLogic::Rescue(const QString& backup, const QString& port)
+void MaintenanceLogic::Rescue(const QString& backup, int port)
 {
     frontEnd_.SetActivity(Activity::Preparing);
     Run rescue(library_, frontEnd_, state_, {port, backup, Procedure::Resgatar}, settings);

@@ -132,7 +132,7 @@ QString KeepFailedBackup(Run& run, const QString& reason, const QString& tempora
         return reason + FailedBackupNotKeptText(kept, failure.Message()) + NewBackupRejectedText(target, earlierExists);
     }
     (void)SyncFolder(DirectoryPart(target));
-    QString text = reason + FailedBackupKeptText(kept, target, earlierExists, run.Request().port);
+    QString text = reason + FailedBackupKeptText(kept, target, earlierExists, QString::number(run.Request().port));
     try {
         RemoveFailedBackups(target, kept);
     } catch (const Exception& failure) {
@@ -211,11 +211,15 @@ void RestoreKeeping(Run& run, const QString& database, const QString& backupFile
         if (run.StopRequested()) throw Stopped(kStoppedAfterJob);
     } catch (const Exception& failure) {
         const QString recovered = safety.Recover();
-        run.Journal().Replaced();
+        // A copy that could not be put back stays named in the record, for the next run (I5).
+        if (safety.Holding())
+            run.Journal().LeaveForRepair();
+        else
+            run.Journal().Replaced();
         const bool rescuable = dynamic_cast<const BackupDataRefused*>(&failure) != nullptr;
         if (rescuable) run.MarkRescuable(backupFile);
         RethrowWithMessage(failure, failure.Message() + recovered +
-                                        (rescuable ? RescueHintText(backupFile, run.Request().port) : QString()));
+                                        (rescuable ? RescueHintText(backupFile, QString::number(run.Request().port)) : QString()));
     }
     // A file the server could not have opened is named, now that the restore stands in its place.
     if (const QString note = safety.ReplacedNote(); !note.isEmpty()) run.Log(note);
@@ -250,7 +254,7 @@ QString ValidateDatabase(Run& run, const QString& database)
     const ServerVersion& server = run.Server();
     if (server.major > 0 && server.major < 3) throw Exception(NoOnlineValidationText(server.text, database));
     const QDateTime when = QDateTime::currentDateTimeUtc();
-    const QString rescue = DamagedDatabaseRescueText(database, run.Request().port);
+    const QString rescue = DamagedDatabaseRescueText(database, QString::number(run.Request().port));
     JobResult validation;
     QStringList errors;
     QString found;

@@ -45,7 +45,8 @@ void BackUpNamingRescue(Run& run, const QString& database, const QString& file)
     } catch (const Exception& failure) {
         if (IsStop(failure) || !TellsDamage(failure.Message())) throw;
         run.MarkRescuable(database);
-        RethrowWithMessage(failure, failure.Message() + DamagedBackupHintText(database, run.Request().port));
+        RethrowWithMessage(failure,
+                           failure.Message() + DamagedBackupHintText(database, QString::number(run.Request().port)));
     }
 }
 
@@ -137,7 +138,8 @@ void Verifica(Run& run)
         try {
             VerifyBackup(run, run.Request().path);
         } catch (const BackupDataRefused& refused) {
-            throw Exception(refused.Message() + RescueHintText(run.Request().path, run.Request().port));
+            throw Exception(refused.Message() +
+                            RescueHintText(run.Request().path, QString::number(run.Request().port)));
         }
     });
 }

@@ -45,7 +45,8 @@ void RestoreAndCheck(FbClientLibrary& library, const DatabaseAddress& server, co
         const QString text = failure.Message() + hint + ServerSaidText(untold);
         if (result.restore.DataRefused() || RestoreFindings::TellsOfRefusedData(failure.Message()))
             throw BackupDataRefused(text);
-        throw Exception(text);
+        // No server on the port, or a login refused: the run's text says what to check.
+        RethrowWithMessage(failure, text);
     }
     DatabaseAddress restored = server;
     restored.database = restore.database;

@@ -2,7 +2,6 @@
 
 #include "DatabaseState.h"
 #include "Exception.h"
-#include "IntegerText.h"
 #include "JobObserver.h"
 #include "ServerVersion.h"
 #include "ServiceClient.h"
@@ -205,7 +204,7 @@ uint32_t Run::Workers()
 
 DatabaseAddress Run::Address() const
 {
-    return {QStringLiteral("localhost"), StrToInt(request_.port), files_.database, state_.usuario, state_.senha};
+    return {kServerHost, request_.port, files_.database, state_.usuario, state_.senha};
 }
 
 const ServerVersion& Run::Server()

@@ -179,7 +179,9 @@ inline QString DatabaseNotPutBackText(const QString& database, const QString& re
            (left ? QStringLiteral("; em %1 ficou o que a restauração deixou, incompleto: os sistemas não devem usá-lo, "
                                   "e ele pode ser substituído pelo anterior.")
                        .arg(database)
-                 : QStringLiteral("; não há arquivo em %1.").arg(database));
+                 : QStringLiteral("; não há arquivo em %1.").arg(database)) +
+           QStringLiteral(" A próxima execução com este banco de dados tenta devolvê-lo de novo, antes de qualquer "
+                          "outro trabalho.");
 }
 
 // Why the server could not open the database that a restore was to replace, read from the
@@ -377,7 +379,7 @@ inline QString PasswordFileNotWrittenText(const QString& reason)
 }
 
 // After the server's words when no server answered on the port, or it refused the login.
-inline QString ServerUnreachableHint(const QString& port)
+inline QString ServerUnreachableHint(int port)
 {
     return QStringLiteral("\r\nNenhum servidor Firebird respondeu em localhost na porta %1. Confira se o servidor "
                           "está rodando e em que porta ele escuta (RemoteServicePort no firebird.conf).")

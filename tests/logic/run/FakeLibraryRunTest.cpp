@@ -10,12 +10,14 @@
 #include "ServiceJobs.h"
 #include "ServiceTexts.h"
 #include "TestPasswords.h"
+#include "files/RunRecord.h"
 #include "run/ProcedureSteps.h"
 #include "run/RestoreCheck.h"
 #include "run/Run.h"
 #include "run/SelectionState.h"
 #include "texts/LogicTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -132,7 +134,7 @@ TEST_P(FakeRestore, ARestoreOverTheDatabaseKeepsItUntilJudged)
                                QStringLiteral("KORV"),     QStringLiteral("2021")};
     RunSettings settings;
     settings.parallelWorkers = 1;
-    ::Run run(library, frontEnd, state, {QStringLiteral("3050"), database, Procedure::Reindexar}, settings);
+    ::Run run(library, frontEnd, state, {3050, database, Procedure::Reindexar}, settings);
     ASSERT_TRUE(run.Lock());
     ExpectJudged([&] { RestoreKeeping(run, database, backup); }, QStringLiteral("RestoreKeeping"));
     // Refused data makes the backup one a rescue can still get the data out of.
@@ -141,6 +143,48 @@ TEST_P(FakeRestore, ARestoreOverTheDatabaseKeepsItUntilJudged)
                                                                    : QByteArray("the database as it was"));
     EXPECT_EQ(run.DatabaseAsItWas(), true) << "no safety copy is left waiting";
     EXPECT_EQ(frontEnd.jobs, std::vector<Job>{Job::Restore});
+}
+
+// A put-back the file system refuses (here a folder stands where the database was) loses
+// track of nothing: the record on disk still names the copy, with the database as it was,
+// for the next run's repair (I5).
+TEST_P(FakeRestore, APutBackRefusedLeavesTheRecordForTheRepair)
+{
+    if (GetParam().failureStart.isEmpty()) GTEST_SKIP() << "the restore stands: nothing is put back";
+    const QString database = folder.filePath(QStringLiteral("KORV2021.FDB"));
+    const QString backup = folder.filePath(QStringLiteral("KORV2021.FBK"));
+    WriteFile(database, "the database as it was");
+    WriteFile(backup, "a backup");
+    TestPasswords passwords;
+    ScriptedFrontEnd frontEnd(passwords.settings());
+    frontEnd.onJob = [&](Job) {
+        QFile::remove(database);
+        ASSERT_TRUE(QDir().mkpath(database + QStringLiteral("/ocupado")));
+    };
+    const SelectionState state{QStringLiteral("MKLHEUR2"), QStringLiteral("senha"), {}, {},
+                               QStringLiteral("KORV"),     QStringLiteral("2021")};
+    RunSettings settings;
+    settings.parallelWorkers = 1;
+    QString message;
+    {
+        ::Run run(library, frontEnd, state, {3050, database, Procedure::Reindexar}, settings);
+        ASSERT_TRUE(run.Lock());
+        try {
+            RestoreKeeping(run, database, backup);
+        } catch (const Exception& failure) {
+            message = failure.Message();
+        }
+        EXPECT_FALSE(run.DatabaseAsItWas());
+    }
+    EXPECT_TRUE(message.startsWith(GetParam().failureStart)) << message.toStdString();
+    const std::optional<RunRecord> record = ReadRunRecord(database);
+    ASSERT_TRUE(record) << "the run let its record go with the copy not put back";
+    ASSERT_TRUE(record->replacing && !record->replacing->isEmpty());
+    const QString kept = folder.filePath(*record->replacing);
+    EXPECT_EQ(ReadAll(kept), QByteArray("the database as it was"));
+    EXPECT_TRUE(message.contains(kept)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("A próxima execução com este banco de dados tenta devolvê-lo de novo")))
+        << message.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -122,7 +122,7 @@ TEST_F(InterruptedRunTest, WithoutTheServerNothingChanges)
     Crash({"", true, false, AtPath::Truncated, "", nullptr, false});
     const QByteArray truncated = Bytes(kDuvDatabase);
     const QStringList before = Files();
-    frontEnd_.port = QStringLiteral("1"); // nothing listens there
+    frontEnd_.port = 1; // nothing listens there
 
     frontEnd_.Choose(Path(kDuvDatabase));
     frontEnd_.Start(Procedure::Backup);
@@ -169,7 +169,7 @@ TEST_F(InterruptedRunTest, ChoosingTheDatabasePutsItRightUnlessARunHoldsIt)
         EXPECT_TRUE(Notices().isEmpty() && Errors().isEmpty()) << frontEnd_.events.join(u'\n').toStdString();
         EXPECT_TRUE(QFileInfo::exists(Path(kRecord)));
     }
-    frontEnd_.logic.PutRightInterruptedRun(QString());
+    frontEnd_.logic.PutRightInterruptedRun(std::nullopt); // no port typed
     ASSERT_EQ(Notices().size(), 1);
     EXPECT_TRUE(Notices().first().contains(QStringLiteral("Informe a porta"))) << Notices().first().toStdString();
     EXPECT_TRUE(QFileInfo::exists(Path(kRecord)));

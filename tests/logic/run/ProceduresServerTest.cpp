@@ -2,6 +2,7 @@
 #include "ProcedureCase.h"
 #include "QtPrinting.h"
 #include "ServerFixture.h"
+#include "run/PortNumber.h"
 #include "run/ProcedureTable.h"
 
 #include <QElapsedTimer>
@@ -83,13 +84,15 @@ TEST_F(ProceduresTest, BackupWritesTheBackupFileBesideTheDatabase)
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("KORV2021.FBK"), QStringLiteral("KORV2021.FDB")}));
 }
 
-// The port is read as Delphi reads a number, a hexadecimal one included, and that
-// number is where the run looks for the server.
+// The port is read as Delphi reads a number, a hexadecimal one included, where the front
+// ends read it, and that number is where the run looks for the server.
 TEST_F(ProceduresTest, ThePortTextReachesTheServerAsItsNumber)
 {
     CreateDatabase(QStringLiteral("MKLHEUR2"), QStringLiteral("KORV2021.FDB"), QStringLiteral("korv"));
     frontEnd_.Choose(Path(QStringLiteral("KORV2021.FDB")));
-    frontEnd_.port = QStringLiteral("$") + QString::number(Server().Port(), 16);
+    const std::optional<int> port = ParsePort(QStringLiteral("$") + QString::number(Server().Port(), 16));
+    ASSERT_TRUE(port);
+    frontEnd_.port = *port;
     frontEnd_.Start(Procedure::Backup);
 
     EXPECT_TRUE(frontEnd_.Events(QStringLiteral("error")).isEmpty())

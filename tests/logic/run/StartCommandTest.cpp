@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 namespace {
 
 using namespace expected;
@@ -43,8 +41,10 @@ TEST(ProcedureTable, FitsTheTypeToTheProcedure)
     }
 }
 
-// The port "abc" makes every procedure fail before it reaches the server, so these
-// tests see which procedure ran without needing one.
+// No server listens on port 1: every procedure fails at its first job, so these tests
+// see which procedure ran without needing a server.
+constexpr int kNoServerPort = 1;
+
 class StartCommandTest : public testing::Test {
 protected:
     StartCommandTest() { passwords_.Write("MKLHEUR2=pw\nQMTDUV=pw\n"); }
@@ -53,8 +53,9 @@ protected:
     void ChooseAndPreparePort(const QString& name)
     {
         frontEnd_.Choose(Path(name));
-        frontEnd_.port = QStringLiteral("abc");
+        frontEnd_.port = kNoServerPort;
         frontEnd_.events.clear();
+        frontEnd_.jobs.clear();
     }
     QStringList Files() const { return FolderEntries(dir_.path()); }
 
@@ -97,48 +98,45 @@ const ProcedureCase kDispatchCases[] = {
     {u"KORV2021.FDB", Procedure::Reindexar, &kReindexBanner, &kReindexHeading},
 };
 
-class DispatchTest : public StartCommandTest,
-                     public testing::WithParamInterface<std::tuple<ProcedureCase, const char16_t*>> {};
+class DispatchTest : public StartCommandTest, public testing::WithParamInterface<ProcedureCase> {};
 
-// Each procedure runs after its banner and stops at a port text that is no number,
-// before anything reaches a server; the order of the buttons and boxes is the same
-// for all three.
+// Each procedure runs after its banner and fails at its first job, where no server
+// answers; the order of the buttons and boxes is the same for all three.
 TEST_P(DispatchTest, RunsTheChosenProcedureAfterItsBanner)
 {
-    const auto& [c, portText] = GetParam();
-    const QString port = QString::fromUtf16(portText);
+    const ProcedureCase& c = GetParam();
     ChooseAndPreparePort(QString::fromUtf16(c.name));
-    frontEnd_.port = port;
     frontEnd_.confirmAnswers.push_back(false);
     frontEnd_.Start(c.procedure);
 
     QStringList expected{QStringLiteral("start off")};
     if (c.procedure == Procedure::Reindexar) expected << QStringLiteral("confirm: ") + kCopyQuestion;
-    expected << QStringLiteral("log: ") + *c.banner << QStringLiteral("buttons off") << QStringLiteral("buttons on")
-             << QStringLiteral("error: %1\r\n'%2' is not a valid integer value").arg(*c.heading, port);
-    EXPECT_EQ(frontEnd_.events, expected);
+    expected << QStringLiteral("log: ") + *c.banner << QStringLiteral("buttons off") << QStringLiteral("buttons on");
+    ASSERT_EQ(frontEnd_.events.size(), expected.size() + 1) << frontEnd_.events.join(u'\n').toStdString();
+    EXPECT_EQ(frontEnd_.events.mid(0, expected.size()), expected);
+    const QString& error = frontEnd_.events.last();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("error: ") + *c.heading + QStringLiteral("\r\n") + kErrorPrefix))
+        << error.toStdString();
     EXPECT_EQ(frontEnd_.log, QStringList{*c.banner});
     EXPECT_TRUE(frontEnd_.startEnabled);
     EXPECT_TRUE(frontEnd_.exitEnabled);
-    // The settings stopped at the port: no job was called.
-    EXPECT_TRUE(frontEnd_.jobs.empty());
+    // The procedure's first job, and no other.
+    EXPECT_EQ(frontEnd_.jobs, std::vector<Job>{c.procedure == Procedure::Restaurar ? Job::Restore : Job::Backup});
     // A procedure that ran, even one that failed, spends the identification's names.
     EXPECT_TRUE(frontEnd_.AsksForANewChoice(c.procedure));
 }
 
-INSTANTIATE_TEST_SUITE_P(Procedures, DispatchTest,
-                         testing::Combine(testing::ValuesIn(kDispatchCases),
-                                          testing::Values(u"abc", u"3050 ", u" ", u"99999999999")));
+INSTANTIATE_TEST_SUITE_P(Procedures, DispatchTest, testing::ValuesIn(kDispatchCases));
 
-class PortTextTest : public StartCommandTest, public testing::WithParamInterface<const char16_t*> {};
+class PortNumberTest : public StartCommandTest, public testing::WithParamInterface<int> {};
 
 // Any whole number goes to the service call unchecked; what the client makes of it is
 // the client's (here no server answers, so the call fails). That the number is the
 // server's port is the server tests' to see.
-TEST_P(PortTextTest, GoesToTheServiceCallAsANumber)
+TEST_P(PortNumberTest, GoesToTheServiceCall)
 {
     ChooseAndPreparePort(QStringLiteral("KORV2021.FDB"));
-    frontEnd_.port = QString::fromUtf16(GetParam());
+    frontEnd_.port = GetParam();
     frontEnd_.Start(Procedure::Backup);
 
     EXPECT_EQ(frontEnd_.jobs, std::vector<Job>{Job::Backup});
@@ -148,7 +146,7 @@ TEST_P(PortTextTest, GoesToTheServiceCallAsANumber)
         << errors.first().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PortTextTest, testing::Values(u"70000", u"  +2", u"-2", u"$2", u"0X2", u"x2"));
+INSTANTIATE_TEST_SUITE_P(Numbers, PortNumberTest, testing::Values(70000, 2, -2));
 
 TEST_F(StartCommandTest, AYesCopiesTheDatabaseBeforeTheBanner)
 {
