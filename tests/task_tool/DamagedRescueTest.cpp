@@ -138,6 +138,19 @@ TEST_P(DamagedRescueTest, GivesBackEveryRowTheZeroedPagesDidNotHold)
     EXPECT_EQ(Files(), (QStringList{kDuvDatabase, rescued, report})) << Listing().toStdString();
     RecordProperty("ls", Listing().toStdString());
 
+    // The damage stays known: validar finds it, and estado names the rescue (a 2.5 server
+    // has no online validation).
+    if (Server().Version() != QStringLiteral("2.5")) {
+        EXPECT_EQ(Task(On("validar", kDuvDatabase)).status, 1);
+        const CommandRun status = Task(Arguments("estado", kDuvDatabase));
+        RecordProperty("estado", status.out.toStdString());
+        EXPECT_EQ(status.status, 2) << Said(status);
+        EXPECT_TRUE(status.out.contains(
+            QStringLiteral("utilitario-backup-tarefa resgatar %1 --porta N (o resgate trabalha numa cópia")
+                .arg(database)))
+            << Said(status);
+    }
+
     const QString text = QString::fromUtf8(FileContent(Path(report)));
     for (const QString& told :
          {QStringLiteral("RESGATE DO BANCO DANIFICADO %1").arg(database), QStringLiteral("Number of data page errors"),
