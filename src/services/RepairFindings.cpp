@@ -4,11 +4,8 @@
 
 void RepairFindings::Note(const QString& line)
 {
-    static const QRegularExpression count(QStringLiteral("^\\s*Number of (.+?)\\s*:\\s*(\\d+)\\s*$"));
-    const QRegularExpressionMatch match = count.match(line);
-    if (!match.hasMatch()) return;
-    counts_ << line.simplified();
-    if (match.captured(1).contains(QStringLiteral("error")) && match.captured(2).toLongLong() > 0) errors_ = true;
+    static const QRegularExpression count(QStringLiteral("^\\s*Number of .+:\\s*\\d+\\s*$"));
+    if (count.match(line).hasMatch()) counts_ << line.simplified();
 }
 
 bool RepairFindings::NoteFailure(const QString& failure)
