@@ -83,6 +83,7 @@ TEST_P(DamagedRescueTest, GivesBackEveryRowTheZeroedPagesDidNotHold)
 
     // The backup fails, as the server cannot read those pages, and names the rescue.
     const CommandRun backup = Task(On("backup", kDuvDatabase));
+    RecordProperty("backup", backup.err.toStdString());
     EXPECT_EQ(backup.status, 1) << Said(backup);
     EXPECT_TRUE(
         backup.err.contains(QStringLiteral("O banco está danificado. Para tirar os dados dele para um banco novo: "
