@@ -1,6 +1,7 @@
 #include "DatabaseState.h"
 
 #include "DatabaseAttachment.h"
+#include "Exception.h"
 #include "FbClientLibrary.h"
 #include "IndexActivation.h"
 
@@ -39,17 +40,43 @@ DatabaseState ReadDatabaseState(FbClientLibrary& library, const DatabaseAddress&
     return state;
 }
 
-QList<std::pair<QString, qint64>> ReadTableRows(FbClientLibrary& library, const DatabaseAddress& address)
+namespace {
+
+// Each table's rows, by name; `counted` gives each count, or none where the table cannot be read.
+template <typename Count>
+auto TableRows(FbClientLibrary& library, const DatabaseAddress& address, Count counted)
 {
     library.EnsureLoaded();
     DatabaseAttachment attachment(library, address, DatabaseAttachment::Read);
-    QList<std::pair<QString, qint64>> rows;
+    QList<std::pair<QString, decltype(counted(attachment, QByteArray()))>> rows;
     const QStringList tables = attachment.Column("select rdb$relation_name from rdb$relations where "
                                                  "coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null "
                                                  "order by rdb$relation_name");
-    for (const QString& table : tables) {
-        const QByteArray sql = "select count(*) from " + QuotedName(table).toUtf8();
-        rows.append({table, attachment.Column(sql.constData()).value(0).toLongLong()});
-    }
+    for (const QString& table : tables)
+        rows.append({table, counted(attachment, "select count(*) from " + QuotedName(table).toUtf8())});
     return rows;
+}
+
+qint64 Counted(DatabaseAttachment& attachment, const QByteArray& sql)
+{
+    return attachment.Column(sql.constData()).value(0).toLongLong();
+}
+
+} // namespace
+
+QList<std::pair<QString, qint64>> ReadTableRows(FbClientLibrary& library, const DatabaseAddress& address)
+{
+    return TableRows(library, address, Counted);
+}
+
+QList<std::pair<QString, std::optional<qint64>>> ReadCountableTableRows(FbClientLibrary& library,
+                                                                        const DatabaseAddress& address)
+{
+    return TableRows(library, address, [](DatabaseAttachment& attachment, const QByteArray& sql) {
+        try {
+            return std::optional<qint64>(Counted(attachment, sql));
+        } catch (const Exception&) {
+            return std::optional<qint64>();
+        }
+    });
 }

@@ -39,3 +39,7 @@ DatabaseState ReadDatabaseState(FbClientLibrary& library, const DatabaseAddress&
 // The rows of each of the database's own tables (views and the server's tables left out),
 // by name. Raises Exception with the server's text.
 QList<std::pair<QString, qint64>> ReadTableRows(FbClientLibrary& library, const DatabaseAddress& address);
+// The same of a damaged database: a table whose pages the server cannot read has no count.
+// Raises Exception when not even the list of tables can be read.
+QList<std::pair<QString, std::optional<qint64>>> ReadCountableTableRows(FbClientLibrary& library,
+                                                                        const DatabaseAddress& address);

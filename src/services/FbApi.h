@@ -95,6 +95,11 @@ constexpr uint32_t isc_spb_res_deactivate_idx = 0x0100;
 constexpr uint32_t isc_spb_res_no_validity = 0x0400;
 constexpr uint32_t isc_spb_res_one_at_a_time = 0x0800;
 constexpr unsigned char isc_action_svc_properties = 8;
+constexpr unsigned char isc_action_svc_repair = 3;
+constexpr uint32_t isc_spb_rpr_validate_db = 0x01;
+constexpr uint32_t isc_spb_rpr_mend_db = 0x04;
+constexpr uint32_t isc_spb_rpr_full = 0x80;
+constexpr uint32_t isc_spb_bkp_no_garbage_collect = 0x08;
 constexpr uint32_t isc_spb_prp_db_online = 0x0200;
 
 // Database parameter block items.

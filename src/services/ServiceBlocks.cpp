@@ -98,12 +98,13 @@ QByteArray AttachBlock(const QString& userName, const QString& password)
 }
 
 QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose,
-                            uint32_t parallelWorkers)
+                            uint32_t parallelWorkers, bool noGarbageCollect)
 {
     QByteArray block(1, static_cast<char>(isc_action_svc_backup));
     AppendPathItem(block, isc_spb_dbname, database);
     if (verbose) block.append(static_cast<char>(isc_spb_verbose));
     if (parallelWorkers > 0) AppendNumberItem(block, isc_spb_bkp_parallel_workers, parallelWorkers);
+    if (noGarbageCollect) AppendNumberItem(block, isc_spb_options, isc_spb_bkp_no_garbage_collect);
     for (const QString& entry : backupFiles) {
         if (IsBlank(entry)) continue;
         const qsizetype equals = entry.indexOf(u'=');
@@ -155,6 +156,15 @@ QByteArray ValidationStartBlock(const QString& database)
 {
     QByteArray block(1, static_cast<char>(isc_action_svc_validate));
     AppendPathItem(block, isc_spb_dbname, database);
+    return block;
+}
+
+QByteArray RepairStartBlock(const QString& database, RepairAction action)
+{
+    QByteArray block(1, static_cast<char>(isc_action_svc_repair));
+    AppendPathItem(block, isc_spb_dbname, database);
+    AppendNumberItem(block, isc_spb_options,
+                     action == RepairAction::Mend ? isc_spb_rpr_mend_db : isc_spb_rpr_validate_db | isc_spb_rpr_full);
     return block;
 }
 

@@ -29,9 +29,10 @@ QByteArray ServiceManagerName(const QString& host, int32_t port, TIBProtocol pro
 QByteArray AttachBlock(const QString& userName, const QString& password);
 
 // Raises EConvertError when an entry's length after "=" is not a whole number.
-// `parallelWorkers` (Firebird 5.0 and later) is sent only when above 0.
+// `parallelWorkers` (Firebird 5.0 and later) is sent only when above 0. `noGarbageCollect`
+// leaves the record versions it reads where they are, as a damaged database needs.
 QByteArray BackupStartBlock(const QString& database, const QStringList& backupFiles, bool verbose,
-                            uint32_t parallelWorkers = 0);
+                            uint32_t parallelWorkers = 0, bool noGarbageCollect = false);
 
 // What attaches to a database to read its state back: "localhost/3050:" and the file
 // name as the file system's bytes, then the login (as in the attach block), the UTF-8
@@ -54,6 +55,12 @@ QByteArray OnlineStartBlock(const QString& database);
 // The server's online validation of `database` (Firebird 3.0 and later), which takes no
 // exclusive access: its users keep working.
 QByteArray ValidationStartBlock(const QString& database);
+
+// The repair service on `database`, which it attaches to alone: a full validation of
+// every page and record, or the mend that marks what it cannot read as free so that a
+// backup can read the rest. Every release from 2.5 has it.
+enum class RepairAction { ValidateFull, Mend };
+QByteArray RepairStartBlock(const QString& database, RepairAction action);
 
 // What a service query sends: a wait of one second for output, then, when the job asked
 // for input, the part of it sent now (an empty part ends the input).

@@ -16,8 +16,8 @@ bool TakesInput(const ServerVersion& version) { return !(version.major > 0 && ve
 
 QByteArray StartBlock(const BackupJob& job, const JobStart& start)
 {
-    return BackupStartBlock(job.database, job.backupFiles, job.verbose,
-                            WorkersToAsk(job.parallelWorkers, start.server));
+    return BackupStartBlock(job.database, job.backupFiles, job.verbose, WorkersToAsk(job.parallelWorkers, start.server),
+                            job.noGarbageCollect);
 }
 
 QByteArray StartBlock(const RestoreJob& job, const JobStart& start)
@@ -29,6 +29,8 @@ QByteArray StartBlock(const RestoreJob& job, const JobStart& start)
 QByteArray StartBlock(const ValidationJob& job, const JobStart&) { return ValidationStartBlock(job.database); }
 
 QByteArray StartBlock(const BringOnlineJob& job, const JobStart&) { return OnlineStartBlock(job.database); }
+
+QByteArray StartBlock(const RepairJob& job, const JobStart&) { return RepairStartBlock(job.database, job.action); }
 
 QStringView ClosingLine(const BackupJob& job, const ServerVersion&)
 {
@@ -45,6 +47,9 @@ QStringView ClosingLine(const ValidationJob&, const ServerVersion&) { return clo
 
 QStringView ClosingLine(const BringOnlineJob&, const ServerVersion&) { return {}; }
 
+// The repair service writes no closing line: its summary, when there is one, is all it says.
+QStringView ClosingLine(const RepairJob&, const ServerVersion&) { return {}; }
+
 bool StopEndsJob(const RestoreJob&, const ServerVersion& server, bool inputEnded)
 {
     return server.major >= 5 || (TakesInput(server) && !inputEnded);
@@ -52,6 +57,10 @@ bool StopEndsJob(const RestoreJob&, const ServerVersion& server, bool inputEnded
 
 bool StopEndsJob(const BringOnlineJob&, const ServerVersion&, bool) { return false; }
 
+bool StopEndsJob(const RepairJob&, const ServerVersion&, bool) { return false; }
+
 void Note(const RestoreJob&, const QString& line, JobResult& result) { result.restore.Note(line); }
 
 void Note(const ValidationJob&, const QString& line, JobResult& result) { result.validation.Note(line); }
+
+void Note(const RepairJob&, const QString& line, JobResult& result) { result.repair.Note(line); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RepairFindings.h"
 #include "RestoreFindings.h"
 #include "ServerVersion.h"
 #include "ServiceBlocks.h"
@@ -29,6 +30,7 @@ struct BackupJob {
     // Asked of a Firebird 5.0 or later server; below 2, or an older server, nothing is asked.
     uint32_t parallelWorkers = 0;
     OutputReading reading = OutputReading::LineByLine;
+    bool noGarbageCollect = false; // a damaged database's: old record versions are left as they are
 };
 
 struct RestoreJob {
@@ -50,7 +52,14 @@ struct BringOnlineJob {
     QString database;
 };
 
-using ServiceJob = std::variant<BackupJob, RestoreJob, ValidationJob, BringOnlineJob>;
+// The repair service on a database that nobody else uses (a copy of a damaged one): its
+// full validation, whose summary counts what it found, or its mend.
+struct RepairJob {
+    QString database;
+    RepairAction action = RepairAction::ValidateFull;
+};
+
+using ServiceJob = std::variant<BackupJob, RestoreJob, ValidationJob, BringOnlineJob, RepairJob>;
 
 // What a job learnt, told however it ended: a failure's findings tell why it failed.
 struct JobResult {
@@ -61,6 +70,7 @@ struct JobResult {
     ServerVersion server;
     RestoreFindings restore;       // what a restore's output told of the database it left
     ValidationFindings validation; // what a validation's report told of errors
+    RepairFindings repair;         // what a repair's summary counted
 };
 
 // Whether the server of `version` may read a job's input from this client. 2.5 may, but a
@@ -81,10 +91,12 @@ QByteArray StartBlock(const BackupJob& job, const JobStart& start);
 QByteArray StartBlock(const RestoreJob& job, const JobStart& start);
 QByteArray StartBlock(const ValidationJob& job, const JobStart& start);
 QByteArray StartBlock(const BringOnlineJob& job, const JobStart& start);
+QByteArray StartBlock(const RepairJob& job, const JobStart& start);
 QStringView ClosingLine(const BackupJob& job, const ServerVersion& server);
 QStringView ClosingLine(const RestoreJob& job, const ServerVersion& server);
 QStringView ClosingLine(const ValidationJob& job, const ServerVersion& server);
 QStringView ClosingLine(const BringOnlineJob& job, const ServerVersion& server);
+QStringView ClosingLine(const RepairJob& job, const ServerVersion& server);
 
 // Whether a stop can end the running job on the server now; `inputEnded`: the job had all
 // its input before the stop. A job whose one attachment ends it can always be ended.
@@ -100,6 +112,8 @@ bool StopEndsJob(const Job&, const ServerVersion&, bool inputEnded)
 bool StopEndsJob(const RestoreJob& job, const ServerVersion& server, bool inputEnded);
 // The server's properties action leaves nothing to end.
 bool StopEndsJob(const BringOnlineJob& job, const ServerVersion& server, bool inputEnded);
+// A repair holds its database alone: no attachment can get in to end it.
+bool StopEndsJob(const RepairJob& job, const ServerVersion& server, bool inputEnded);
 
 // What a line of a job's output tells, kept in `result`; most kinds keep nothing.
 template <typename Job>
@@ -109,6 +123,7 @@ void Note(const Job&, const QString& line, JobResult& result)
 }
 void Note(const RestoreJob& job, const QString& line, JobResult& result);
 void Note(const ValidationJob& job, const QString& line, JobResult& result);
+void Note(const RepairJob& job, const QString& line, JobResult& result);
 
 // The database a job works on.
 template <typename Job>

@@ -206,7 +206,7 @@ StatusReport JudgeBackups(const BackupFacts& facts, const StatusLimits& limits, 
     if (validation.outcome == Validation::Damaged)
         find(StatusReport::Critical,
              DamagedDatabaseText(validation.when, validation.errors, validation.summary,
-                                 DamagedDatabaseRescueText(facts.database, facts.backup, QStringLiteral("N"))));
+                                 DamagedDatabaseRescueText(facts.database, QStringLiteral("N"))));
     if (validation.outcome == Validation::Clean || validation.outcome == Validation::Damaged)
         performance << QStringLiteral("erros_validacao=%1").arg(validation.errors);
 

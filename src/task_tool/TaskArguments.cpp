@@ -238,9 +238,11 @@ QList<QCommandLineOption> OptionsOf(std::optional<Procedure> subcommand, bool al
 // A subcommand's line of the usage: "backup     CAMINHO.FDB --porta N [--verificar] ...".
 QString UsageLine(std::optional<Procedure> subcommand)
 {
-    const bool database = !subcommand || RowOf(*subcommand).takes == FileKind::Database;
+    const FileKind takes = subcommand ? RowOf(*subcommand).takes : FileKind::Database;
     QString line = kCommandName + u' ' + TaskName(subcommand).leftJustified(10) + u' ' +
-                   (database ? kDatabaseArgument : kBackupArgument);
+                   (takes == FileKind::Database ? kDatabaseArgument
+                    : takes == FileKind::Backup ? kBackupArgument
+                                                : kBackupArgument + u'|' + kDatabaseArgument);
     for (const TaskOption& option : kOptions) {
         if (!option.takenBy(subcommand)) continue;
         QString words = QStringLiteral("--") + OptionName(option);

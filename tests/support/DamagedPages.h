@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QtEndian>
 
@@ -47,4 +48,37 @@ inline void ZeroIndexPages(const QString& path, int count)
         ++zeroed;
     }
     ASSERT_EQ(zeroed, count) << "the database has fewer index pages";
+}
+
+// Zeroes `count` data pages (type 5) of the table whose relation id is `relation` from the
+// middle of its pages, and gives the records they held: the slots of each page with a
+// record in them (of a table only ever inserted into, in rows that fit a page, each one a
+// row). A data page keeps its relation at offset 20, its slots' count at 22 and then each
+// slot's offset and length, 16 bits each.
+inline qint64 ZeroDataPagesOf(const QString& path, int relation, int count)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
+    const qint64 pageSize = PageSize(file);
+    EXPECT_GE(pageSize, 1024);
+    if (pageSize < 1024) return -1;
+    QList<qint64> pages;
+    for (qint64 page = 1; page < file.size() / pageSize; ++page) {
+        file.seek(page * pageSize);
+        const QByteArray head = file.read(24);
+        if (head.size() == 24 && head[0] == '\5' && qFromLittleEndian<quint16>(head.constData() + 20) == relation)
+            pages << page;
+    }
+    EXPECT_GE(pages.size(), count + 2) << "the table has too few data pages";
+    qint64 records = 0;
+    for (qint64 page : pages.mid(pages.size() / 2, count)) {
+        file.seek(page * pageSize);
+        const QByteArray bytes = file.read(pageSize);
+        const int entries = qFromLittleEndian<quint16>(bytes.constData() + 22);
+        for (int slot = 0; slot < entries; ++slot)
+            if (qFromLittleEndian<quint16>(bytes.constData() + 24 + 4 * slot + 2) > 0) ++records;
+        file.seek(page * pageSize);
+        EXPECT_EQ(file.write(QByteArray(pageSize, '\0')), pageSize);
+    }
+    return records;
 }

@@ -24,7 +24,7 @@ inline const QString kRecognisedNamesHelp = QStringLiteral(
     "MEKDADOS, MEKARQUIVOS, BAV, BAV_FOTOS, VIQ, SECRETARIA, WALP, DBZOR, PUVBOLANTRE e KEB (um nome com … é "
     "qualquer um que comece assim, como KORV2021).");
 inline const QString kFileTypesHelp =
-    QStringLiteral("Os procedimentos backup, reindexar, recuperar e validar pedem um banco de dados (.FDB); "
+    QStringLiteral("Os procedimentos backup, reindexar, recuperar, resgatar e validar pedem um banco de dados (.FDB); "
                    "restaurar, verificar e resgatar pedem um backup (.FBK).");
 // Each notice with its help, its lines ending in `lineEnd`.
 inline QString InvalidNoticeWithHelp(const QString& lineEnd) { return kInvalidNotice + lineEnd + kRecognisedNamesHelp; }

@@ -222,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashCase{"backup", "backup", "DUV.FDB", "records written", false},
                     CrashCase{"verification", "verificar", "DUV.FBK", "records restored", false},
                     CrashCase{"rescue_data", "resgatar", "DUV.FBK", "records restored", false},
-                    CrashCase{"rescue_activation", "resgatar", "DUV.FBK", "Ativando o índice", false}),
+                    CrashCase{"rescue_activation", "resgatar", "DUV.FBK", "Ativando o índice", false},
+                    // I3: the damaged database's copy and its backup, then the new database.
+                    CrashCase{"rescue_database_backup", "resgatar", "DUV.FDB", "records written", false},
+                    CrashCase{"rescue_database_restore", "resgatar", "DUV.FDB", "records restored", false}),
     [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -152,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                  SIGINT},
         StopCase{"rescue_data", "resgatar", "DUV.FBK", nullptr, "records restored", SIGTERM},
         StopCase{"rescue_activation", "resgatar", "DUV.FBK", nullptr, "Ativando o índice", SIGINT},
+        // The damaged database's rescue: its copy's backup, then that backup's restore.
+        StopCase{"rescue_database_backup", "resgatar", "DUV.FDB", nullptr, "records written", SIGINT},
+        StopCase{"rescue_database_restore", "resgatar", "DUV.FDB", nullptr, "records restored", SIGTERM},
         StopCase{"validation", "validar", "DUV.FDB", nullptr, "(PEDIDOS)", SIGTERM},
         StopCase{"backup_validation", "backup", "DUV.FDB", "--validar", "(PEDIDOS)", SIGINT}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });

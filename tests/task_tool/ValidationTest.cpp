@@ -59,9 +59,9 @@ TEST_P(ValidationTest, RecordsWhatTheServerFoundAndEstadoTellsIt)
     EXPECT_TRUE((c.status == 0 ? run.LastLine() : run.err).contains(QString::fromUtf8(c.told))) << Said(run);
     if (c.status != 0) {
         EXPECT_TRUE(run.err.contains(
-            QStringLiteral("faça um backup dele (utilitario-backup-tarefa backup %1 --porta %2) e, se "
-                           "esse backup não restaurar, utilitario-backup-tarefa resgatar %3 --porta %2")
-                .arg(database, Port(), Path(kDuvBackup))))
+            QStringLiteral("Para tirar os dados dele para um banco novo: utilitario-backup-tarefa "
+                           "resgatar %1 --porta %2 (o resgate trabalha numa cópia e não altera o banco)")
+                .arg(database, Port())))
             << Said(run);
     }
     // The server's report is in the output.
@@ -74,9 +74,9 @@ TEST_P(ValidationTest, RecordsWhatTheServerFoundAndEstadoTellsIt)
     EXPECT_TRUE(first.contains(QStringLiteral("erros_validacao="))) << Said(status);
     EXPECT_TRUE(status.out.contains(QStringLiteral("%1  validado em ").arg(database))) << Said(status);
     if (c.status != 0) {
-        EXPECT_TRUE(first.contains(QStringLiteral("utilitario-backup-tarefa backup %1 --porta N) e, se esse backup não "
-                                                  "restaurar, utilitario-backup-tarefa resgatar %2 --porta N")
-                                       .arg(database, Path(kDuvBackup))))
+        EXPECT_TRUE(first.contains(QStringLiteral("utilitario-backup-tarefa resgatar %1 --porta N (o resgate trabalha "
+                                                  "numa cópia e não altera o banco)")
+                                       .arg(database)))
             << Said(status);
         // A database restored in its place is another, even one the server wrote into the
         // same file (it could not open the damaged one): the record no longer speaks for it.

@@ -1,4 +1,5 @@
 #include "CommandRun.h"
+#include "DamagedPages.h"
 #include "EndToEndFixture.h"
 #include "QtPrinting.h"
 #include "UnrestorableIndex.h"
@@ -362,6 +363,58 @@ INSTANTIATE_TEST_SUITE_P(
                     UnusableCase{"Reindexar", "DUV.FDB", 2, &kReindexHeading, "DUV.REINDEX-", false},
                     UnusableCase{"Reindexar_rescued", "DUV.FDB", 2, &kReindexHeading, "DUV.REINDEX-", true}),
     NamedByWhat());
+
+// A reindex of a database whose data pages are zeroed: its backup fails, the Erro box
+// names the rescue, and the Confirmar box that follows offers it; "&Sim" rescues the
+// database into a new one beside it, usable by the systems' users.
+TEST_F(EndToEnd, ReindexOfADamagedDatabaseOffersItsRescue)
+{
+    const QString database = QStringLiteral("DUV.FDB");
+    server.Password(unrestorable::kReader);
+    server.CreateDatabase(QStringLiteral("QMTDUV"), Path(database),
+                          QStringLiteral("create table T (V varchar(60));\ninsert into T values ('original');\n"
+                                         "create table T2 (ID integer not null primary key);\ncommit;\n"
+                                         "set term ^ ;\nexecute block as declare i integer = 0; begin\n"
+                                         "  while (i < 3000) do begin insert into T2 values (:i); i = i + 1; end\n"
+                                         "end^\nset term ; ^\ncommit;\n"
+                                         "grant select on T to user LEITOR;\ncommit;\n"));
+    const int relation = server
+                             .Query(QStringLiteral("SYSDBA"), Path(database),
+                                    QStringLiteral("select rdb$relation_id from rdb$relations where "
+                                                   "rdb$relation_name = 'T2';"))
+                             .split(u'\n', Qt::SkipEmptyParts)
+                             .last()
+                             .trimmed()
+                             .toInt();
+    ASSERT_GT(ZeroDataPagesOf(Path(database), relation, 2), 0);
+
+    TypePort(server.Port());
+    Choose(database);
+    ChooseProcedure(2);
+    answers.PressInBox(QStringLiteral("&Não"));
+    answers.PressInBox(QStringLiteral("OK"));
+    answers.PressInBox(QStringLiteral("&Sim"));
+    answers.PressInBox(QStringLiteral("OK"));
+    Start();
+
+    // The copy question, the error, the offer, the rescue's box.
+    ASSERT_EQ(answers.boxes.size(), 4u);
+    EXPECT_TRUE(answers.AllAnswered());
+    const auto& error = answers.boxes[1];
+    EXPECT_EQ(error.title, QStringLiteral("Erro"));
+    EXPECT_TRUE(error.text.contains(QStringLiteral("utilitario-backup-tarefa resgatar ") + Path(database)))
+        << error.text.toStdString();
+    const auto& offer = answers.boxes[2];
+    EXPECT_EQ(offer.title, QStringLiteral("Confirmar"));
+    EXPECT_TRUE(offer.text.contains(QStringLiteral("resgatar os dados do banco danificado ") + Path(database)))
+        << offer.text.toStdString();
+    const QStringList rescued = QDir(Path(QString())).entryList({QStringLiteral("DUV.RESGATE-*.FDB")}, QDir::Files);
+    ASSERT_EQ(rescued.size(), 1);
+    EXPECT_EQ(answers.boxes.back().title, QStringLiteral("Informação"));
+    EXPECT_TRUE(server.Query(unrestorable::kReader, Path(rescued.first()), QStringLiteral("select V from T;"))
+                    .contains(QStringLiteral("original")));
+    ExpectButtonsEnabledAndPointerBack();
+}
 
 // The window opened after a restore that died with its command: choosing the database
 // puts it right at once, the box says so, and the database is usable again.

@@ -71,6 +71,12 @@ qint64 ReindexNeed(std::optional<qint64> lastBackup, qint64 database, bool heldO
 
 qint64 VerifyNeed(qint64 backup) { return RestoredEstimate(backup); }
 
+qint64 DamagedRescueNeed(qint64 database)
+{
+    const qint64 backup = BackupEstimate(std::nullopt, database);
+    return backup + std::max(database, RestoredEstimate(backup));
+}
+
 void RequireRoom(const QString& folder, qint64 needed, qint64 free)
 {
     if (needed <= free) return;
@@ -95,6 +101,11 @@ void CheckReindexSpace(const QString& database, const QString& lastBackup, bool 
 }
 
 void CheckVerifySpace(const QString& backup) { Require(backup, VerifyNeed(SizeOf(backup).value_or(0))); }
+
+void CheckDamagedRescueSpace(const QString& database)
+{
+    Require(database, DamagedRescueNeed(SizeOf(database).value_or(0)));
+}
 
 void CheckFetchSpace(const QString& database, qint64 copy)
 {

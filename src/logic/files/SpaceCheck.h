@@ -30,6 +30,9 @@ qint64 BackupNeed(std::optional<qint64> lastBackup, qint64 database, bool verify
 qint64 RestoreNeed(std::optional<qint64> database, qint64 backup, bool heldOpen);
 qint64 ReindexNeed(std::optional<qint64> lastBackup, qint64 database, bool heldOpen);
 qint64 VerifyNeed(qint64 backup);
+// A damaged database's rescue: its copy and the copy's backup, then the backup and the
+// database restored from it (the copy is gone by then).
+qint64 DamagedRescueNeed(qint64 database);
 
 // Raises Exception with the shortfall's text when `needed` bytes do not fit in the
 // `free` bytes of `folder`.
@@ -45,6 +48,8 @@ void CheckRestoreSpace(const QString& backup, const QString& database);
 // `copyFirst`: the copy of the database offered before a reindex is still to be made.
 void CheckReindexSpace(const QString& database, const QString& lastBackup, bool copyFirst);
 void CheckVerifySpace(const QString& backup);
+// The rescue of a damaged database beside it.
+void CheckDamagedRescueSpace(const QString& database);
 // A copy of `copy` bytes brought back beside `database`, then restored over it.
 void CheckFetchSpace(const QString& database, qint64 copy);
 

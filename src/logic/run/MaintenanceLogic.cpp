@@ -81,9 +81,11 @@ std::optional<Outcome> MaintenanceLogic::Start(const StartRequest& request)
         run.Log(row.banner);
         row.run(run);
         // The rescue needs the names of the identification, forgotten after it.
-        if (const QString backup = run.Rescuable();
-            !backup.isEmpty() && !run.StopRequested() && frontEnd_.OfferRescue(RescueQuestion(backup)))
-            Rescue(backup, request.port);
+        if (const QString rescuable = run.Rescuable();
+            !rescuable.isEmpty() && !run.StopRequested() &&
+            frontEnd_.OfferRescue(ReadsABackup(Procedure::Resgatar, rescuable) ? RescueQuestion(rescuable)
+                                                                               : DamagedRescueQuestion(rescuable)))
+            Rescue(rescuable, request.port);
         ForgetSelection();
     }
     lastRun_ = run.Files();

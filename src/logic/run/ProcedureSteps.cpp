@@ -183,7 +183,7 @@ void MakeWayOnOldServer(Run& run, DatabaseSafetyCopy& safety, const QString& dat
 
 } // namespace
 
-void BackupInto(Run& run, const QString& database, const QString& file)
+void BackupInto(Run& run, const QString& database, const QString& file, bool damaged)
 {
     run.Journal().AddTemporary(file);
     // A backup holds all the database holds: no other account may read it, while the
@@ -193,7 +193,7 @@ void BackupInto(Run& run, const QString& database, const QString& file)
     } catch (const Exception& failure) {
         throw Exception(BackupFileNotCreatedText(file, failure.Message()));
     }
-    RemovingOnFailure(file, [&] { run.BackUp(database, file); });
+    RemovingOnFailure(file, [&] { damaged ? run.BackUpDamaged(database, file) : run.BackUp(database, file); });
     try {
         KeepRecordCounts(file, run.BackupCounts());
     } catch (const Exception&) {
@@ -254,8 +254,7 @@ QString ValidateDatabase(Run& run, const QString& database)
     const ServerVersion& server = run.Server();
     if (server.major > 0 && server.major < 3) throw Exception(NoOnlineValidationText(server.text, database));
     const QDateTime when = QDateTime::currentDateTimeUtc();
-    const QString rescue =
-        DamagedDatabaseRescueText(database, run.Names().Backup(), QString::number(run.Request().port));
+    const QString rescue = DamagedDatabaseRescueText(database, QString::number(run.Request().port));
     JobResult validation;
     QStringList errors;
     QString found;

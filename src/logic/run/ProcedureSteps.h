@@ -6,8 +6,9 @@ class Run;
 
 // The steps that the procedures share. Each raises Exception, in the user's terms.
 
-// A backup of `database` into `file`; a failed one leaves no file behind.
-void BackupInto(Run& run, const QString& database, const QString& file);
+// A backup of `database` into `file`; a failed one leaves no file behind. A `damaged`
+// database is backed up without garbage collection (Run::BackUpDamaged).
+void BackupInto(Run& run, const QString& database, const QString& file, bool damaged = false);
 // A restore of `backupFile` over `database` that, if it fails, leaves
 // the database as it was: kept before anything of the run's attaches to it (a server
 // writes the header of a database it is asked to open, even one it refuses).

@@ -19,7 +19,7 @@ constexpr ProcedureRow kProcedures[] = {
     {Procedure::Recuperar, "recuperar", kRecoverBanner, kRecoverSuccess, kRecoverErrorHeading, kRecoverStoppedHeading,
      kRecoverInterrupted, FileKind::Database, Recupera},
     {Procedure::Resgatar, "resgatar", kRescueBanner, kRescueSuccess, kRescueErrorHeading, kRescueStoppedHeading,
-     kRescueInterrupted, FileKind::Backup, Resgata},
+     kRescueInterrupted, FileKind::Either, Resgata},
     {Procedure::Validar, "validar", kValidateBanner, kValidateSuccess, kValidateErrorHeading, kValidateStoppedHeading,
      kValidateInterrupted, FileKind::Database, Valida},
 };
@@ -46,12 +46,17 @@ const ProcedureRow* RowOfWord(const QString& word)
     return nullptr;
 }
 
-bool ReadsABackup(Procedure procedure) { return RowOf(procedure).takes == FileKind::Backup; }
+bool ReadsABackup(Procedure procedure, const QString& path)
+{
+    const FileKind takes = RowOf(procedure).takes;
+    return takes == FileKind::Backup || (takes == FileKind::Either && FileTypeText(path).toUpper() != u".FDB");
+}
 
 bool FileTypeFits(const QString& fileType, Procedure procedure)
 {
-    if (fileType == u".FDB") return !ReadsABackup(procedure);
-    if (fileType == u".FBK") return ReadsABackup(procedure);
+    const FileKind takes = RowOf(procedure).takes;
+    if (fileType == u".FDB") return takes != FileKind::Backup;
+    if (fileType == u".FBK") return takes != FileKind::Database;
     return true;
 }
 
@@ -59,7 +64,7 @@ QStringList WordsTaking(FileKind kind)
 {
     QStringList words;
     for (const ProcedureRow& row : Procedures())
-        if (row.takes == kind) words << QString::fromLatin1(row.word);
+        if (row.takes == kind || row.takes == FileKind::Either) words << QString::fromLatin1(row.word);
     return words;
 }
 

@@ -13,8 +13,8 @@ class Run;
 // offers the rescue after a restore that fails).
 enum class Procedure { Backup, Restaurar, Reindexar, Verificar, Recuperar, Resgatar, Validar };
 
-// What a procedure takes: a database (.FDB) or a backup (.FBK).
-enum class FileKind { Database, Backup };
+// What a procedure takes: a database (.FDB), a backup (.FBK), or either (the rescue).
+enum class FileKind { Database, Backup, Either };
 
 // One procedure, as the logic, the window and the command know it.
 struct ProcedureRow {
@@ -35,16 +35,18 @@ const ProcedureRow& RowOf(Procedure procedure);
 // The procedure of a command word; none for a word no procedure has.
 const ProcedureRow* RowOfWord(const QString& word);
 
-// Whether the procedure reads a backup (a restore, a verification): it then works for
-// the database that the backup's name stands for.
-bool ReadsABackup(Procedure procedure);
+// Whether the procedure reads a backup (a restore, a verification) when given `path`: it
+// then works for the database that the backup's name stands for. One that takes either
+// reads a backup unless `path` names a database (".FDB", in any case).
+bool ReadsABackup(Procedure procedure, const QString& path);
 
 // Whether a file of this file-type text may go through the procedure: a database
 // (".FDB") is never restored or verified, a backup (".FBK") never backed up or reindexed.
 // The comparison is exact and case-sensitive; any other text fits every procedure.
 bool FileTypeFits(const QString& fileType, Procedure procedure);
 
-// The words of the procedures that take a file of this kind, in the table's order.
+// The words of the procedures that take a file of this kind, in the table's order; those
+// that take either are among both.
 QStringList WordsTaking(FileKind kind);
 
 // The window's item that choosing `path` in the dialog selects: a backup file switches

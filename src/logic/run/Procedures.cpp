@@ -1,7 +1,9 @@
 #include "run/Procedures.h"
 
 #include "Exception.h"
+#include "ValidationFindings.h"
 #include "files/SpaceCheck.h"
+#include "run/DamagedRescue.h"
 #include "run/FrontEnd.h"
 #include "run/ProcedureSteps.h"
 #include "run/Rescue.h"
@@ -34,6 +36,20 @@ bool DamageFoundBeforeBackup(Run& run)
     }
 }
 
+// A backup of `database` into `file`; one that fails because the server cannot read the
+// database's pages names its rescue, which the window then offers.
+void BackUpNamingRescue(Run& run, const QString& database, const QString& file)
+{
+    try {
+        BackupInto(run, database, file);
+    } catch (const Exception& failure) {
+        if (IsStop(failure) || !TellsDamage(failure.Message())) throw;
+        run.MarkRescuable(database);
+        RethrowWithMessage(failure,
+                           failure.Message() + DamagedBackupHintText(database, QString::number(run.Request().port)));
+    }
+}
+
 } // namespace
 
 void GerarBackup(Run& run)
@@ -58,7 +74,7 @@ void GerarBackup(Run& run)
             const QString temporary = run.Names().NewBackup();
             run.StartClock();
             if (run.Settings().validate && DamageFoundBeforeBackup(run)) ending.successNote += kBackupAfterDamageNote;
-            BackupInto(run, run.Request().path, temporary);
+            BackUpNamingRescue(run, run.Request().path, temporary);
             InstallBackup(run, temporary, target);
             installed = true;
             // The backup in place goes off the disk; one that failed its verification went under its own name.
@@ -102,7 +118,7 @@ void Reindexa(Run& run)
             const QString database = run.Request().path;
             run.PlanProgress(database, {Job::Backup, Job::Restore}, run.Names().Backup());
             CheckReindexSpace(database, run.Names().Backup(), false);
-            BackupInto(run, database, temporary);
+            BackUpNamingRescue(run, database, temporary);
             if (run.StopRequested()) {
                 // The database is untouched yet: leave it so, and the backup has no use.
                 QFile::remove(temporary);
@@ -154,13 +170,21 @@ void Resgata(Run& run)
     Run::Ending ending;
     run.Perform(
         [&run, &ending] {
-            const QString& backup = run.Request().path;
+            const QString& given = run.Request().path;
             const QString rescued = run.Names().Rescue(QDateTime::currentDateTime());
-            CheckVerifySpace(backup);
+            const bool damaged = !ReadsABackup(Procedure::Resgatar, given);
+            if (damaged)
+                CheckDamagedRescueSpace(given);
+            else
+                CheckVerifySpace(given);
             // Measured by the working database's restores; a restore without its indexes keeps no measure.
-            run.PlanProgress(run.Files().database, {Job::Restore}, {}, false);
+            run.PlanProgress(run.Files().database,
+                             damaged ? std::vector{Job::Backup, Job::Restore} : std::vector{Job::Restore}, {}, false);
             run.StartClock();
-            RescueFromBackup(run, backup, rescued);
+            if (damaged)
+                RescueDamagedDatabase(run, given, rescued);
+            else
+                RescueFromBackup(run, given, rescued);
             ending.successNote = RescuedNote(rescued, RescueReport(rescued));
         },
         ending);

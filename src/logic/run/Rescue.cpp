@@ -18,8 +18,9 @@ namespace {
 // One rescue: its restore, whose output counts the records of each table, and what it found.
 class Rescue {
 public:
-    Rescue(Run& run, const QString& backupFile, const QString& rescued)
-        : run_(run), backupFile_(backupFile), rescued_(rescued)
+    Rescue(Run& run, const QString& backupFile, const QString& rescued, const RescueDamage* damage,
+           const QMap<QString, std::optional<qint64>>& damagedRows)
+        : run_(run), backupFile_(backupFile), rescued_(rescued), damage_(damage), damagedRows_(damagedRows)
     {
     }
 
@@ -33,7 +34,8 @@ public:
         if (!ReadDatabaseState(run_.Library(), address).Online()) run_.BringOnline(rescued_);
         const QList<RescueIndexFailure> failures = ActivateIndexes(address);
         if (run_.StopRequested()) throw Stopped(kStoppedAfterJob);
-        report_ = RescueReportText(backupFile_, rescued_, activated_, failures, refusedData_, TableRows(address));
+        report_ =
+            RescueReportText(backupFile_, rescued_, activated_, failures, refusedData_, TableRows(address), damage_);
         for (const QString& line : report_.split(QStringLiteral("\r\n"))) run_.Log(line);
         WriteReport();
     }
@@ -75,13 +77,18 @@ private:
         return failures;
     }
 
-    // The rows of each table of the new database, against the backup's own count where
-    // its file keeps one, else the restore's.
+    // The rows of each table of the new database, against the damaged database's count
+    // where it was counted; else against the backup's own count where its file keeps one,
+    // else the restore's.
     QList<RescueTableRows> TableRows(const DatabaseAddress& address) const
     {
         const std::optional<RecordCounts> kept = ReadRecordCounts(backupFile_);
         QList<RescueTableRows> rows;
         for (const auto& [table, count] : ReadTableRows(run_.Library(), address)) {
+            if (damage_) {
+                rows.append({table, count, damagedRows_.value(table)});
+                continue;
+            }
             std::optional<qint64> inBackup;
             if (counted_.contains(table)) inBackup = counted_.value(table);
             if (kept)
@@ -133,6 +140,8 @@ private:
     Run& run_;
     const QString backupFile_;
     const QString rescued_;
+    const RescueDamage* damage_;
+    const QMap<QString, std::optional<qint64>> damagedRows_;
     QString table_; // whose records the restore's output counts now
     QMap<QString, qint64> counted_;
     QString firstFailure_;
@@ -143,12 +152,13 @@ private:
 
 } // namespace
 
-void RescueFromBackup(Run& run, const QString& backupFile, const QString& rescued)
+void RescueFromBackup(Run& run, const QString& backupFile, const QString& rescued, const RescueDamage* damage,
+                      const QMap<QString, std::optional<qint64>>& damagedRows)
 {
     run.Journal().AddTemporary(rescued);
     run.Journal().AddTemporary(RescueReport(rescued));
     try {
-        Rescue(run, backupFile, rescued).Perform();
+        Rescue(run, backupFile, rescued, damage, damagedRows).Perform();
     } catch (const Exception&) {
         QFile::remove(rescued);
         QFile::remove(RescueReport(rescued));

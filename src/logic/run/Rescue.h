@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
+#include <optional>
+
 class Run;
+struct RescueDamage;
 
 // Restores `backupFile` into the new database `rescued` beside it, never touching the
 // backup nor the working database: first with every index inactive, and where the
@@ -11,5 +15,8 @@ class Run;
 // at a time. What could not be activated, what is not enforced and the rows of each
 // table go in the run's log and in the report beside the new database
 // (RescueReport). A backup made by another step (of a damaged database) starts here as
-// well. On failure or a stop nothing of the rescue stays. Raises Exception.
-void RescueFromBackup(Run& run, const QString& backupFile, const QString& rescued);
+// well: its `damage` goes in the report, and the rows of each table are then compared
+// with `damagedRows`, the damaged database's where they could be counted. On failure or a
+// stop nothing of the rescue stays. Raises Exception.
+void RescueFromBackup(Run& run, const QString& backupFile, const QString& rescued, const RescueDamage* damage = nullptr,
+                      const QMap<QString, std::optional<qint64>>& damagedRows = {});

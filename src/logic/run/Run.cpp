@@ -38,7 +38,7 @@ void Run::SetActivity(Activity activity)
 RunFiles FilesOf(const StartRequest& request)
 {
     // A backup read is the path itself; the backup written is settled by its procedure.
-    return {request.path, ReadsABackup(request.procedure) ? request.path : QString()};
+    return {request.path, ReadsABackup(request.procedure, request.path) ? request.path : QString()};
 }
 
 bool Run::StopRequested() const { return frontEnd_.StopRequested(); }
@@ -46,7 +46,7 @@ bool Run::StopRequested() const { return frontEnd_.StopRequested(); }
 bool Run::Lock()
 {
     try {
-        if (ReadsABackup(request_.procedure)) files_.database = names_.Database();
+        if (ReadsABackup(request_.procedure, request_.path)) files_.database = names_.Database();
         lock_.Acquire(files_.database, settings_.lockWaitSeconds, [this] { return StopRequested(); });
         journal_.Begin(files_.database, QString::fromLatin1(RowOf(request_.procedure).word));
         PutRightInterruptedRun();
@@ -72,8 +72,17 @@ void Run::PlanProgress(const QString& database, const std::vector<Job>& jobs, co
 void Run::BackUp(const QString& database, const QString& file)
 {
     const OutputReading reading = settings_.backupOutputInBlocks ? OutputReading::InBlocks : OutputReading::LineByLine;
-    const BackupJob job{database, {file}, true, Workers(), reading};
-    const auto observer = progress_.Watch(Job::Backup, database, file);
+    BackUpAs({database, {file}, true, Workers(), reading});
+}
+
+void Run::BackUpDamaged(const QString& database, const QString& file)
+{
+    BackUpAs({database, {file}, true, Workers(), OutputReading::LineByLine, true});
+}
+
+void Run::BackUpAs(const BackupJob& job)
+{
+    const auto observer = progress_.Watch(Job::Backup, job.database, job.backupFiles.first());
     JobResult result;
     ServiceClient(library_, Address()).Run(job, *observer, result);
 }
@@ -138,6 +147,24 @@ void Run::Validate(const QString& database, JobResult& result)
     }
     const auto observer = progress_.WatchValidation(tables);
     ServiceClient(library_, Address()).Run(ValidationJob{database}, *observer, result);
+}
+
+void Run::ValidateFully(const QString& database, JobResult& result)
+{
+    Repair(RepairJob{database, RepairAction::ValidateFull}, result);
+}
+
+void Run::Mend(const QString& database, JobResult& result) { Repair(RepairJob{database, RepairAction::Mend}, result); }
+
+void Run::Repair(const RepairJob& job, JobResult& result)
+{
+    const auto observer = progress_.WatchValidation(0);
+    try {
+        ServiceClient(library_, Address()).Run(job, *observer, result);
+    } catch (const Exception& failure) {
+        // The damage it found is its report, not its failure.
+        if (IsStop(failure) || !result.repair.NoteFailure(failure.Message())) throw;
+    }
 }
 
 void Run::BringOnline(const QString& database)

@@ -22,6 +22,8 @@
 class Exception;
 class FbClientLibrary;
 class JobObserver;
+struct BackupJob;
+struct RepairJob;
 struct JobResult;
 struct SelectionState;
 
@@ -68,6 +70,9 @@ public:
     //
     // A backup of `database` into `file`.
     void BackUp(const QString& database, const QString& file);
+    // A backup of the damaged database `database` (a copy of the run's own) into `file`,
+    // without garbage collection, its lines shown but its measure not kept.
+    void BackUpDamaged(const QString& database, const QString& file);
     // A restore of `backupFile` that replaces `database`, judged as RestoreCheck.h says.
     void RestoreOver(const QString& database, const QString& backupFile);
     // A restore of `backupFile` into the new database `database`, which it never replaces,
@@ -80,6 +85,11 @@ public:
                           const std::function<void(const QString&)>& alsoTold);
     // The server's online validation of `database`, measured by its tables.
     void Validate(const QString& database, JobResult& result);
+    // The repair service on `database`, which nobody else uses: its full validation, then
+    // its mend; `result` keeps each one's summary. Neither can be ended by a stop, which
+    // the run tells.
+    void ValidateFully(const QString& database, JobResult& result);
+    void Mend(const QString& database, JobResult& result);
     // Brings `database` back online from whatever shutdown a restore left it in.
     void BringOnline(const QString& database);
 
@@ -96,8 +106,9 @@ public:
     // as long as the run lasts or until the restore is judged; the journal has the copy
     // while it is made, then the replacement once the copy is on disk.
     DatabaseSafetyCopy& KeepSafetyCopy(const QString& database);
-    // The backup a restore of the run could not restore for its own data, which a rescue
-    // can still get the data out of; empty when there is none.
+    // The backup a restore of the run could not restore for its own data, or the database
+    // it could not back up for its damage, which a rescue can still get the data out of;
+    // empty when there is none.
     void MarkRescuable(const QString& backup) { rescuable_ = backup; }
     const QString& Rescuable() const { return rescuable_; }
     // Whether the database the run replaces is as it was: no safety copy of it is still
@@ -124,6 +135,9 @@ public:
     void Log(const QString& line);
 
 private:
+    void BackUpAs(const BackupJob& job);
+    // The repair service's `job`, whose summary of the damage found is kept in `result`.
+    void Repair(const RepairJob& job, JobResult& result);
     // A restore of `backupFile` into `database` with `replace`, judged (RestoreCheck.h).
     void RestoreJudged(const QString& database, const QString& backupFile, bool replace, JobResult& result);
     void SetActivity(Activity activity);

@@ -30,6 +30,10 @@ QString RunNames::ReindexBackup() const { return Unused(QStringLiteral(".REINDEX
 
 QString RunNames::Scratch() const { return Unused(QStringLiteral(".VERIFICA-"), QStringLiteral(".FDB")); }
 
+QString RunNames::RescueCopy() const { return Unused(QStringLiteral(".COPIA-RESGATE-"), QStringLiteral(".FDB")); }
+
+QString RunNames::RescueBackup() const { return Unused(QStringLiteral(".BACKUP-RESGATE-"), QStringLiteral(".FBK")); }
+
 QString RunNames::Rescue(const QDateTime& when) const
 {
     const QDateTime local = when.toLocalTime();

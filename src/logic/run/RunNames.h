@@ -25,6 +25,8 @@ public:
     QString NewBackup() const;     // where a backup is written before it takes its name
     QString ReindexBackup() const; // the backup between the two halves of a reindex
     QString Scratch() const;       // the database a verification restores into
+    QString RescueCopy() const;    // the copy of a damaged database that its rescue works on
+    QString RescueBackup() const;  // the backup of that copy, which the rescue restores
     // The database a rescue writes, dated: "KORV2021.RESGATE-2027-01-02T0700.FDB", with the
     // seconds when that name or its report is taken.
     QString Rescue(const QDateTime& when) const;

@@ -107,13 +107,16 @@ inline QString RescueCommandText(const QString& file, const QString& port)
 {
     return QStringLiteral("utilitario-backup-tarefa resgatar %1 --porta %2").arg(file, port);
 }
-// What takes the data out of a damaged database: a backup of it, which the rescue takes
-// where it will not restore as it is.
-inline QString DamagedDatabaseRescueText(const QString& database, const QString& backup, const QString& port)
+// What takes the data out of a damaged database: its rescue, which works on a copy of it.
+inline QString DamagedDatabaseRescueText(const QString& database, const QString& port)
 {
-    return QStringLiteral("faça um backup dele (utilitario-backup-tarefa backup %1 --porta %2) e, se esse backup não "
-                          "restaurar, %3")
-        .arg(database, port, RescueCommandText(backup, port));
+    return RescueCommandText(database, port) + QStringLiteral(" (o resgate trabalha numa cópia e não altera o banco)");
+}
+// After a backup that failed because the server could not read the database's pages.
+inline QString DamagedBackupHintText(const QString& database, const QString& port)
+{
+    return QStringLiteral("\r\n\r\nO banco está danificado. Para tirar os dados dele para um banco novo: ") +
+           DamagedDatabaseRescueText(database, port);
 }
 inline QString FailedBackupKeptText(const QString& kept, const QString& earlier, bool earlierExists,
                                     const QString& port)
@@ -761,6 +764,13 @@ inline QString RescueQuestion(const QString& backup)
                           "o banco em uso não serão alterados.")
         .arg(backup);
 }
+// The window's offer after a backup or a reindex that failed for the database's damage.
+inline QString DamagedRescueQuestion(const QString& database)
+{
+    return QStringLiteral("Deseja resgatar os dados do banco danificado %1 para um banco de dados novo, ao lado dele? "
+                          "O banco danificado não será alterado.")
+        .arg(database);
+}
 // A unique index of no constraint, as the report names what it no longer enforces.
 inline QString RescueUniqueIndexText(const QString& index)
 {
@@ -777,16 +787,45 @@ struct RescueIndexFailure {
 struct RescueTableRows {
     QString table;
     qint64 rescued = 0;
-    std::optional<qint64> inBackup; // where it could be counted
+    std::optional<qint64> inBackup; // where it could be counted: in the backup, or in the damaged database
 };
-inline QString RescueReportText(const QString& backup, const QString& rescued, int activated,
-                                const QList<RescueIndexFailure>& failures, const QStringList& refusedData,
-                                const QList<RescueTableRows>& rows)
+// What the rescue of a damaged database adds: the database, and the summaries of the full
+// validation and of the mend of its copy, in the server's words.
+struct RescueDamage {
+    QString database;
+    QStringList validation;
+    QStringList mended;
+    bool rowsCounted = false; // whether the damaged database's rows could be counted at all
+};
+inline QString RescueDamageText(const RescueDamage& damage)
 {
     const QString br = QStringLiteral("\r\n");
-    QString text = QStringLiteral("RESGATE DO BACKUP %1").arg(backup) + br +
-                   QStringLiteral("Banco de dados resgatado: %1").arg(rescued) + br + br +
-                   QStringLiteral("Índices ativados: %1 de %2.").arg(activated).arg(activated + failures.size()) + br;
+    QString text = br + QStringLiteral("Danos que a validação completa encontrou na cópia do banco danificado:") + br;
+    if (damage.validation.isEmpty()) text += QStringLiteral("- nenhum contado pelo servidor.") + br;
+    for (const QString& line : damage.validation) text += QStringLiteral("- ") + line + br;
+    text += br +
+            QStringLiteral("O conserto (mend) da cópia descartou as páginas e os registros que o servidor não "
+                           "conseguiu ler; ele contou:") +
+            br;
+    if (damage.mended.isEmpty()) text += QStringLiteral("- nada.") + br;
+    for (const QString& line : damage.mended) text += QStringLiteral("- ") + line + br;
+    if (!damage.rowsCounted)
+        text += br +
+                QStringLiteral("Os registros do banco danificado não puderam ser contados: o servidor não "
+                               "consegue ler as suas tabelas.") +
+                br;
+    return text;
+}
+inline QString RescueReportText(const QString& backup, const QString& rescued, int activated,
+                                const QList<RescueIndexFailure>& failures, const QStringList& refusedData,
+                                const QList<RescueTableRows>& rows, const RescueDamage* damage = nullptr)
+{
+    const QString br = QStringLiteral("\r\n");
+    QString text = (damage ? QStringLiteral("RESGATE DO BANCO DANIFICADO %1").arg(damage->database)
+                           : QStringLiteral("RESGATE DO BACKUP %1").arg(backup)) +
+                   br + QStringLiteral("Banco de dados resgatado: %1").arg(rescued) + br;
+    if (damage) text += RescueDamageText(*damage);
+    text += br + QStringLiteral("Índices ativados: %1 de %2.").arg(activated).arg(activated + failures.size()) + br;
     if (!failures.isEmpty()) {
         text += br + QStringLiteral("Índices que não puderam ser ativados:") + br;
         for (const RescueIndexFailure& failure : failures) {
@@ -815,7 +854,10 @@ inline QString RescueReportText(const QString& backup, const QString& rescued, i
         none = false;
     }
     if (none) text += QStringLiteral("- nenhuma.") + br;
-    text += br + QStringLiteral("Registros por tabela (no banco resgatado / no backup):") + br;
+    text += br +
+            (damage ? QStringLiteral("Registros por tabela (no banco resgatado / no banco danificado):")
+                    : QStringLiteral("Registros por tabela (no banco resgatado / no backup):")) +
+            br;
     for (const RescueTableRows& row : rows)
         text += QStringLiteral("- %1: %2 / %3")
                     .arg(row.table)
@@ -823,7 +865,7 @@ inline QString RescueReportText(const QString& backup, const QString& rescued, i
                     .arg(row.inBackup ? QString::number(*row.inBackup) : QStringLiteral("não contado")) +
                 (row.inBackup && *row.inBackup != row.rescued ? QStringLiteral(" (DIFERENTE)") : QString()) + br;
     text += br + QStringLiteral("O que fazer agora:") + br;
-    if (failures.isEmpty() && refusedData.isEmpty())
+    if (failures.isEmpty() && refusedData.isEmpty() && !damage)
         return text + QStringLiteral("- O banco resgatado está completo: faça um backup dele e use-o com restaurar.") +
                br;
     int step = 1;
@@ -836,6 +878,11 @@ inline QString RescueReportText(const QString& backup, const QString& rescued, i
         for (const RescueIndexFailure& failure : failures)
             text += QStringLiteral("   ") + failure.statement + u';' + br;
     }
+    if (damage)
+        text += QStringLiteral("%1. Compare os registros acima: o que o conserto descartou não está no banco "
+                               "resgatado e só volta de um backup anterior ao dano.")
+                    .arg(step++) +
+                br;
     if (!refusedData.isEmpty())
         text += QStringLiteral("%1. Corrija os dados recusados acima e recrie as restrições de validade que faltam.")
                     .arg(step++) +
@@ -846,6 +893,33 @@ inline QString RescueReportText(const QString& backup, const QString& rescued, i
                .arg(step) +
            br;
 }
+// The rescue of a damaged database: a copy of it mended, backed up, and rescued as a backup.
+inline QString DamagedRescueDirectCopyLine(const QString& database, const QString& copy)
+{
+    return QStringLiteral("O banco danificado %1 é copiado para %2, com nenhuma conexão aberta nele; o resgate "
+                          "trabalha só na cópia, e o banco danificado não é alterado.")
+        .arg(database, copy);
+}
+inline QString DamagedRescueLockedCopyLine(const QString& database, const QString& copy)
+{
+    return QStringLiteral("O banco danificado %1 está em uso: ele é copiado para %2 sob ALTER DATABASE BEGIN BACKUP, "
+                          "e os usuários continuam trabalhando; o resgate trabalha só na cópia.")
+        .arg(database, copy);
+}
+inline const QString kDamagedRescueValidateLine =
+    QStringLiteral("Validação completa da cópia (o relatório fica no resgate):");
+inline const QString kDamagedRescueMendLine =
+    QStringLiteral("Conserto (mend) da cópia: o que o servidor não consegue ler é descartado.");
+inline QString DamagedRescueBackupLine(const QString& backup)
+{
+    return QStringLiteral("Backup da cópia consertada, sem coleta de lixo, em %1").arg(backup);
+}
+inline QString HeaderNotFixedText(const QString& copy, const QString& reason)
+{
+    return QStringLiteral("Não foi possível tirar do cabeçalho da cópia %1 o estado de backup físico: %2")
+        .arg(copy, reason);
+}
+
 // The server's online validation of a database, alone or before a backup.
 inline const QString kValidateBanner = QStringLiteral("--------VALIDANDO BASE DE DADOS--------");
 inline const QString kValidateSuccess = QStringLiteral("Base de dados validada: nenhum erro encontrado.");

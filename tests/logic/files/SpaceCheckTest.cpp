@@ -75,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                              60 * kMiB + 2 * kMiB + 120 * kMiB},
                     NeedCase{"reindex of a database held open", ReindexNeed(40 * kMiB, 100 * kMiB, true),
                              40 * kMiB + 100 * kMiB + 2 * kMiB + 80 * kMiB},
-                    NeedCase{"verification", VerifyNeed(10 * kMiB), 22 * kMiB}),
+                    NeedCase{"verification", VerifyNeed(10 * kMiB), 22 * kMiB},
+                    // The backup (60 MiB) beside the copy, then beside the database restored from it.
+                    NeedCase{"rescue of a damaged database", DamagedRescueNeed(100 * kMiB), 182 * kMiB}),
     NamedByWhat());
 
 TEST(FreeSpace, IsWhatTheFileSystemLeaves)

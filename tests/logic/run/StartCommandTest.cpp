@@ -21,19 +21,23 @@ using namespace expected;
 struct RuleCase {
     const char16_t* fileType;
     bool backup, restaurar, reindexar;
+    bool readsABackup; // what resgatar, which takes either, reads it as
 };
 
 TEST(ProcedureTable, FitsTheTypeToTheProcedure)
 {
     const RuleCase cases[] = {
-        {u".FDB", true, false, true}, {u".FBK", false, true, false}, {u".fdb", true, true, true},
-        {u".fbk", true, true, true},  {u".FDX", true, true, true},   {u"", true, true, true},
+        {u".FDB", true, false, true, false}, {u".FBK", false, true, false, true}, {u".fdb", true, true, true, false},
+        {u".fbk", true, true, true, true},   {u".FDX", true, true, true, true},   {u"", true, true, true, true},
     };
     for (const RuleCase& c : cases) {
         const QString type = QString::fromUtf16(c.fileType);
         EXPECT_EQ(FileTypeFits(type, Procedure::Backup), c.backup) << type.toStdString();
         EXPECT_EQ(FileTypeFits(type, Procedure::Restaurar), c.restaurar) << type.toStdString();
         EXPECT_EQ(FileTypeFits(type, Procedure::Reindexar), c.reindexar) << type.toStdString();
+        EXPECT_TRUE(FileTypeFits(type, Procedure::Resgatar)) << type.toStdString();
+        EXPECT_EQ(ReadsABackup(Procedure::Resgatar, QStringLiteral("DUV") + type), c.readsABackup)
+            << type.toStdString();
     }
 }
 
