@@ -24,5 +24,11 @@ void PhysicalBackupLock::End()
 {
     if (!held_) return;
     held_ = false;
-    DatabaseAttachment(library_, address_, DatabaseAttachment::Change).ExecuteAndCommit("ALTER DATABASE END BACKUP");
+    EndPhysicalBackup(library_, address_);
+}
+
+void EndPhysicalBackup(FbClientLibrary& library, const DatabaseAddress& address)
+{
+    library.EnsureLoaded();
+    DatabaseAttachment(library, address, DatabaseAttachment::Change).ExecuteAndCommit("ALTER DATABASE END BACKUP");
 }

@@ -10,6 +10,10 @@ class FbClientLibrary;
 // over an ordinary attachment, which writes the database's header (its data pages stay
 // as they are); each statement in an attachment of its own. Every failure raises Exception
 // with the server's text.
+// ALTER DATABASE END BACKUP of the database at `address`: the changes its ".delta" file
+// holds are merged back, and the file goes.
+void EndPhysicalBackup(FbClientLibrary& library, const DatabaseAddress& address);
+
 class PhysicalBackupLock {
 public:
     PhysicalBackupLock(FbClientLibrary& library, const DatabaseAddress& address);

@@ -1,6 +1,7 @@
 #include "files/DamagedDatabaseCopy.h"
 
 #include "Exception.h"
+#include "files/DatabaseHeader.h"
 #include "files/Descriptor.h"
 #include "files/FileOperations.h"
 #include "texts/ErrnoText.h"
@@ -13,15 +14,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-namespace {
-
-// The header's flags (16 bits at offset 42 in every on-disk structure from 2.5's) and the
-// two bits of the physical backup's state in them.
-constexpr off_t kFlagsOffset = 42;
-constexpr std::uint16_t kBackupStateMask = 0x0C00;
-
-} // namespace
 
 bool CopyUnheldDatabase(const QString& database, const QString& copy)
 {
@@ -49,13 +41,13 @@ void ClearBackupLockState(const QString& path)
 {
     const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));
     unsigned char bytes[2];
-    if (file.get() < 0 || ::pread(file.get(), bytes, 2, kFlagsOffset) != 2)
+    if (file.get() < 0 || ::pread(file.get(), bytes, 2, kHeaderFlagsOffset) != 2)
         throw Exception(HeaderNotFixedText(path, ErrnoText()));
     const std::uint16_t flags = std::uint16_t(bytes[0] | bytes[1] << 8);
     if ((flags & kBackupStateMask) == 0) return;
     const std::uint16_t cleared = flags & ~kBackupStateMask;
     bytes[0] = cleared & 0xFF;
     bytes[1] = cleared >> 8;
-    if (::pwrite(file.get(), bytes, 2, kFlagsOffset) != 2 || ::fsync(file.get()) != 0)
+    if (::pwrite(file.get(), bytes, 2, kHeaderFlagsOffset) != 2 || ::fsync(file.get()) != 0)
         throw Exception(HeaderNotFixedText(path, ErrnoText()));
 }

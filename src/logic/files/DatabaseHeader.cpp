@@ -13,7 +13,7 @@ namespace {
 constexpr int kPageType = 0;      // 1 for the header page
 constexpr int kPageSize = 16;     // 16 bits
 constexpr int kOdsVersion = 18;   // 16 bits, Firebird's flag 0x8000 over the major version
-constexpr int kFlags = 42;        // 16 bits
+constexpr int kFlags = kHeaderFlagsOffset; // 16 bits
 constexpr int kCreationDate = 44; // two 32-bit words: the day, then the time of day
 constexpr int kHeaderBytes = 52;
 
@@ -80,6 +80,7 @@ std::optional<DatabaseHeader> ReadDatabaseHeader(const QString& path)
         header.pageSize >= 1024 && header.pageSize <= 65536 && (header.pageSize & (header.pageSize - 1)) == 0;
     if (!pageSizeValid || (ods & kFirebirdOds) == 0 || header.odsMajor < 8 || header.odsMajor > 20) return std::nullopt;
     header.shutdown = ShutdownOf(static_cast<std::uint16_t>(Read(bytes, kFlags, 2)));
+    header.backupLocked = (Read(bytes, kFlags, 2) & kBackupStateMask) != 0;
     header.created = std::uint64_t{Read(bytes, kCreationDate, 4)} << 32 | Read(bytes, kCreationDate + 4, 4);
     return header;
 }

@@ -9,6 +9,10 @@
 // the server is not asked, so that a file it cannot open (shut down, of another on-disk
 // structure, damaged) is known as well as one it can. The fields read sit at the same
 // places in every on-disk structure from Firebird 2.5's (ODS 11) to 5.0's (ODS 13.1).
+// Where the header's flags are, and those of its backup lock's state (stalled, or merging).
+inline constexpr int kHeaderFlagsOffset = 42;
+inline constexpr std::uint16_t kBackupStateMask = 0x0C00;
+
 struct DatabaseHeader {
     enum class Shutdown { None, Multi, Single, Full };
 
@@ -18,6 +22,9 @@ struct DatabaseHeader {
     // one, so that a file the server rewrote in place is told from the one it was.
     std::uint64_t created = 0;
     Shutdown shutdown = Shutdown::None;
+    // Under ALTER DATABASE BEGIN BACKUP (or merging its changes back): the server writes
+    // the database's changes into a ".delta" file beside it until END BACKUP.
+    bool backupLocked = false;
 
     // Whether both headers are of the one database, whatever its users wrote in it since.
     bool SameDatabase(const DatabaseHeader& other) const

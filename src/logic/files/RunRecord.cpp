@@ -24,6 +24,7 @@ const QByteArray kDatabase = "banco";
 const QByteArray kReplacing = "substituindo";
 const QByteArray kTemporary = "temporario";
 const QByteArray kWriting = "gravando";
+const QByteArray kBackupLock = "bloqueio_backup";
 
 // A name in the database's folder: never a path elsewhere, nor the folder itself.
 bool IsPlainName(const QString& name)
@@ -56,6 +57,7 @@ QByteArray RecordText(const RunRecord& record)
     if (record.replacing) line(kReplacing, *record.replacing);
     for (const QString& name : record.temporaries) line(kTemporary, name);
     for (const QString& name : record.writing) line(kWriting, name);
+    if (record.backupLock) line(kBackupLock, QStringLiteral("sim"));
     return text;
 }
 
@@ -86,6 +88,8 @@ RunRecord ParseRecordText(const QByteArray& text)
             record.temporaries << name(value);
         else if (key == kWriting)
             record.writing << name(value);
+        else if (key == kBackupLock && value == u"sim")
+            record.backupLock = true;
         else
             throw Exception(RunRecordLineText(QString::fromUtf8(line)));
     }
@@ -217,17 +221,43 @@ void RunJournal::Write()
     written_ = true;
 }
 
+void RunJournal::BackupLockTaking()
+{
+    Q_ASSERT(begun_);
+    Q_ASSERT(!record_.backupLock);
+    record_.backupLock = true;
+    try {
+        Write();
+    } catch (const Exception&) {
+        record_.backupLock = false; // not on disk, so the server is not asked
+        throw;
+    }
+}
+
+void RunJournal::BackupLockEnded()
+{
+    Q_ASSERT(record_.backupLock);
+    record_.backupLock = false;
+    try {
+        Write();
+    } catch (const Exception&) {
+        // A repair finds the database out of the lock and has nothing to end (I9).
+    }
+}
+
 void RunJournal::LeaveForRepair()
 {
-    Q_ASSERT(record_.replacing);
+    Q_ASSERT(record_.replacing || record_.backupLock);
     // What is on disk is the repair's: nothing of this run writes or removes it again.
     written_ = false;
     record_.replacing.reset();
+    record_.backupLock = false;
 }
 
 void RunJournal::End()
 {
     Q_ASSERT(!record_.replacing); // I6: a replacement not yet judged keeps its record
+    Q_ASSERT(!record_.backupLock); // I9: so does a backup lock not yet ended
     if (!written_) return;
     written_ = false;
     RemoveRunRecord(folder_ + record_.database);

@@ -78,6 +78,11 @@
 //       repair removes the dead run's files and only then its record, and each of its
 //       steps can be done again (a copy already gone was settled), so a repair cut
 //       short is finished by the next.
+//   I9  No lock left behind. The server's backup lock on the database (ALTER DATABASE
+//       BEGIN BACKUP, under which a rescue copies a database its users work in) is in the
+//       record on disk before the server is asked for it, and leaves the record only once
+//       END BACKUP went through; a repair ends it where the database's header still shows
+//       it, so that the database never goes on writing a ".delta" file for ever.
 //
 // States of a run's record
 //
@@ -91,11 +96,15 @@
 //
 //   A dead run's NOTED or REPLACING, found by the lock's next holder (Run::Lock, or
 //   MaintenanceLogic::PutRightInterruptedRun) ──PutRightInterruptedRun: ReadServerVersion
-//   (I7); for REPLACING, SettleReplacement judges and discards or puts back (I5); then
-//   RemoveLeftovers, then RemoveRunRecord (I8)──▶ NONE
+//   (I7); with `bloqueio_backup=`, EndDeadRunsBackupLock (I9); for REPLACING,
+//   SettleReplacement judges and discards or puts back (I5); then RemoveLeftovers, then
+//   RemoveRunRecord (I8)──▶ NONE
 //
 //   REPLACING ──RestoreKeeping: DatabaseSafetyCopy::Recover refused its rename, then
 //               RunJournal::LeaveForRepair (I5)──▶ a dead run's REPLACING, on disk
+//   NOTED ──RescueDamagedDatabase's copy: RunJournal::BackupLockTaking, then BEGIN BACKUP;
+//           END BACKUP, then RunJournal::BackupLockEnded (I9)──▶ NOTED; where END BACKUP
+//           fails, RunJournal::LeaveForRepair──▶ a dead run's record, on disk
 
 // What a run is doing to its database's folder (the record above). The names are the
 // folder's entries, without their folder.
@@ -109,6 +118,9 @@ struct RunRecord {
     std::optional<QString> replacing;
     QStringList temporaries; // files (or a folder) of the run's own, to go if it dies
     QStringList writing;     // files written through a temporary sibling (FileOperations.h)
+    // The run asked the server for ALTER DATABASE BEGIN BACKUP on the database, and has
+    // not seen its END BACKUP through (I9).
+    bool backupLock = false;
 
     bool operator==(const RunRecord&) const = default;
 };
@@ -150,8 +162,13 @@ public:
     // To JUDGED: the replacement has been judged, and its copy put back or discarded
     // (I6); never raises.
     void Replaced();
-    // From REPLACING, where the copy could not be put back (the file system refused the
-    // rename): the record stays on disk as it is, naming the copy, and the next holder of
+    // The server's backup lock on the database (ALTER DATABASE BEGIN BACKUP), in the record
+    // on disk before the server is asked for it (I9), raising Exception where it cannot be
+    // written; and out of it once END BACKUP went through, never raising.
+    void BackupLockTaking();
+    void BackupLockEnded();
+    // From REPLACING, or with the backup lock held, where the run cannot settle it (the
+    // copy's rename refused, END BACKUP failed): the record stays on disk as it is, naming the copy, and the next holder of
     // the lock repairs it as a dead run's (I5); the live run lets go of it all the same.
     void LeaveForRepair();
     // To NONE: the run lets go (I8), never while a replacement is under way (I6).

@@ -6,6 +6,7 @@
 #include "PhysicalBackupLock.h"
 #include "ServiceJobs.h"
 #include "files/DamagedDatabaseCopy.h"
+#include "files/DatabaseHeader.h"
 #include "run/ProcedureSteps.h"
 #include "run/Rescue.h"
 #include "run/Run.h"
@@ -14,11 +15,25 @@
 #include <QFile>
 #include <QMap>
 
+#include <optional>
+
 namespace {
 
 void StopIfAsked(Run& run)
 {
     if (run.StopRequested()) throw Stopped(kStoppedAfterJob);
+}
+
+// END BACKUP of the rescue's copy; where it fails, the record stays for the next run to end it (I9).
+void EndBackupLock(Run& run, PhysicalBackupLock& lock)
+{
+    try {
+        lock.End();
+    } catch (const Exception&) {
+        run.Journal().LeaveForRepair();
+        throw;
+    }
+    run.Journal().BackupLockEnded();
 }
 
 // The damaged database copied to `copy`, whole, and the copy in the normal state.
@@ -32,9 +47,26 @@ void CopyDamaged(Run& run, const QString& database, const QString& copy)
         return;
     }
     run.Log(DamagedRescueLockedCopyLine(database, copy));
-    PhysicalBackupLock lock(run.Library(), run.Address());
-    CopyDatabase(database, copy);
-    lock.End();
+    run.Journal().BackupLockTaking(); // I9: a run killed under the lock leaves it to the next run
+    std::optional<PhysicalBackupLock> lock;
+    try {
+        lock.emplace(run.Library(), run.Address());
+    } catch (const Exception&) {
+        // Refused, or lost on the way back: the header tells whether the server took it.
+        if (const auto header = ReadDatabaseHeader(database); header && header->backupLocked) {
+            run.Journal().LeaveForRepair();
+        } else {
+            run.Journal().BackupLockEnded();
+        }
+        throw;
+    }
+    try {
+        CopyDatabase(database, copy);
+    } catch (const Exception&) {
+        EndBackupLock(run, *lock);
+        throw;
+    }
+    EndBackupLock(run, *lock);
     ClearBackupLockState(copy);
 }
 

@@ -3,6 +3,7 @@
 #include "DatabaseState.h"
 #include "Exception.h"
 #include "FbClientLibrary.h"
+#include "PhysicalBackupLock.h"
 #include "ServerVersion.h"
 #include "files/DatabaseHeader.h"
 #include "files/DatabaseLock.h"
@@ -111,6 +112,20 @@ QString SettleReplacement(FbClientLibrary& library, const DatabaseAddress& addre
     return putBack;
 }
 
+// The server's backup lock that a dead rescue took on the database, ended where its header
+// still shows it (I9); raises Exception, the record left as it is, where END BACKUP fails.
+QString EndDeadRunsBackupLock(FbClientLibrary& library, const DatabaseAddress& address, const QString& interrupted)
+{
+    const auto header = ReadDatabaseHeader(address.database);
+    if (!header || !header->backupLocked) return {};
+    try {
+        EndPhysicalBackup(library, address);
+    } catch (const Exception& failure) {
+        throw Exception(BackupLockNotEndedText(interrupted, address.database, failure.Message()), failure.Refusal());
+    }
+    return BackupLockEndedText(address.database);
+}
+
 } // namespace
 
 QString InterruptedRunText(const RunRecord& record)
@@ -123,7 +138,8 @@ QString InterruptedRunPending(const RunRecord& record, const QString& database)
 {
     const QString kept =
         record.replacing && !record.replacing->isEmpty() ? DirectoryPart(database) + *record.replacing : QString();
-    return InterruptedRunPendingText(InterruptedRunText(record), database, kept, record.replacing.has_value());
+    return InterruptedRunPendingText(InterruptedRunText(record), database, kept, record.replacing.has_value()) +
+           (record.backupLock ? BackupLockPendingText(database) : QString());
 }
 
 std::optional<RunRecord> InterruptedRunRecord(const QString& database)
@@ -148,6 +164,11 @@ QString PutRightInterruptedRun(FbClientLibrary& library, const DatabaseAddress& 
     }
     const QString folder = DirectoryPart(database);
     QString text = interrupted;
+    if (record->backupLock) {
+        DatabaseAddress locked = address;
+        locked.database = database;
+        text += EndDeadRunsBackupLock(library, locked, interrupted);
+    }
     if (record->replacing) {
         DatabaseAddress judged = address;
         judged.database = database;

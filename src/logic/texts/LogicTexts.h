@@ -496,6 +496,21 @@ inline QString InterruptedRunNeedsPortText(const QString& interrupted)
         .arg(interrupted);
 }
 inline const QString kRepairWaitStopped = QStringLiteral("a espera pelo servidor foi interrompida a pedido");
+// The server's backup lock that a dead rescue took on the database for its copy.
+inline QString BackupLockEndedText(const QString& database)
+{
+    return QStringLiteral("; o banco de dados %1 tinha ficado sob ALTER DATABASE BEGIN BACKUP, pedido por ela para "
+                          "copiá-lo, e foi liberado agora (END BACKUP)")
+        .arg(database);
+}
+inline QString BackupLockNotEndedText(const QString& interrupted, const QString& database, const QString& reason)
+{
+    return QStringLiteral("%1; o banco de dados %2 ficou sob ALTER DATABASE BEGIN BACKUP, pedido por ela para copiá-lo, "
+                          "e não foi possível liberá-lo (%3). Enquanto ele estiver assim, o servidor grava as "
+                          "alterações dos usuários num arquivo .delta ao lado dele; libere-o com ALTER DATABASE END "
+                          "BACKUP, ou execute de novo um procedimento sobre ele.")
+        .arg(interrupted, database, reason);
+}
 inline QString NotPutBackAfterInterruptionText(const QString& interrupted, const QString& database,
                                                const QString& reason, const QString& kept)
 {
@@ -516,6 +531,13 @@ inline QString InterruptedRunPendingText(const QString& interrupted, const QStri
                : QStringLiteral("%1 e deixou o banco de dados %2 por conferir; a próxima execução vai conferi-lo e, "
                                 "se ele não estiver utilizável, devolver o anterior, guardado em %3")
                      .arg(interrupted, database, kept);
+}
+// After the pending text of a dead rescue that left the database under its backup lock.
+inline QString BackupLockPendingText(const QString& database)
+{
+    return QStringLiteral("; o banco de dados %1 ficou sob ALTER DATABASE BEGIN BACKUP, e a próxima execução vai "
+                          "liberá-lo (END BACKUP)")
+        .arg(database);
 }
 
 // The record of a run beside its database (files/RunRecord.h) that cannot be used.

@@ -42,7 +42,9 @@ TEST(RunRecordText, ReadsBackWhatItWrote)
     newDatabase.replacing = QString(); // a restore into a new database: replacing, with no copy
     RunRecord noReplacement = Sample();
     noReplacement.replacing.reset();
-    for (const RunRecord& record : {Sample(), newDatabase, noReplacement})
+    RunRecord backupLock = noReplacement; // a rescue copying under ALTER DATABASE BEGIN BACKUP
+    backupLock.backupLock = true;
+    for (const RunRecord& record : {Sample(), newDatabase, noReplacement, backupLock})
         EXPECT_EQ(ParseRecordText(RecordText(record)), record) << RecordText(record).toStdString();
 }
 

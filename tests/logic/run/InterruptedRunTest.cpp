@@ -8,8 +8,10 @@
 #include "SampleAccounts.h"
 #include "ServerFixture.h"
 #include "TestFiles.h"
+#include "files/DatabaseHeader.h"
 #include "files/DatabaseLock.h"
 #include "files/RunRecord.h"
+#include "run/InterruptedRun.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -209,6 +211,37 @@ TEST_F(InterruptedRunTest, AShutDownDatabaseIsPutBackInItsShutdown)
         << notices.first().toStdString();
     EXPECT_EQ(Bytes(kDuvDatabase), shutDown);
     EXPECT_EQ(Files(), QStringList{kDuvDatabase});
+}
+
+// I9: a rescue killed while it copied under the server's backup lock left its database
+// writing a ".delta" for ever; monitoring says so, and the next run ends the lock first.
+TEST_F(InterruptedRunTest, ABackupLockADeadRescueLeftIsEnded)
+{
+    CreateDatabase(kDuvAccount, kDuvDatabase, QStringLiteral("original"));
+    Server().Query(kDuvAccount, Path(kDuvDatabase), QStringLiteral("alter database begin backup;"));
+    const auto locked = ReadDatabaseHeader(Path(kDuvDatabase));
+    ASSERT_TRUE(locked && locked->backupLocked) << "the server took no backup lock";
+    const QString copy = QStringLiteral("DUV.COPIA-RESGATE-AAAAAAAA.FDB");
+    const RunRecord record{QStringLiteral("resgatar"), QDateTime::currentDateTimeUtc(), 99999, kDuvDatabase,
+                           std::nullopt, {copy}, {}, true};
+    WriteTestFile(Path(copy), "half a copy");
+    WriteTestFile(Path(kRecord), RecordText(record));
+    EXPECT_TRUE(InterruptedRunPending(record, Path(kDuvDatabase))
+                    .contains(QStringLiteral("a próxima execução vai liberá-lo (END BACKUP)")));
+
+    frontEnd_.Choose(Path(kDuvDatabase));
+    frontEnd_.Start(Procedure::Backup);
+
+    const QStringList notices = Notices();
+    ASSERT_EQ(notices.size(), 1) << frontEnd_.events.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("e foi liberado agora (END BACKUP)")))
+        << notices.first().toStdString();
+    EXPECT_TRUE(notices.first().contains(copy)) << notices.first().toStdString();
+    const auto after = ReadDatabaseHeader(Path(kDuvDatabase));
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->backupLocked);
+    EXPECT_EQ(Marker(kDuvAccount, kDuvDatabase), QStringLiteral("original"));
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DUV.FBK"), kDuvDatabase})) << "a .delta, the copy or the record left";
 }
 
 } // namespace
