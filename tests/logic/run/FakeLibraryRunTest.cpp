@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -97,9 +98,30 @@ protected:
         return refused;
     }
 
+    // A reindex's run over `database`, which holds "the database as it was" beside its
+    // backup, its lock taken; the front end stands in for the server as a job starts.
+    std::unique_ptr<::Run> LockedRun(const std::function<void()>& serverAtStart)
+    {
+        WriteFile(database, "the database as it was");
+        WriteFile(backup, "a backup");
+        frontEnd.onJob = [serverAtStart](Job) { serverAtStart(); };
+        settings.parallelWorkers = 1;
+        auto run = std::make_unique<::Run>(library, frontEnd, state, StartRequest{3050, database, Procedure::Reindexar},
+                                           settings);
+        EXPECT_TRUE(run->Lock());
+        return run;
+    }
+
     FakeScript* script = nullptr;
     FbClientLibrary library{kFakeLibraryNames, QStringLiteral(FAKE_COMPLETE_DIR)};
     QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("KORV2021.FDB"));
+    const QString backup = folder.filePath(QStringLiteral("KORV2021.FBK"));
+    TestPasswords passwords;
+    ScriptedFrontEnd frontEnd{passwords.settings()};
+    const SelectionState state{QStringLiteral("MKLHEUR2"), QStringLiteral("senha"), {}, {},
+                               QStringLiteral("KORV"),     QStringLiteral("2021")};
+    RunSettings settings;
 };
 
 TEST_P(FakeRestore, TheCheckJudgesWhatTheServerLeft)
@@ -119,29 +141,17 @@ TEST_P(FakeRestore, TheCheckJudgesWhatTheServerLeft)
 // unless the restored one stands: the safety copy is put back over what the server wrote.
 TEST_P(FakeRestore, ARestoreOverTheDatabaseKeepsItUntilJudged)
 {
-    const QString database = folder.filePath(QStringLiteral("KORV2021.FDB"));
-    const QString backup = folder.filePath(QStringLiteral("KORV2021.FBK"));
-    WriteFile(database, "the database as it was");
-    WriteFile(backup, "a backup");
-    TestPasswords passwords;
-    ScriptedFrontEnd frontEnd(passwords.settings());
     // The server replaces the database as the restore begins.
-    frontEnd.onJob = [&](Job) {
+    const auto run = LockedRun([this] {
         QFile::remove(database);
         WriteFile(database, "what the restore wrote");
-    };
-    const SelectionState state{QStringLiteral("MKLHEUR2"), QStringLiteral("senha"), {}, {},
-                               QStringLiteral("KORV"),     QStringLiteral("2021")};
-    RunSettings settings;
-    settings.parallelWorkers = 1;
-    ::Run run(library, frontEnd, state, {3050, database, Procedure::Reindexar}, settings);
-    ASSERT_TRUE(run.Lock());
-    ExpectJudged([&] { RestoreKeeping(run, database, backup); }, QStringLiteral("RestoreKeeping"));
+    });
+    ExpectJudged([&] { RestoreKeeping(*run, database, backup); }, QStringLiteral("RestoreKeeping"));
     // Refused data makes the backup one a rescue can still get the data out of.
-    EXPECT_EQ(run.Rescuable(), GetParam().dataRefused ? backup : QString());
+    EXPECT_EQ(run->Rescuable(), GetParam().dataRefused ? backup : QString());
     EXPECT_EQ(ReadAll(database), GetParam().failureStart.isEmpty() ? QByteArray("what the restore wrote")
                                                                    : QByteArray("the database as it was"));
-    EXPECT_EQ(run.DatabaseAsItWas(), true) << "no safety copy is left waiting";
+    EXPECT_EQ(run->DatabaseAsItWas(), true) << "no safety copy is left waiting";
     EXPECT_EQ(frontEnd.jobs, std::vector<Job>{Job::Restore});
 }
 
@@ -151,31 +161,18 @@ TEST_P(FakeRestore, ARestoreOverTheDatabaseKeepsItUntilJudged)
 TEST_P(FakeRestore, APutBackRefusedLeavesTheRecordForTheRepair)
 {
     if (GetParam().failureStart.isEmpty()) GTEST_SKIP() << "the restore stands: nothing is put back";
-    const QString database = folder.filePath(QStringLiteral("KORV2021.FDB"));
-    const QString backup = folder.filePath(QStringLiteral("KORV2021.FBK"));
-    WriteFile(database, "the database as it was");
-    WriteFile(backup, "a backup");
-    TestPasswords passwords;
-    ScriptedFrontEnd frontEnd(passwords.settings());
-    frontEnd.onJob = [&](Job) {
+    auto run = LockedRun([this] {
         QFile::remove(database);
         ASSERT_TRUE(QDir().mkpath(database + QStringLiteral("/ocupado")));
-    };
-    const SelectionState state{QStringLiteral("MKLHEUR2"), QStringLiteral("senha"), {}, {},
-                               QStringLiteral("KORV"),     QStringLiteral("2021")};
-    RunSettings settings;
-    settings.parallelWorkers = 1;
+    });
     QString message;
-    {
-        ::Run run(library, frontEnd, state, {3050, database, Procedure::Reindexar}, settings);
-        ASSERT_TRUE(run.Lock());
-        try {
-            RestoreKeeping(run, database, backup);
-        } catch (const Exception& failure) {
-            message = failure.Message();
-        }
-        EXPECT_FALSE(run.DatabaseAsItWas());
+    try {
+        RestoreKeeping(*run, database, backup);
+    } catch (const Exception& failure) {
+        message = failure.Message();
     }
+    EXPECT_FALSE(run->DatabaseAsItWas());
+    run.reset(); // the run ends, and lets its lock go
     EXPECT_TRUE(message.startsWith(GetParam().failureStart)) << message.toStdString();
     const std::optional<RunRecord> record = ReadRunRecord(database);
     ASSERT_TRUE(record) << "the run let its record go with the copy not put back";
