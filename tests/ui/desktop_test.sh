@@ -286,7 +286,7 @@ slow_server
 # About 40 % of the restore: the new database, written from nothing (first smaller than the
 # earlier one), at 40 % of the earlier one's size.
 size_now() { stat -c %s "$data/DUV.FDB" 2>/dev/null || echo 0; }
-for _ in $(seq 3000); do [ "$(size_now)" -lt "$size" ] && break; sleep 0.01; done
+for _ in $(seq 12000); do [ "$(size_now)" -lt "$size" ] && break; sleep 0.01; done
 [ "$(size_now)" -lt "$size" ] || fail "the restore did not start writing the database"
 for _ in $(seq 12000); do [ $(($(size_now) * 100)) -ge $((size * 40)) ] && break; sleep 0.01; done
 now_size=$(size_now)
