@@ -237,11 +237,14 @@ before=$(created)
 size=$(stat -c %s "$data/DUV.FDB")
 start_program
 choose "$data/DUV.FBK" # the dialog's hook moves the choice to Restaurar
+slow_server # so that a fast restore is still under way when the signal comes
 start
 wait_file "$data/DUV.ANTERIOR-*.FDB" # the restore is about to start
 # The server writes the new database from nothing: a smaller file is the restore under way.
-for _ in $(seq 1000); do [ "$(stat -c %s "$data/DUV.FDB" 2>/dev/null || echo 0)" -lt "$size" ] && break; sleep 0.01; done
+for _ in $(seq 12000); do [ "$(stat -c %s "$data/DUV.FDB" 2>/dev/null || echo 0)" -lt "$size" ] && break; sleep 0.01; done
+[ "$(stat -c %s "$data/DUV.FDB" 2>/dev/null || echo 0)" -lt "$size" ] || fail "the restore did not start writing the database"
 kill -TERM "$prog"
+server_at_full_speed
 kill -0 "$prog" 2>/dev/null || fail "the program ended before the restore finished"
 ends_within 120
 [ "$status" = 0 ] || fail "SIGTERM during a restore: status $status"
@@ -259,10 +262,12 @@ before=$(created)
 start_program
 choose "$data/DUV.FDB"
 procedure Reindexar
+slow_server # so that a fast backup is still under way when the signal comes
 start
 press_in "$(wait_box Confirmar)" Escape
 wait_file "$data/DUV.REINDEX-*.FBK"
 kill -TERM "$prog"
+server_at_full_speed
 ends_within 120
 [ "$status" = 0 ] || fail "SIGTERM during a reindex: status $status"
 grep -qxF "Reindexação interrompida" "$work/stderr" &&
@@ -279,10 +284,11 @@ before=$(created)
 size=$(stat -c %s "$data/DUV.FDB")
 start_program
 choose "$data/DUV.FBK"
+# Slowed before the Start command, so that a fast restore (a 5.0 server's workers end one
+# in a fraction of a second) is still at work when the test looks, and when Escape comes.
+slow_server
 start
 wait_file "$data/DUV.ANTERIOR-*.FDB"
-# Slowed from its start, so that a fast restore is still at work when Escape comes.
-slow_server
 # About 40 % of the restore: the new database, written from nothing (first smaller than the
 # earlier one), at 40 % of the earlier one's size.
 size_now() { stat -c %s "$data/DUV.FDB" 2>/dev/null || echo 0; }
