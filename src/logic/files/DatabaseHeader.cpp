@@ -79,8 +79,9 @@ std::optional<DatabaseHeader> ReadDatabaseHeader(const QString& path)
     const bool pageSizeValid =
         header.pageSize >= 1024 && header.pageSize <= 65536 && (header.pageSize & (header.pageSize - 1)) == 0;
     if (!pageSizeValid || (ods & kFirebirdOds) == 0 || header.odsMajor < 8 || header.odsMajor > 20) return std::nullopt;
-    header.shutdown = ShutdownOf(static_cast<std::uint16_t>(Read(bytes, kFlags, 2)));
-    header.backupLocked = (Read(bytes, kFlags, 2) & kBackupStateMask) != 0;
+    const auto flags = static_cast<std::uint16_t>(Read(bytes, kFlags, 2));
+    header.shutdown = ShutdownOf(flags);
+    header.backupLocked = (flags & kBackupStateMask) != 0;
     header.created = std::uint64_t{Read(bytes, kCreationDate, 4)} << 32 | Read(bytes, kCreationDate + 4, 4);
     return header;
 }

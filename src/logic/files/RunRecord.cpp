@@ -187,13 +187,7 @@ void RunJournal::Replacing(const QString& kept)
     // The copy is complete: from here on it is the database as it was, not a leftover (I5).
     record_.temporaries.removeAll(name);
     record_.replacing = name;
-    try {
-        Write();
-    } catch (const Exception&) {
-        // Not on disk, so no replacement begins: the record stays as the disk has it.
-        record_ = before;
-        throw;
-    }
+    WriteOrUndo(before); // not on disk, no replacement begins
 }
 
 void RunJournal::Replaced()
@@ -201,12 +195,9 @@ void RunJournal::Replaced()
     Q_ASSERT(record_.replacing); // judged only after Replacing
     if (!record_.replacing) return;
     record_.replacing.reset();
-    try {
-        Write();
-    } catch (const Exception&) {
-        // The record still names the replacement, which a repair would judge again and
-        // find settled (I8); the run's letting go removes the record anyway.
-    }
+    // Unwritten, the record still names the replacement, which a repair would judge again
+    // and find settled (I8).
+    WriteIfItCan();
 }
 
 void RunJournal::Write()
@@ -221,28 +212,41 @@ void RunJournal::Write()
     written_ = true;
 }
 
+void RunJournal::WriteOrUndo(const RunRecord& before)
+{
+    try {
+        Write();
+    } catch (const Exception&) {
+        record_ = before; // the journal stays as the disk has it
+        throw;
+    }
+}
+
+void RunJournal::WriteIfItCan()
+{
+    try {
+        Write();
+    } catch (const Exception&) {
+        // The record on disk is a step behind, which a repair settles; the run's letting
+        // go removes it anyway.
+    }
+}
+
 void RunJournal::BackupLockTaking()
 {
     Q_ASSERT(begun_);
     Q_ASSERT(!record_.backupLock);
+    const RunRecord before = record_;
     record_.backupLock = true;
-    try {
-        Write();
-    } catch (const Exception&) {
-        record_.backupLock = false; // not on disk, so the server is not asked
-        throw;
-    }
+    WriteOrUndo(before); // not on disk, the server is not asked
 }
 
 void RunJournal::BackupLockEnded()
 {
     Q_ASSERT(record_.backupLock);
     record_.backupLock = false;
-    try {
-        Write();
-    } catch (const Exception&) {
-        // A repair finds the database out of the lock and has nothing to end (I9).
-    }
+    // Unwritten, a repair finds the database out of the lock and has nothing to end (I9).
+    WriteIfItCan();
 }
 
 void RunJournal::LeaveForRepair()

@@ -168,14 +168,20 @@ public:
     void BackupLockTaking();
     void BackupLockEnded();
     // From REPLACING, or with the backup lock held, where the run cannot settle it (the
-    // copy's rename refused, END BACKUP failed): the record stays on disk as it is, naming the copy, and the next holder of
-    // the lock repairs it as a dead run's (I5); the live run lets go of it all the same.
+    // copy's rename refused, END BACKUP failed): the record stays on disk as it is, and
+    // the next holder of the lock repairs it as a dead run's (I5, I9); the live run lets
+    // go of it all the same.
     void LeaveForRepair();
     // To NONE: the run lets go (I8), never while a replacement is under way (I6).
     void End();
 
 private:
     void Write();
+    // A step that must be on disk before what it guards happens: unwritten, the journal
+    // goes back to `before`, and the failure is raised.
+    void WriteOrUndo(const RunRecord& before);
+    // A step whose record may lag: unwritten, nothing is raised.
+    void WriteIfItCan();
 
     RunRecord record_;
     QString folder_;
